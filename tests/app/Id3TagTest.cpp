@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 namespace {
@@ -113,6 +114,10 @@ TEST_F(Id3TagTest, RecordLayoutAndTempoForms)
         // Too wide for its five bytes: not written at all.
         {1000.0f, nullptr, 30, -1.0f, nullptr},
         {12345.6f, nullptr, 30, -1.0f, nullptr},
+        {999.96f, nullptr, 30, -1.0f, nullptr}, // rounds up to "1000.0"
+        // Not a tempo: would have spoiled the comment tail.
+        {-5.0f, nullptr, 30, -1.0f, nullptr},
+        {std::numeric_limits<float>::quiet_NaN(), nullptr, 30, -1.0f, nullptr},
     };
     const std::string comment = "A comment of exactly thirty ch"; // 30 characters
     ASSERT_EQ(comment.size(), 30u);
