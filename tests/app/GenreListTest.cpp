@@ -97,9 +97,9 @@ TEST_F(GenreListTest, GenreFileExtendsAndOverrides)
     EXPECT_EQ(GetGenreName(150), "");
 }
 
-TEST_F(GenreListTest, LongLinesAreReadInPiecesOf511)
+TEST_F(GenreListTest, LongLinesAreReadInChunksOf511)
 {
-    // 511 characters make the first piece; the rest is a line of its own.
+    // 511 characters make the first chunk; the rest is a line of its own.
     std::string first = "160 " + std::string(507, 'a');
     ASSERT_EQ(first.size(), 511u);
     const std::string path = WriteGenreFile(first + "161 Tail\n");
