@@ -1,6 +1,7 @@
 #include "audio/Lfo.h"
 
 #include "audio/LfoRandom.h"
+#include "platform/afx/Archive.h"
 
 #include <chrono>
 #include <cmath>
@@ -16,6 +17,15 @@ uint32_t MillisecondTime() {
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 }  // namespace
+
+SERIAL_IMPLEMENT(CLfo, SerialObject, 1)
+
+void CLfo::Serialize(Archive& ar) {
+    if (ar.IsStoring())
+        ar << m_shape << m_frequency << m_tableRate << m_polarity << m_phase;
+    else
+        ar >> m_shape >> m_frequency >> m_tableRate >> m_polarity >> m_phase;
+}
 
 void CLfo::Free() {
     delete[] m_table;

@@ -1,16 +1,19 @@
 #pragma once
+#include "platform/afx/SerialObject.h"
+
 #include <cstdint>
 
 // Low-frequency oscillator of the swept effects: one period of a wave precomputed
 // into a table, stepped by the owning effect on its processing thread. The random
 // shape draws from the calling thread's run-time generator instead of a table.
-class CLfo {
+class CLfo : public SerialObject {
+    SERIAL_DECLARE(CLfo)
 public:
     enum Shape : int32_t { shapeSine = 1, shapeTriangle = 2, shapeRamp = 3, shapeSquare = 4, shapeRandom = 5 };
     enum Polarity : int32_t { unipolar = 1, bipolar = 2 };
 
     CLfo() = default;
-    ~CLfo() { Free(); }
+    ~CLfo() override { Free(); }
     CLfo(const CLfo&) = delete;
     CLfo& operator=(const CLfo&) = delete;
 
@@ -18,6 +21,8 @@ public:
     int Setup(double frequency, double tableRate, int shape, double phase, int polarity);
     double NextValue();
     void Free();
+    // Stores the settings (shape, frequency, table rate, polarity, phase), not the table.
+    void Serialize(Archive& ar) override;
 
     double m_frequency = 0.0;
     double m_tableRate = 0.0;

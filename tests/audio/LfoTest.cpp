@@ -1,9 +1,12 @@
 #include "audio/Lfo.h"
 #include "audio/LfoRandom.h"
+#include "platform/afx/Archive.h"
+#include "platform/afx/MemoryStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -94,4 +97,39 @@ TEST(Lfo, RandomShapeFollowsTheThreadsGenerator) {
     }).join();
     EXPECT_DOUBLE_EQ(got[0], 41.0 / 32767.0);
     EXPECT_DOUBLE_EQ(got[1], 18467.0 * (2.0 / 32767.0) - 1.0);
+}
+
+// Stored form: shape, frequency, table rate, polarity, phase; the table is not stored.
+TEST(Lfo, SerializesItsSettings) {
+    const std::vector<uint8_t> golden = {
+        0xFF, 0xFF, 0x01, 0x00, 0x04, 0x00, 'C', 'L', 'f', 'o',
+        0x02, 0x00, 0x00, 0x00,                          // triangle
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F,  // 1.0 Hz
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x39, 0xB1, 0x40,  // 4409.0
+        0x02, 0x00, 0x00, 0x00,                          // bipolar
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F,  // phase 0.5
+    };
+    CLfo lfo;
+    ASSERT_EQ(lfo.Setup(1.0, 4409.0, CLfo::shapeTriangle, 0.5, CLfo::bipolar), 1);
+    MemoryStream out;
+    {
+        Archive ar(out, Archive::Storing);
+        ar << static_cast<const SerialObject*>(&lfo);
+        ar.Close();
+    }
+    EXPECT_EQ(out.Data(), golden);
+
+    MemoryStream in(golden);
+    Archive ar(in, Archive::Loading);
+    CLfo* loaded = nullptr;
+    ar >> loaded;
+    std::unique_ptr<CLfo> owner(loaded);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->m_shape, 2);
+    EXPECT_EQ(loaded->m_frequency, 1.0);
+    EXPECT_EQ(loaded->m_tableRate, 4409.0);
+    EXPECT_EQ(loaded->m_polarity, 2);
+    EXPECT_EQ(loaded->m_phase, 0.5);
+    EXPECT_EQ(loaded->m_table, nullptr);
+    EXPECT_EQ(loaded->NextValue(), 0.0);  // needs a Setup before it sweeps
 }
