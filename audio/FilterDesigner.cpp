@@ -94,7 +94,6 @@ int CFilterDesigner::DesignFilter(uint32_t flags, int order, double freq1, doubl
     m_rawAlpha2 = freq2 != 0.0 ? freq2 * kInvRate : m_rawAlpha1;
     m_ripple = ripple;
     m_q = q;
-    m_poleMask = ~0u;
     m_sNumPoles = m_sNumZeros = m_zNumPoles = m_zNumZeros = 0;
     m_messages.clear();
 
@@ -122,11 +121,8 @@ int CFilterDesigner::DesignFilter(uint32_t flags, int order, double freq1, doubl
 }
 
 void CFilterDesigner::ChoosePole(Complex z) {
-    // Only left-half-plane candidates are stable prototype poles.
-    if (z.real() < 0.0) {
-        if (m_poleMask & 1) m_sPoles[m_sNumPoles++] = z;
-        m_poleMask >>= 1;
-    }
+    // Only left-half-plane candidates are stable prototype poles; none is skipped.
+    if (z.real() < 0.0) m_sPoles[m_sNumPoles++] = z;
 }
 
 bool CFilterDesigner::ComputeSPlane() {

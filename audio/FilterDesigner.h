@@ -54,7 +54,6 @@ private:
     double m_rawAlpha1 = 0, m_rawAlpha2 = 0;
     double m_warpedAlpha1 = 0, m_warpedAlpha2 = 0;
     double m_q = 0, m_ripple = 0;
-    uint32_t m_poleMask = 0;
 
     Complex m_sPoles[kMaxPz], m_sZeros[kMaxPz];
     int m_sNumPoles = 0, m_sNumZeros = 0;

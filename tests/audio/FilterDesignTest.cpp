@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -255,4 +256,35 @@ TEST(FilterDesign, ExtraZeroPairAtDc) {
     EXPECT_EQ(d.PoleCount(), 4);
     EXPECT_EQ(d.ZZeros()[2], std::complex<double>(1.0, 0.0));
     EXPECT_EQ(d.ZZeros()[3], std::complex<double>(1.0, 0.0));
+}
+
+// Each design keeps its working state to itself, so designs may run side by side.
+TEST(FilterDesign, DesignsInParallelMatchSerialDesigns) {
+    auto run = [](int seed) {
+        std::vector<double> out;
+        for (int i = 0; i < 50; ++i) {
+            CFilterDesign d;
+            d.Set(i % 2 ? 0x488 : 0x1482, 2, 100 + seed + i * 10, i % 2 ? 0 : 3000 + i, 1.85, 0);
+            d.Design();
+            out.insert(out.end(), {d.m_gain, d.m_y[0], d.m_y[1], d.m_y[2], d.m_y[3]});
+        }
+        return out;
+    };
+    std::vector<std::vector<double>> serial, parallel(4);
+    for (int t = 0; t < 4; ++t) serial.push_back(run(t));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back([&, t] { parallel[t] = run(t); });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(parallel, serial);
+}
+
+// A resonator too broad for the pole search warns and keeps its last poles.
+TEST(FilterDesign, UnconvergedResonatorWarnsAndStillDesigns) {
+    CFilterDesign d;
+    d.Set(0x488, 0, 1000, 0, 0.2, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(d.Design(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "mkfilter: warning: failed to converge\n");
+    EXPECT_EQ(d.m_poleCount, 2);
+    EXPECT_GT(d.m_gain, 0.0);
 }
