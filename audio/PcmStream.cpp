@@ -127,7 +127,8 @@ int CPcmStream::SetSpeed(double pitch)
     int r = ScaleRateByPitch(rate, pitch);
     // The ratio to 44100 Hz output is already in the step, 48000 Hz included.
     double step = double(r) / rate * rate * 1.486077097505669;
-    m_step = step >= double(INT_MAX) ? INT_MAX : step <= double(INT_MIN) ? INT_MIN : int(step);
+    // A pitch of -100 % or below stands still rather than running the phase backwards.
+    m_step = step >= double(INT_MAX) ? INT_MAX : step <= 0.0 ? 0 : int(step);
     return 1;
 }
 
