@@ -150,8 +150,8 @@ int CPcmStream::Start(double pitch, int loop, int loopStartMs)
         return 0;
     m_workBuffer = std::move(work);
     m_bits = m_format->bitsPerSample;
-    m_frameBytes = m_frameSize;
-    m_secondOffset = m_frameSize / 2;
+    m_frameBytes = m_format->blockAlign;
+    m_secondOffset = m_frameBytes / 2;
     m_loop = loop;
     m_loopStart = loopStartMs;
     m_fraction = 0.0;

@@ -511,3 +511,29 @@ TEST(WaveStreamWrite, FailuresReportZero)
     EXPECT_EQ(w.CreateFile(dir.file("no/folder/x.wav"), 0), 0);
     EXPECT_EQ(w.m_failed, 1);
 }
+
+TEST(WaveStreamWrite, FileLeftByACrashMidWriteIsReadable)
+{
+    // What is on disk while a recording or export is still being written is what a crash
+    // leaves: the header planned at creation and whatever data reached the disk.
+    TempDir dir;
+    std::vector<uint8_t> block(65536);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = uint8_t(i * 7);
+    CWaveStream w;
+    ASSERT_EQ(w.SetPcmFormat(0, 44100), 1);
+    ASSERT_EQ(w.CreateFile(dir.file("live.wav"), 44100 * 4 * 600), 1);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(w.Write(block.data(), uint32_t(block.size())), int(block.size()));
+    std::filesystem::copy_file(dir.file("live.wav"), dir.file("crashed.wav"));
+    const auto onDisk = std::filesystem::file_size(dir.file("crashed.wav"));
+    ASSERT_GT(onDisk, 44u + 65536);
+
+    CWaveStream r;
+    ASSERT_EQ(r.OpenFile(dir.file("crashed.wav")), 1);
+    EXPECT_EQ(r.GetDataSize(), (onDisk - 44) / 4 * 4);
+    std::vector<uint8_t> back(65536);
+    ASSERT_EQ(r.Read(back.data(), 65536), 65536);
+    EXPECT_EQ(back, block);
+    w.Close();
+}
