@@ -1,5 +1,7 @@
 #include "app/Audio.h"
 
+SERIAL_IMPLEMENT(CAudio, CMedia, VersionableSchema | 2)
+
 CAudio::CAudio()
 {
     CAudio::SetDefaults();
@@ -12,6 +14,12 @@ void CAudio::SetDefaults()
     CMedia::SetDefaults();
     m_kind = kAudio;
     m_muted = 0;
+}
+
+void CAudio::Load(Archive& ar)
+{
+    CMedia::Load(ar);
+    m_kind = kAudio;
 }
 
 int CAudio::OpenInfo(const std::string&)

@@ -1,6 +1,7 @@
 #include "app/Fade.h"
 
 #include "app/Media.h"
+#include "platform/afx/Archive.h"
 
 #include <cstdint>
 #include <limits>
@@ -18,9 +19,35 @@ int Saturate(int64_t v)
 
 } // namespace
 
+SERIAL_IMPLEMENT(CFade, SerialObject, 1)
+
 CFade::CFade(int direction, int length, int shape, int enabled)
     : m_direction(direction), m_length(length), m_shape(shape), m_enabled(enabled)
 {
+}
+
+void CFade::Serialize(Archive& ar)
+{
+    if (ar.IsLoading())
+        Load(ar);
+    else
+        Store(ar);
+}
+
+void CFade::Store(Archive& ar) const
+{
+    ar << static_cast<int32_t>(m_shape) << static_cast<int32_t>(m_length) << static_cast<int32_t>(m_direction)
+       << static_cast<int32_t>(m_enabled);
+}
+
+void CFade::Load(Archive& ar)
+{
+    int32_t shape = 0, length = 0, direction = 0, enabled = 0;
+    ar >> shape >> length >> direction >> enabled;
+    m_shape = shape;
+    m_length = length;
+    m_direction = direction;
+    m_enabled = enabled;
 }
 
 void CFade::Setup(int period, int divider, int from, int to, int startTime)

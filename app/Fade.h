@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/afx/SerialObject.h"
+
 #include <cstdint>
 
 class CMedia;
@@ -7,9 +9,17 @@ class CSoundCard;
 // A linear volume ramp: a media's fade-in or fade-out, an action's fade, or the
 // master fade of an output. Only direction, length, shape and enabled are stored;
 // the rest is running state set up by Setup.
-class CFade {
+class CFade : public SerialObject {
+    SERIAL_DECLARE(CFade)
+
 public:
     explicit CFade(int direction = 0, int length = 0, int shape = 0, int enabled = 0);
+
+    void Serialize(Archive& ar) override;
+    // Shape, length, direction, enabled, each a 32-bit integer.
+    void Store(Archive& ar) const;
+    // Reads all four before changing any.
+    void Load(Archive& ar);
 
     void Setup(int period, int divider, int from, int to, int startTime);
     void SetupVolumeFade(int period, int divider, int startTime);

@@ -6,6 +6,9 @@
 #include "desk/TimeEdit.h"
 #include "views/MediaWnd.h"
 
+#include "app/FileInfo.h"
+#include "platform/afx/Archive.h"
+
 #include <QWidget>
 #include <cstring>
 
@@ -24,6 +27,8 @@ const uint32_t kColourPresetTable[CMedia::kColourPresets][3] = {
 };
 
 } // namespace
+
+SERIAL_IMPLEMENT(CMedia, SerialObject, VersionableSchema | 2)
 
 CMedia::CMedia()
 {
@@ -169,6 +174,148 @@ void CMedia::SetLoop(int on)
 void CMedia::Unmute() {}
 
 void CMedia::Mute() {}
+
+void CMedia::Serialize(Archive& ar)
+{
+    if (ar.IsLoading())
+        Load(ar);
+    else
+        Store(ar);
+}
+
+void CMedia::Store(Archive& ar)
+{
+    m_flags &= ~0xE0u;
+    if (m_killBass)
+        m_flags |= 0x20u;
+    if (m_killMid)
+        m_flags |= 0x40u;
+    if (m_killTreble)
+        m_flags |= 0x80u;
+    m_locations.ToText(m_locationsText);
+
+    ar << static_cast<uint32_t>(m_mediaId) << m_title << m_path << m_author << m_genre;
+    ar << static_cast<int32_t>(m_keyShift) << static_cast<int32_t>(m_sampleRate) << m_tagTempo << m_pitch;
+    ar << std::string();
+    ar << static_cast<int32_t>(m_startPoint) << static_cast<int32_t>(m_endPoint) << static_cast<int32_t>(m_fileTime);
+    ar << static_cast<int32_t>(m_volume) << static_cast<int32_t>(m_gain) << static_cast<int32_t>(m_balance);
+    ar << static_cast<uint32_t>(m_flags);
+    ar << m_year << m_reservedText1 << m_reservedText2 << m_locationsText << m_album << m_coverPath << m_coverName
+       << m_comment;
+    ar << static_cast<int32_t>(m_reserved3) << static_cast<int32_t>(m_reserved1) << static_cast<int32_t>(m_channel)
+       << static_cast<int32_t>(m_reserved2) << static_cast<int32_t>(m_output);
+    ar << static_cast<int32_t>(m_treble) << static_cast<int32_t>(m_mid) << static_cast<int32_t>(m_bass);
+    ar << static_cast<int32_t>(m_peakMaximum) << static_cast<int32_t>(m_onceFlag)
+       << static_cast<int32_t>(m_streamSize) << static_cast<int32_t>(m_length);
+    ar << static_cast<uint32_t>(m_colours[0]) << static_cast<uint32_t>(m_colours[1])
+       << static_cast<uint32_t>(m_colours[2]);
+    ar << static_cast<int32_t>(m_voiceFlag) << m_voiceText << static_cast<int32_t>(m_voiceNumber);
+    ar << m_frameLengthText << m_pick << m_remix;
+    ar << static_cast<int32_t>(m_effectCount) << static_cast<int32_t>(m_stereoMode);
+    ar.Write(m_formatInfo, sizeof m_formatInfo);
+    m_fadeIn.Store(ar);
+    m_fadeOut.Store(ar);
+}
+
+void CMedia::ReadStream(Archive& ar, StreamFields& f)
+{
+    // Taken first: the archive keeps it for one question only.
+    const uint32_t schema = ar.GetObjectSchema();
+    std::string reservedEmpty;
+    ar >> f.mediaId >> f.title >> f.path >> f.author >> f.genre;
+    ar >> f.keyShift >> f.sampleRate >> f.tagTempo >> f.pitch;
+    ar >> reservedEmpty;
+    ar >> f.startPoint >> f.endPoint >> f.fileTime >> f.volume >> f.gain >> f.balance >> f.flags;
+    ar >> f.year >> f.reservedText1 >> f.reservedText2 >> f.locationsText >> f.album >> f.coverPath >> f.coverName
+        >> f.comment;
+    ar >> f.reserved3 >> f.reserved1 >> f.channel >> f.reserved2 >> f.output;
+    ar >> f.treble >> f.mid >> f.bass >> f.peakMaximum >> f.onceFlag >> f.streamSize >> f.length;
+    ar >> f.colours[0] >> f.colours[1] >> f.colours[2];
+    ar >> f.voiceFlag >> f.voiceText >> f.voiceNumber;
+    ar >> f.frameLengthText >> f.pick >> f.remix >> f.effectCount >> f.stereoMode;
+    // Schema 1 had no format block; a stream read without object framing has no
+    // schema and always carries it.
+    f.hasFormatInfo = schema != 1;
+    if (f.hasFormatInfo)
+        ar.ReadExact(f.formatInfo, sizeof f.formatInfo);
+    f.fadeIn.Load(ar);
+    f.fadeOut.Load(ar);
+}
+
+void CMedia::TakeStream(StreamFields& f)
+{
+    m_mediaId = f.mediaId;
+    m_title = std::move(f.title);
+    m_path = std::move(f.path);
+    m_author = std::move(f.author);
+    m_genre = std::move(f.genre);
+    m_keyShift = f.keyShift;
+    m_sampleRate = f.sampleRate;
+    m_tagTempo = f.tagTempo;
+    m_pitch = f.pitch;
+    m_startPoint = f.startPoint;
+    m_endPoint = f.endPoint;
+    m_fileTime = f.fileTime;
+    m_volume = f.volume;
+    m_gain = f.gain;
+    m_balance = f.balance;
+    m_flags = f.flags;
+    m_year = std::move(f.year);
+    m_reservedText1 = std::move(f.reservedText1);
+    m_reservedText2 = std::move(f.reservedText2);
+    m_locationsText = std::move(f.locationsText);
+    m_album = std::move(f.album);
+    m_coverPath = std::move(f.coverPath);
+    m_coverName = std::move(f.coverName);
+    m_comment = std::move(f.comment);
+    m_reserved3 = f.reserved3;
+    m_reserved1 = f.reserved1;
+    m_channel = f.channel;
+    m_reserved2 = f.reserved2;
+    m_output = f.output;
+    m_treble = f.treble;
+    m_mid = f.mid;
+    m_bass = f.bass;
+    m_peakMaximum = f.peakMaximum;
+    m_onceFlag = f.onceFlag;
+    m_streamSize = f.streamSize;
+    m_length = f.length;
+    m_colours[0] = f.colours[0];
+    m_colours[1] = f.colours[1];
+    m_colours[2] = f.colours[2];
+    m_voiceFlag = f.voiceFlag;
+    m_voiceText = std::move(f.voiceText);
+    m_voiceNumber = f.voiceNumber;
+    m_frameLengthText = std::move(f.frameLengthText);
+    m_pick = std::move(f.pick);
+    m_remix = std::move(f.remix);
+    m_effectCount = f.effectCount;
+    m_stereoMode = f.stereoMode;
+
+    if (f.hasFormatInfo) {
+        std::memcpy(m_formatInfo, f.formatInfo, sizeof m_formatInfo);
+    } else {
+        // A URL leaves the time untouched, so it stays 0 as for a missing file.
+        int64_t created = 0;
+        GetFileSizeAndTime(m_path, created);
+        m_fileTime = static_cast<int>(created);
+        std::memset(m_formatInfo, 0, sizeof m_formatInfo);
+    }
+    UpdateBpm();
+    m_fadeIn = f.fadeIn;
+    m_fadeOut = f.fadeOut;
+    m_killTreble = (m_flags & 0x80u) ? 1 : 0;
+    m_killBass = (m_flags & 0x20u) ? 1 : 0;
+    m_killMid = (m_flags & 0x40u) ? 1 : 0;
+    m_locations.FromText(m_locationsText);
+}
+
+void CMedia::Load(Archive& ar)
+{
+    StreamFields f;
+    ReadStream(ar, f);
+    TakeStream(f);
+}
 
 int CMedia::OpenInfo(const std::string&)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/Fade.h"
 #include "app/LocationList.h"
+#include "platform/afx/SerialObject.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +13,9 @@ class QWidget;
 // One entry of the media base and, once opened on an output, the player of its file.
 // The base class keeps the catalogue data, the mixing settings and the play-state
 // word; CMusic, CAudio and CVideo supply the playing.
-class CMedia {
+class CMedia : public SerialObject {
+    SERIAL_DECLARE(CMedia)
+
 public:
     // Kind codes.
     static constexpr int kMusic = 1;
@@ -44,6 +47,9 @@ public:
     CMedia(const CMedia&) = delete;
     CMedia& operator=(const CMedia&) = delete;
 
+    // Loading calls Load, storing Store.
+    void Serialize(Archive& ar) override;
+
     // Virtual operations, in the order of the media interface.
     virtual void SetDefaults();
     virtual int IsPlaying();
@@ -58,6 +64,10 @@ public:
     virtual void SetLoop(int on);
     virtual void Unmute();
     virtual void Mute();
+    virtual void Store(Archive& ar);
+    // Reads the whole stream before changing anything, so a damaged stream
+    // throws and leaves the media as it was.
+    virtual void Load(Archive& ar);
     virtual int OpenInfo(const std::string& path);
     virtual void CloseInfo();
     // output is a sound card for music and audio, a video window for video.
@@ -296,6 +306,32 @@ public:
     void SetReservedValue(int i, int v) { (i == 1 ? m_reserved1 : i == 2 ? m_reserved2 : m_reserved3) = v; }
 
 protected:
+    // Items 1 to 51 of the media stream as read, before they are taken over.
+    struct StreamFields {
+        uint32_t mediaId = 0;
+        std::string title, path, author, genre;
+        int32_t keyShift = 0, sampleRate = 0;
+        float tagTempo = 0.0f;
+        double pitch = 0.0;
+        int32_t startPoint = 0, endPoint = 0, fileTime = 0, volume = 0, gain = 0, balance = 0;
+        uint32_t flags = 0;
+        std::string year, reservedText1, reservedText2, locationsText, album, coverPath, coverName, comment;
+        int32_t reserved3 = 0, reserved1 = 0, channel = 0, reserved2 = 0, output = 0;
+        int32_t treble = 0, mid = 0, bass = 0, peakMaximum = 0, onceFlag = 0, streamSize = 0, length = 0;
+        uint32_t colours[3] = {};
+        int32_t voiceFlag = 0;
+        std::string voiceText;
+        int32_t voiceNumber = 0;
+        std::string frameLengthText, pick, remix;
+        int32_t effectCount = 0, stereoMode = 0;
+        bool hasFormatInfo = false;
+        uint8_t formatInfo[8] = {};
+        CFade fadeIn{0};
+        CFade fadeOut{1};
+    };
+    static void ReadStream(Archive& ar, StreamFields& f);
+    void TakeStream(StreamFields& f);
+
     void Notify(int value, int code);
     void SetLowState(uint32_t low) { m_state = (m_state & ~0xFFu) | low; }
 

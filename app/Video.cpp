@@ -1,5 +1,7 @@
 #include "app/Video.h"
 
+SERIAL_IMPLEMENT(CVideo, CMedia, VersionableSchema | 2)
+
 CVideo::CVideo()
 {
     CVideo::SetDefaults();
@@ -12,6 +14,12 @@ void CVideo::SetDefaults()
     CMedia::SetDefaults();
     m_kind = kVideo;
     m_muted = 0;
+}
+
+void CVideo::Load(Archive& ar)
+{
+    CMedia::Load(ar);
+    m_kind = kVideo;
 }
 
 int CVideo::OpenInfo(const std::string&)

@@ -4,11 +4,14 @@
 // A media played in one of the video windows (kind 2). Opening fails cleanly until
 // the video windows exist.
 class CVideo : public CMedia {
+    SERIAL_DECLARE(CVideo)
+
 public:
     CVideo();
     ~CVideo() override;
 
     void SetDefaults() override;
+    void Load(Archive& ar) override;
     int OpenInfo(const std::string& path) override;
     int Open(void* window, int reserved) override;
     int IsRunning() override { return CMedia::IsPlaying(); }
