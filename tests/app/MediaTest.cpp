@@ -2,10 +2,13 @@
 #include "app/Media.h"
 #include "app/Music.h"
 #include "app/Video.h"
+#include "support/TempDir.h"
 #include "views/MediaWnd.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -330,4 +333,42 @@ TEST(Media, KindsFailToOpenCleanly)
     EXPECT_EQ(video.IsRunning(), 1);
     video.Pause();
     EXPECT_EQ(video.IsPlayingPaused(), 1);
+}
+
+TEST(Media, TagRoundTripThroughTheFile)
+{
+    TempDir dir;
+    const std::string path = dir.file("song.mp3");
+    std::ofstream(path, std::ios::binary) << std::string(300, '\0');
+
+    CMusic src;
+    src.SetPath(path);
+    src.SetTitle("Title");
+    src.SetAuthor("Artist");
+    src.SetAlbum("Album");
+    src.SetYear("2001");
+    src.SetComment("comment");
+    src.SetGenre("Rock");
+    src.SetTagTempo(128.0f);
+    EXPECT_EQ(src.WriteTag(), 1);
+    EXPECT_EQ(std::filesystem::file_size(path), 428u);
+
+    CMusic dst;
+    dst.SetPath(path);
+    EXPECT_EQ(dst.ReadTag(), 1);
+    EXPECT_EQ(dst.GetTitle(), "Title");
+    EXPECT_EQ(dst.GetAuthor(), "Artist");
+    EXPECT_EQ(dst.GetAlbum(), "Album");
+    EXPECT_EQ(dst.GetYear(), "2001");
+    EXPECT_EQ(dst.GetComment(), "comment");
+    EXPECT_EQ(dst.GetGenre(), "Rock");
+    EXPECT_EQ(dst.GetTagTempo(), 128.0f);
+
+    // A missing file: 0 and nothing changes.
+    CMusic missing;
+    missing.SetPath(dir.file("none.mp3"));
+    missing.SetTitle("kept");
+    EXPECT_EQ(missing.ReadTag(), 0);
+    EXPECT_EQ(missing.WriteTag(), 0);
+    EXPECT_EQ(missing.GetTitle(), "kept");
 }
