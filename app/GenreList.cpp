@@ -116,7 +116,7 @@ int LoadGenreFile(const std::string& path)
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return 0;
-    // Lines come in pieces of at most 511 characters, each taken as a line of its own.
+    // Lines come in chunks of at most 511 characters, each taken as a line of its own.
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
         std::string_view line(buffer); // ends at a stray zero byte too

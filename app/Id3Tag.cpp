@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,7 +121,9 @@ int WriteId3Tag(const std::string& path, const std::string& title, const std::st
     PutField(record, kArtistAt, kTextSize, artist);
     PutField(record, kAlbumAt, kTextSize, album);
     PutField(record, kYearAt, kYearSize, year);
-    const std::string tempoText = tempo != 0.0f ? TempoText(tempo) : std::string();
+    // Only a real tempo goes in: NaN or a negative value would only spoil the comment.
+    const bool hasTempo = std::isfinite(tempo) && tempo > 0.0f;
+    const std::string tempoText = hasTempo ? TempoText(tempo) : std::string();
     if (!tempoText.empty()) {
         PutField(record, kCommentAt, kTempoCommentSize, comment);
         std::memcpy(record.data() + kTempoAt, tempoText.data(), tempoText.size());

@@ -10,9 +10,9 @@ int ReadId3Tag(const std::string& path, std::string& title, std::string& artist,
                std::string& year, std::string& comment, std::string& genre, float& tempo);
 
 // Overwrites the file's tag or appends one; 1 when all 128 bytes were written.
-// The file must exist and hold at least 128 bytes. A tempo of 0, or one whose
-// text needs more than five characters (1000 and up), stores no tempo and keeps
-// the whole 30-byte comment.
+// The file must exist and hold at least 128 bytes. A tempo of 0 (or not a
+// positive number), or one whose text needs more than five characters (1000 and
+// up), stores no tempo and keeps the whole 30-byte comment.
 int WriteId3Tag(const std::string& path, const std::string& title, const std::string& artist,
                 const std::string& album, const std::string& year, const std::string& comment,
                 const std::string& genre, float tempo);

@@ -63,7 +63,7 @@ public:
     Archive& operator<<(float v);
     Archive& operator<<(double v);
     Archive& operator<<(const std::string& text) { WriteText(text); return *this; }
-    Archive& operator<<(const char* text) { WriteText(text); return *this; }
+    Archive& operator<<(const char* text) { WriteText(text ? text : ""); return *this; }
     Archive& operator<<(const SerialObject* object) { WriteObject(object); return *this; }
 
     Archive& operator>>(uint8_t& v);

@@ -72,6 +72,17 @@ class TestMusic : public TestMedia {
 };
 SERIAL_IMPLEMENT(TestMusic, TestMedia, VersionableSchema | 2)
 
+// A base with run-time class information only, as effect bases have.
+class TestEffect : public SerialObject {
+    RUNTIME_DECLARE(TestEffect)
+};
+RUNTIME_IMPLEMENT(TestEffect, SerialObject)
+
+class TestEcho : public TestEffect {
+    SERIAL_DECLARE(TestEcho)
+};
+SERIAL_IMPLEMENT(TestEcho, TestEffect, 1)
+
 template <class Fn>
 Bytes Store(Fn fn)
 {
@@ -346,6 +357,28 @@ TEST(Archive, ObjectOfUnexpectedClassIsRefused)
         EXPECT_EQ(e.GetCause(), ArchiveException::BadClass);
     }
     EXPECT_EQ(g_live, before);
+}
+
+TEST(Archive, DerivedObjectsLoadWhereTheirBaseIsExpected)
+{
+    TestEcho echo;
+    TestEffect base;
+    const Bytes bytes = Store([&](Archive& ar) { ar << &echo; });
+    Load(bytes, [](Archive& ar) {
+        TestEffect* effect;
+        ar >> effect;
+        std::unique_ptr<TestEffect> own(effect);
+        EXPECT_EQ(effect->GetRuntimeClass(), RUNTIME_CLASS_OF(TestEcho));
+        EXPECT_TRUE(effect->IsKindOf(RUNTIME_CLASS_OF(TestEffect)));
+        EXPECT_FALSE(effect->IsKindOf(RUNTIME_CLASS_OF(TestFade)));
+    });
+    // A class that cannot be created cannot be stored either.
+    try {
+        Store([&](Archive& ar) { ar << &base; });
+        ADD_FAILURE() << "no exception";
+    } catch (const ArchiveException& e) {
+        EXPECT_EQ(e.GetCause(), ArchiveException::BadClass);
+    }
 }
 
 TEST(Archive, EveryTruncationThrowsAndFreesWhatWasBuilt)
