@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -270,6 +271,18 @@ TEST(SoundDevices, PortAudioPlaysOverJackDummyBackEnd)
     b->stop();
     b.reset();
     out.reset();
+
+    const auto captures = SoundSystem::captureDevices();
+    ASSERT_FALSE(captures.empty());
+    auto capture = SoundSystem::openCapture(captures.front().id);
+    ASSERT_NE(capture, nullptr);
+    ASSERT_TRUE(capture->createBuffer(SoundFormat::pcm(44100, 2, 16), 44100 * 4));
+    std::atomic<int> notified{0};
+    ASSERT_TRUE(capture->setNotifications({4095}, [&] { ++notified; }));
+    ASSERT_TRUE(capture->start());
+    EXPECT_TRUE(waitFor([&] { return notified.load() > 0; }, std::chrono::seconds(3)))
+        << "the JACK device delivers no input";
+    capture->stop();
 }
 
 } // namespace
