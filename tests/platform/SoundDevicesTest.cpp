@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/mixer/AlsaMixer.h"
 #include "platform/mixer/MixerSystem.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/sound/VirtualCapture.h"
@@ -103,6 +104,22 @@ TEST(SoundDevices, VirtualOutputPlaysInRealTimeOnItsOwnClock)
     EXPECT_EQ(b->playPosition(), stopped);
 }
 
+TEST(SoundDevices, BuffersComeAndGoWhileTheDeviceMixes)
+{
+    auto out = SoundSystem::openOutput({}, SoundFormat::pcm(44100, 2, 16), 1);
+    ASSERT_NE(out, nullptr);
+    auto keep = out->createBuffer(SoundFormat::pcm(44100, 2, 16), 4096);
+    ASSERT_TRUE(keep->play());
+    for (int i = 0; i < 300; ++i) {
+        auto b = out->createBuffer(SoundFormat::pcm(22050 + i, 1 + i % 2, i % 3 ? 16 : 8), 4 * (64 + i));
+        ASSERT_NE(b, nullptr);
+        b->play(i % 4 != 0);
+        if (i % 10 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(waitFor([&] { return keep->playPosition() > 0; }, std::chrono::seconds(2)));
+}
+
 // A hand-made mono 16-bit 8000 Hz WAV file with the given samples.
 std::string writeWav(const TempDir& dir, const std::vector<int16_t>& samples)
 {
@@ -173,12 +190,14 @@ TEST(SoundDevices, RealBackendsWithoutHardwareAreQuietAndEmpty)
     const auto mixers = MixerSystem::mixers();
     auto out = SoundSystem::openOutput({}, SoundFormat::pcm(44100, 2, 16), 1);
     auto mixer = MixerSystem::open(0);
+    auto alsa = AlsaMixer::open(0, "hw0");
     const std::string noise = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(outputs.empty());
     EXPECT_TRUE(captures.empty());
     EXPECT_TRUE(mixers.empty());
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(mixer, nullptr);
+    EXPECT_EQ(alsa, nullptr);
     EXPECT_EQ(noise, "");
 }
 
