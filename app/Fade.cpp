@@ -1,6 +1,7 @@
 #include "app/Fade.h"
 
 #include "app/Media.h"
+#include "audio/SoundCard.h"
 #include "platform/afx/Archive.h"
 
 #include <cstdint>
@@ -143,9 +144,19 @@ int CFade::StepVolume(CMedia* media, int now)
     return m_current > m_from ? 1 : 0;
 }
 
-int CFade::NextTargetLevel(int* level)
+int CFade::StepTarget(CSoundCard* card)
 {
-    m_levelSet = false;
+    int level = 0;
+    bool levelSet = false;
+    const int result = StepTargetLevel(&level, &levelSet);
+    if (levelSet && card)
+        card->SetOutputVolume(level);
+    return result;
+}
+
+int CFade::StepTargetLevel(int* level, bool* levelSet)
+{
+    *levelSet = false;
     ++m_tickCount;
     if (m_tickCount % m_divider != 0)
         return 1;
@@ -163,7 +174,7 @@ int CFade::NextTargetLevel(int* level)
             v = m_to;
         m_current = static_cast<int>(v);
         *level = m_current;
-        m_levelSet = true;
+        *levelSet = true;
         return m_current < m_to ? 1 : 0;
     }
     if (m_current <= m_from)
@@ -173,7 +184,7 @@ int CFade::NextTargetLevel(int* level)
         v = m_from;
     m_current = static_cast<int>(v);
     *level = m_current;
-    m_levelSet = true;
+    *levelSet = true;
     return m_current > m_from ? 1 : 0;
 }
 

@@ -26,17 +26,10 @@ public:
     void Advance(int elapsedMs);
     int StepVolume(CMedia* media, int now);
 
-    // One tick of an output's master fade; the card type is only needed where the
-    // caller knows it, so any card with SetOutputVolume(int) will do.
-    template <class Card>
-    int StepTarget(Card* card)
-    {
-        int level = 0;
-        const int result = NextTargetLevel(&level);
-        if (m_levelSet && card)
-            card->SetOutputVolume(level);
-        return result;
-    }
+    // One tick of an output's master fade on the card's output volume.
+    int StepTarget(CSoundCard* card);
+    // The same tick without a card: *levelSet tells whether *level is due.
+    int StepTargetLevel(int* level, bool* levelSet);
 
     void CopyFrom(const CFade& from);
 
@@ -69,10 +62,6 @@ public:
     }
 
 private:
-    // The ramp of StepTarget without the card: sets *level and m_levelSet when a
-    // new output level is due.
-    int NextTargetLevel(int* level);
-
     int m_direction = 0;
     int m_length = 0;
     int m_shape = 0;
@@ -88,5 +77,4 @@ private:
     int m_first = 0;
     int m_startTime = 0;
     int m_range = 0;
-    bool m_levelSet = false;
 };

@@ -1,5 +1,6 @@
 #include "app/Music.h"
 
+#include "audio/Effects.h"
 #include "platform/afx/Archive.h"
 
 #include <algorithm>
@@ -41,15 +42,14 @@ void CMusic::Serialize(Archive& ar)
     // Everything is read before anything is taken over, effects included.
     StreamFields f;
     ReadStream(ar, f);
-    std::vector<std::unique_ptr<SerialObject>> loaded;
+    std::vector<std::unique_ptr<CEffects>> loaded;
     for (int i = 0; i < f.effectCount; ++i) {
-        SerialObject* e = ar.ReadObject();
+        CEffects* e = nullptr;
+        ar >> e;
         if (!e)
             continue;
-        // An effect is never a media, and never shared: a back reference would
-        // leave the same object with two owners.
-        if (e == this || e->IsKindOf(RUNTIME_CLASS_OF(CMedia)))
-            throw ArchiveException(ArchiveException::BadClass, ar.GetFileName());
+        // An effect is never shared: a back reference would leave one object
+        // with two owners.
         for (const auto& other : loaded)
             if (other.get() == e)
                 throw ArchiveException(ArchiveException::BadIndex, ar.GetFileName());
@@ -60,7 +60,7 @@ void CMusic::Serialize(Archive& ar)
     TakeStream(f);
     m_kind = kMusic;
     for (auto& e : loaded)
-        m_effects.push_back(e.release());
+        AddEffect(e.release());
 }
 
 void CMusic::Store(Archive& ar)
@@ -83,17 +83,20 @@ void CMusic::SerializeEffects(Archive& ar)
     }
 }
 
-SerialObject* CMusic::GetEffectObject(int i) const
+int CMusic::AddEffect(CEffects* effect)
 {
-    if (i < 0 || i >= GetEffectChainLength())
-        return nullptr;
-    return m_effects[static_cast<size_t>(i)];
+    if (!effect)
+        return 0;
+    effect->m_owner = this;
+    m_effects.push_back(effect);
+    return 1;
 }
 
-void CMusic::AddEffectObject(SerialObject* effect)
+CEffects* CMusic::GetEffect(int index) const
 {
-    if (effect)
-        m_effects.push_back(effect);
+    if (index < 0 || index >= GetEffectChainLength())
+        return nullptr;
+    return m_effects[static_cast<size_t>(index)];
 }
 
 int CMusic::OpenInfo(const std::string&)

@@ -1,12 +1,15 @@
 #pragma once
 #include "app/Media.h"
+#include "audio/EffectsOwner.h"
 
 #include <vector>
+
+class CEffects;
 
 // A media the program plays itself through its own deck engine (kind 1).
 // Until the deck engine exists it can be catalogued, stored and loaded, but
 // opening it fails cleanly (open flag 2).
-class CMusic : public CMedia {
+class CMusic : public CMedia, public CEffectsOwner {
     SERIAL_DECLARE(CMusic)
 
 public:
@@ -27,11 +30,12 @@ public:
     int GetUseDirectShow() const { return m_useDirectShow; }
     void SetUseDirectShow(int on) { m_useDirectShow = on; }
 
-    // The effect chain, owned, in stream order. It holds the effects as plain
-    // serial objects until the effect classes take it over.
+    // The effect chain, owned, in the order the effects were added.
+    int AddEffect(CEffects* effect);
+    CEffects* GetEffect(int index) const;
     int GetEffectChainLength() const { return static_cast<int>(m_effects.size()); }
-    SerialObject* GetEffectObject(int i) const;
-    void AddEffectObject(SerialObject* effect);
+
+    float GetEffectiveTempo() const override { return m_tempo; }
 
 protected:
     void SerializeEffects(Archive& ar);
@@ -40,5 +44,5 @@ protected:
     int m_offline = 0;
     int m_savedVolume = 0;
     int m_savedBalance = 0;
-    std::vector<SerialObject*> m_effects;
+    std::vector<CEffects*> m_effects;
 };

@@ -1,5 +1,6 @@
 #include "app/Fade.h"
 #include "app/Media.h"
+#include "audio/SoundCard.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,20 @@
 
 namespace {
 
+// Records the output levels a master fade would give a card.
 struct FakeCard {
     std::vector<int> levels;
-    void SetOutputVolume(int v) { levels.push_back(v); }
 };
+
+int StepTarget(CFade& fade, FakeCard* card)
+{
+    int level = 0;
+    bool levelSet = false;
+    const int result = fade.StepTargetLevel(&level, &levelSet);
+    if (levelSet)
+        card->levels.push_back(level);
+    return result;
+}
 
 } // namespace
 
@@ -83,7 +94,7 @@ TEST(Fade, FadeShorterThanOneTickCompletesInOneStep)
         fade.Setup(400, 1, -1000, 0, 0);
         EXPECT_EQ(fade.GetSteps(), 1) << length;
         FakeCard card;
-        EXPECT_EQ(fade.StepTarget(&card), 0) << length;
+        EXPECT_EQ(StepTarget(fade, &card), 0) << length;
         EXPECT_EQ(card.levels, std::vector<int>{0}) << length;
 
         CMedia media;
@@ -114,19 +125,28 @@ TEST(Fade, StepTargetRampsAnOutputBothWays)
     in.Setup(100, 1, -1000, 0, 0);
     int result = 1;
     while (result == 1)
-        result = in.StepTarget(&up);
+        result = StepTarget(in, &up);
     EXPECT_EQ(up.levels, (std::vector<int>{-800, -600, -400, -200, 0}));
-    EXPECT_EQ(in.StepTarget(&up), 0);
+    EXPECT_EQ(StepTarget(in, &up), 0);
 
     FakeCard down;
     CFade out(1, 500);
     out.Setup(50, 2, -1000, 0, 0);
     std::vector<int> results;
     for (int i = 0; i < 20; ++i)
-        results.push_back(out.StepTarget(&down));
+        results.push_back(StepTarget(out, &down));
     EXPECT_EQ(down.levels, (std::vector<int>{-100, -200, -300, -400, -500, -600, -700, -800, -900, -1000}));
     EXPECT_EQ(results[18], 1); // skipped call
     EXPECT_EQ(results[19], 0);
+
+    // The card form ends the same way; an unopened card just takes the levels.
+    CSoundCard card(0);
+    CFade master(0, 200);
+    master.Setup(100, 1, -1000, 0, 0);
+    EXPECT_EQ(master.StepTarget(&card), 1);
+    EXPECT_EQ(master.StepTarget(&card), 0);
+    EXPECT_EQ(master.GetCurrent(), 0);
+    EXPECT_EQ(master.StepTarget(nullptr), 0);
 }
 
 TEST(Fade, AdvanceCatchesUpALateStart)

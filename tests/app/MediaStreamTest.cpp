@@ -2,6 +2,7 @@
 #include "app/Media.h"
 #include "app/Music.h"
 #include "app/Video.h"
+#include "audio/Effects.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/MemoryStream.h"
 #include "support/TempDir.h"
@@ -19,21 +20,6 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-// A stand-in effect: an object of its own class inside a music stream.
-class CTestEffect : public SerialObject {
-    SERIAL_DECLARE(CTestEffect)
-
-public:
-    int32_t value = 0;
-    void Serialize(Archive& ar) override
-    {
-        if (ar.IsStoring())
-            ar << value;
-        else
-            ar >> value;
-    }
-};
-SERIAL_IMPLEMENT(CTestEffect, SerialObject, 1)
 
 void Append(Bytes& b, std::initializer_list<int> bytes)
 {
@@ -395,23 +381,51 @@ TEST(MediaStream, DamagedStreamsThrowAndLeaveTheMediaUnchanged)
 TEST(MediaStream, MusicEffectsFollowTheMediaFields)
 {
     CMusic music;
-    for (int v : {11, 22}) {
-        auto* e = new CTestEffect;
-        e->value = v;
-        music.AddEffectObject(e);
+    for (int type : {CEffects::typeEcho, CEffects::typeFilter}) {
+        auto* e = new CEffects;
+        e->m_typeId = type;
+        e->m_slot = type == CEffects::typeEcho ? 2 : 0;
+        EXPECT_EQ(music.AddEffect(e), 1);
+        EXPECT_EQ(e->m_owner, &music);
     }
     const Bytes bytes = WriteOne(&music);
     auto loaded = ReadOne<CMusic>(bytes);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->GetEffectCount(), 2);
     ASSERT_EQ(loaded->GetEffectChainLength(), 2);
-    EXPECT_EQ(static_cast<CTestEffect*>(loaded->GetEffectObject(0))->value, 11);
-    EXPECT_EQ(static_cast<CTestEffect*>(loaded->GetEffectObject(1))->value, 22);
+    EXPECT_EQ(loaded->GetEffect(0)->m_typeId, CEffects::typeEcho);
+    EXPECT_EQ(loaded->GetEffect(0)->m_slot, 2);
+    EXPECT_EQ(loaded->GetEffect(1)->m_typeId, CEffects::typeFilter);
+    EXPECT_EQ(loaded->GetEffect(1)->m_owner, loaded.get());
+    EXPECT_EQ(loaded->GetEffect(2), nullptr);
     EXPECT_EQ(WriteOne(loaded.get()), bytes);
 
-    // A stream cut inside the effects fails as a whole.
+    // A stream cut inside the effects fails as a whole, and a media in an
+    // effect's place is refused.
     const Bytes cut(bytes.begin(), bytes.end() - 2);
     EXPECT_THROW(ReadOne(cut), ArchiveException);
+    CMusic withMediaAsEffect;
+    withMediaAsEffect.AddEffect(new CEffects);
+    Bytes wrong = WriteOne(&withMediaAsEffect);
+    const CMusic noEffects;
+    const size_t effectTag = WriteOne(&noEffects).size(); // the effect object follows the fields
+    ASSERT_EQ(wrong[effectTag], 0xFF);
+    wrong[effectTag] = 0x02; // back reference to the music itself (map: 1 class, 2 music)
+    wrong[effectTag + 1] = 0x00;
+    wrong.resize(effectTag + 2);
+    EXPECT_THROW(ReadOne(wrong), ArchiveException);
+
+    // Two effects that are one object would have two owners.
+    CMusic twice;
+    twice.AddEffect(new CEffects);
+    twice.AddEffect(new CEffects);
+    Bytes shared = WriteOne(&twice);
+    const size_t second = effectTag + (WriteOne(&withMediaAsEffect).size() - effectTag);
+    ASSERT_EQ(shared[second + 1], 0x80); // known class tag of the second effect
+    shared[second] = 0x04;               // map: 3 effect class, 4 first effect
+    shared[second + 1] = 0x00;
+    shared.resize(second + 2);
+    EXPECT_THROW(ReadOne(shared), ArchiveException);
 }
 
 TEST(MediaStream, ManyMediaRoundTripPastTheSmallIndexRange)
