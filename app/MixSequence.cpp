@@ -29,9 +29,10 @@ int ClampToInt(int64_t v)
     return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-std::string Detail(const std::exception& e, const std::string& path)
+// The cause, with the file name, for the line under the message.
+std::string Detail(const std::exception& e)
 {
-    return path + ": " + e.what();
+    return e.what();
 }
 
 } // namespace
@@ -202,6 +203,7 @@ int CMixSequence::ReadActionList(Archive& ar, std::vector<CAction*>& out)
     // still name one of them.
     std::vector<CAction*> dropped;
     std::unordered_set<const CAction*> seen;
+    bool droppedAny = false;
     auto freeAll = [&] {
         for (CAction* a : kept)
             delete a;
@@ -215,8 +217,10 @@ int CMixSequence::ReadActionList(Archive& ar, std::vector<CAction*>& out)
             uint32_t id = 0;
             CAction* action = nullptr;
             ar >> id >> action;
-            if (!action)
+            if (!action) {
+                droppedAny = true;
                 continue;
+            }
             // Each action is written once; a second reference would give one
             // action two owners.
             if (!seen.insert(action).second)
@@ -227,13 +231,14 @@ int CMixSequence::ReadActionList(Archive& ar, std::vector<CAction*>& out)
                 kept.push_back(action);
             } else {
                 dropped.push_back(action);
+                droppedAny = true;
             }
         }
     } catch (...) {
         freeAll();
         throw;
     }
-    const bool allKept = dropped.empty() && seen.size() == kept.size();
+    const bool allKept = !droppedAny;
     for (CAction* a : dropped)
         delete a;
     out = std::move(kept);
@@ -276,7 +281,7 @@ int CMixSequence::LoadFile(const std::string& path, int verbose)
     FileException openError(FileException::None, 0, path);
     if (!file.Open(path, FileStream::ModeRead, &openError)) {
         if (verbose)
-            m_owner->AskUser(kMsgBadFile, kTextBadFile, Detail(openError, path), Prompt::Ok);
+            m_owner->AskUser(kMsgBadFile, kTextBadFile, Detail(openError), Prompt::Ok);
         return kLoadCannotOpen;
     }
     Archive ar(file, Archive::Loading, 4096);
@@ -315,7 +320,7 @@ int CMixSequence::LoadFile(const std::string& path, int verbose)
         allKept = ReadActionList(ar, actions);
     } catch (const std::exception& e) {
         if (verbose)
-            m_owner->AskUser(kMsgBadFile, kTextBadFile, Detail(e, path), Prompt::Ok);
+            m_owner->AskUser(kMsgBadFile, kTextBadFile, Detail(e), Prompt::Ok);
         return kLoadCannotOpen;
     }
 

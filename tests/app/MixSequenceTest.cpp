@@ -47,10 +47,11 @@ public:
         return it == media_.end() ? nullptr : it->second.get();
     }
     BaseId GetBaseId() const override { return baseId; }
-    bool AskUser(int stringId, const std::string& text, const std::string&, Prompt prompt) override
+    bool AskUser(int stringId, const std::string& text, const std::string& detail, Prompt prompt) override
     {
         asked.push_back(stringId);
         texts.push_back(text);
+        details.push_back(detail);
         if (prompt == Prompt::Ok || answers.empty())
             return true;
         const bool yes = answers.front();
@@ -61,6 +62,7 @@ public:
     BaseId baseId = kOurBase;
     std::vector<int> asked;
     std::vector<std::string> texts;
+    std::vector<std::string> details;
     std::deque<bool> answers;
 
 private:
@@ -384,6 +386,21 @@ TEST(MixSequenceSection, ActionsOfUnknownMediaAreDropped)
         EXPECT_EQ(seq.GetAt(0)->GetType(), CAction::kPlay);
     }
 
+    // A null object in place of an action counts as dropped.
+    {
+        Bytes withNull;
+        PutSection(withNull);
+        withNull[0] = 3;
+        Put32(withNull, 22);
+        withNull.insert(withNull.end(), {0x00, 0x00});
+        CMixSequence seq;
+        seq.SetOwner(&doc);
+        MemoryStream in(withNull);
+        Archive ar(in, Archive::Loading);
+        EXPECT_EQ(seq.ReadActions(ar), 0);
+        EXPECT_EQ(seq.GetSize(), 2);
+    }
+
     // Without an owner nothing is read.
     Bytes section;
     PutSection(section);
@@ -540,6 +557,9 @@ TEST(SequenceFile, RefusedFilesLeaveTheSequenceAsItWas)
         FillBefore(seq, doc);
         EXPECT_EQ(seq.LoadFile(path, 1), c.result) << c.name << " " << c.bytes.size();
         EXPECT_EQ(doc.asked, std::vector<int>{c.message}) << c.name << " " << c.bytes.size();
+        if (c.result == CMixSequence::kLoadCannotOpen && !doc.details.empty()) {
+            EXPECT_NE(doc.details[0].find("unexpected end of file"), std::string::npos) << doc.details[0];
+        }
         ExpectBefore(seq, doc);
 
         doc.asked.clear();
