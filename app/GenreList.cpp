@@ -1,6 +1,6 @@
 #include "app/GenreList.h"
 
-#include "app/Windows1252.h"
+#include "platform/afx/TextCodec.h"
 
 #include <array>
 #include <cstdio>
@@ -103,7 +103,7 @@ void ApplyGenreLine(std::string_view line)
         return;
     GenreTable& table = Table();
     GenreEntry& entry = table.entries[number];
-    entry.name = LegacyTextToUtf8(line.substr(pos));
+    entry.name = TextCodec::StoredBytesToUtf8(line.substr(pos));
     entry.loaded = true;
     if (number + 1 > table.count)
         table.count = static_cast<int>(number + 1);

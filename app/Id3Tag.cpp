@@ -1,7 +1,7 @@
 #include "app/Id3Tag.h"
 
 #include "app/GenreList.h"
-#include "app/Windows1252.h"
+#include "platform/afx/TextCodec.h"
 
 #include <algorithm>
 #include <array>
@@ -49,12 +49,12 @@ std::string ReadField(const TagRecord& record, std::size_t at, std::size_t size)
     field = field.substr(0, field.find('\0'));
     while (!field.empty() && std::strchr(" \t\r\n\v\f", field.back()) != nullptr)
         field.remove_suffix(1);
-    return Windows1252ToUtf8(field);
+    return TextCodec::Windows1252ToUtf8(field);
 }
 
 void PutField(TagRecord& record, std::size_t at, std::size_t size, const std::string& text)
 {
-    const std::string bytes = Utf8ToWindows1252(text);
+    const std::string bytes = TextCodec::Utf8ToWindows1252(text);
     std::memcpy(record.data() + at, bytes.data(), std::min(size, bytes.size()));
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+// The settings profile: named sections of integer and text values kept in an
+// INI file of our own, in place of the registry profile.
+// Contract: called from any thread (one process-wide lock serialises access);
+// every call reads or rewrites the file, so it blocks on disk I/O: read the
+// settings at start and write them at close, never from the audio path.
+// Writes go to a temporary file in the same folder that then replaces the
+// profile by rename, so a crash leaves either the old or the new profile.
+//
+// The user's profile is $XDG_CONFIG_HOME/<company>/<application>.ini
+// ($XDG_CONFIG_HOME defaults to ~/.config); the machine-wide profile of the
+// installer lives under a folder it is given.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+class ProfileStore {
+public:
+    static constexpr const char* Company = "Kelvarn";
+    static constexpr const char* Application = "Tavello PRO";
+    static constexpr const char* SettingsSection = "Settings";
+
+    // A profile kept in this file; newly created files get the given mode.
+    explicit ProfileStore(std::filesystem::path file, std::filesystem::perms newFileMode = std::filesystem::perms(0600));
+
+    // The user's profile of the application: "Kelvarn" / "Tavello PRO".
+    static ProfileStore ForUser(std::string_view company = Company, std::string_view application = Application);
+    // A machine-wide profile below root (readable by every user).
+    static ProfileStore ForMachine(const std::filesystem::path& root, std::string_view company = Company,
+                                   std::string_view application = Application);
+    // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
+    static std::filesystem::path UserConfigFolder();
+
+    const std::filesystem::path& GetPath() const { return m_file; }
+
+    // Values of absent keys (or, for integers, texts that are no number) are the defaults.
+    // Sections and keys are matched without regard to ASCII case.
+    int GetProfileInt(std::string_view section, std::string_view key, int defaultValue) const;
+    std::string GetProfileString(std::string_view section, std::string_view key,
+                                 std::string_view defaultValue = {}) const;
+
+    // False when the profile could not be written; the old profile is then intact.
+    bool WriteProfileInt(std::string_view section, std::string_view key, int value);
+    bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value);
+    bool DeleteProfileKey(std::string_view section, std::string_view key);
+    bool DeleteProfileSection(std::string_view section);
+    // Removes the whole profile file (uninstall).
+    bool RemoveProfile();
+
+private:
+    std::filesystem::path m_file;
+    std::filesystem::perms m_newFileMode;
+};
