@@ -265,8 +265,13 @@ public:
     uint32_t GetLiveMarker() const { return m_liveMarker; }
 
     // Colours and voice.
-    uint32_t GetColour(int i) const { return m_colours[i]; }
-    void SetColour(int i, uint32_t c) { m_colours[i] = c; }
+    // Colours 1 to 3 as indices 0 to 2.
+    uint32_t GetColour(int i) const { return i >= 0 && i < 3 ? m_colours[i] : 0; }
+    void SetColour(int i, uint32_t c)
+    {
+        if (i >= 0 && i < 3)
+            m_colours[i] = c;
+    }
     void SetColourPreset(int i);
     int GetVoiceFlag() const { return m_voiceFlag; }
     void SetVoiceFlag(int on) { m_voiceFlag = on; }

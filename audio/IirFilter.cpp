@@ -1,5 +1,7 @@
 #include "audio/IirFilter.h"
 
+#include "audio/LevelHelpers.h"
+
 #include "audio/FilterDesign.h"
 
 #include <cmath>
@@ -26,7 +28,7 @@ void CIirFilter::ClearCoefficients() {
     m_outputGain = 1.0;
 }
 
-void CIirFilter::SetGainDb(int tenths) { m_outputGain = std::pow(10.0, tenths * 0.005); }
+void CIirFilter::SetGainDb(int tenths) { m_outputGain = DbToGain(tenths); }
 
 int CIirFilter::KindFromDesign() const {
     if (!m_design) return kindOff;

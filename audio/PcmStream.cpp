@@ -1,5 +1,9 @@
 #include "audio/PcmStream.h"
 
+#include "audio/LevelHelpers.h"
+#include "audio/PitchScaling.h"
+#include "desk/TimeEdit.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -8,48 +12,6 @@
 #include <new>
 
 namespace {
-
-// Level and pitch rules shared with the rest of the engine (gain in tenths of a decibel,
-// pitch in percent); kept local so the stream has no dependency on the helpers' file.
-int AmplifyTenths(int sample, int tenths)
-{
-    if (sample == 0 || tenths == 0)
-        return sample;
-    double magnitude = std::pow(10.0, std::log10(std::fabs(double(sample))) + tenths * 0.005);
-    int r = magnitude >= double(INT_MAX) ? INT_MAX : int(magnitude);
-    return sample < 0 ? -r : r;
-}
-
-int ScaleRateByPitch(int value, double pitch)
-{
-    if (pitch == 0.0)
-        return value;
-    double r = value * (1.0 + pitch / 100.0);
-    if (r >= double(INT_MAX))
-        return INT_MAX;
-    if (r <= double(INT_MIN))
-        return INT_MIN;
-    return int(r);
-}
-
-// The clock text of a duration with its leading zeros and colons dropped ("3:05.250").
-std::string ShortTimeText(int ms)
-{
-    unsigned m = ms < 0 ? 0u - unsigned(ms) : unsigned(ms);
-    char text[48];
-    std::snprintf(text, sizeof text, "%s%2.2u:%2.2u:%2.2u.%3.3u", ms < 0 ? "-" : "", m / 3600000,
-                  m / 60000 % 60, m / 1000 % 60, m % 1000);
-    std::string s(text);
-    size_t cut = 0;
-    while (cut + 1 < s.size() && (s[cut] == '0' || s[cut] == ':'))
-        ++cut;
-    s.erase(0, cut);
-    if (s == ".0" || s == ".00" || s == ".000")
-        return "0";
-    if (!s.empty() && s[0] == '.')
-        s.insert(s.begin(), '0');
-    return s;
-}
 
 constexpr int kPhaseOne = 65536;
 constexpr int kWorkSlack = 8;
@@ -115,7 +77,7 @@ std::string CPcmStream::MakeSizeText() const
     if (m_duration < 9999)
         std::snprintf(text, sizeof text, "%d k  /  %d ms", int(m_size >> 10), m_duration);
     else
-        std::snprintf(text, sizeof text, "%d k  /  %s", int(m_size >> 10), ShortTimeText(m_duration).c_str());
+        std::snprintf(text, sizeof text, "%d k  /  %s", int(m_size >> 10), CTimeEdit(m_duration).GetShortText().c_str());
     return text;
 }
 
@@ -124,7 +86,7 @@ int CPcmStream::SetSpeed(double pitch)
     const int rate = int(m_sampleRate);
     if (rate != 11025 && rate != 22050 && rate != 44100 && rate != 48000)
         return 0;
-    int r = ScaleRateByPitch(rate, pitch);
+    int r = ScaleByPitchInt(rate, pitch);
     // The ratio to 44100 Hz output is already in the step, 48000 Hz included.
     double step = double(r) / rate * rate * 1.486077097505669;
     // A pitch of -100 % or below stands still rather than running the phase backwards.
@@ -260,12 +222,12 @@ int CPcmStream::ReadStereo(int16_t* frames, int count, int gain, int pan)
     for (int i = 0; i < count; ++i) {
         if (m_ended && m_hold != 1)
             break;
-        int left = AmplifyTenths(FetchSample(), gain);
-        int right = m_channels >= 2 ? AmplifyTenths(FetchRightSample(), gain) : left;
+        int left = AmplifyDb(FetchSample(), gain);
+        int right = m_channels >= 2 ? AmplifyDb(FetchRightSample(), gain) : left;
         if (pan < 0)
-            right = AmplifyTenths(right, pan);
+            right = AmplifyDb(right, pan);
         else if (pan > 0)
-            left = AmplifyTenths(left, -pan);
+            left = AmplifyDb(left, -pan);
         frames[2 * i] = int16_t(uint16_t(unsigned(left)));
         frames[2 * i + 1] = int16_t(uint16_t(unsigned(right)));
         ++written;
