@@ -1,4 +1,5 @@
 #pragma once
+#include "app/MixSequence.h"
 #include "audio/FilterDesign.h"
 
 #include <array>
@@ -21,7 +22,7 @@ class CMedia;
 //
 // The mix sequence and the action engine (ActionTick and its lists) join this
 // class with their own work; until then ActionTick counts its ticks and runs nothing.
-class CDeckoraDoc {
+class CDeckoraDoc : public CMixSequence::Owner {
 public:
     static constexpr int kChannelSlots = 16;
     using BaseId = std::array<std::uint8_t, 16>;
@@ -35,9 +36,7 @@ public:
     int OnNewDocument();
     int OnOpenDocument(const std::string& path);
     int OnSaveDocument(const std::string& path);
-    // Reads or writes the ".tvl" file. The media-base file format comes with its
-    // own reader and writer; until then every use fails with an archive error,
-    // so no base is ever written half-stored.
+    // Reads or writes the ".tvl" file (see the media-base file block below).
     virtual void Serialize(Archive& ar);
     // Shows the error of a failed open or save.
     void ReportSaveLoadException(const std::string& path, const std::exception& error, int saving);
@@ -126,6 +125,38 @@ public:
     std::uint32_t m_lastRecordedTime = 0;
     CMedia* m_lastRecordedMedia = nullptr;
     std::int32_t m_ticksPerSecond = 100;
+
+
+    // Media-base file
+    // The ".tvl" layout: tag "Sbqx2" (or the older "Sonarbeam", which has no id
+    // and header texts), base id, header texts, media objects, the sequence's
+    // action section, the mix fields and the channel slots. Reading fills an
+    // emptied document; a bad tag, a truncated or damaged file throws and the
+    // open leaves the document empty.
+    static constexpr const char* kBaseTag = "Sbqx2";
+    static constexpr const char* kOldBaseTag = "Sonarbeam";
+    void ReadBase(Archive& ar);
+    void WriteBase(Archive& ar);
+    void WriteBaseHeader(Archive& ar);
+    void WriteBaseTail(Archive& ar);
+    // A reduced base for an auto-starting CD: only the media the sequence uses,
+    // in order of first use (collected into list), their paths stored by mode:
+    // 0 the file name, 1 without the drive ("D:"), else as they are. 1, or 0
+    // for an empty sequence (nothing written); a loading archive: 1, nothing done.
+    int SaveForAutorun(Archive& ar, std::vector<CMedia*>& list, int mode);
+    // The channel count written with the slots (the application's).
+    int GetFileChannelCount() const;
+    // CMixSequence::Owner: the sequence reads its actions against this base.
+    CMedia* FindMediaById(std::uint32_t id) override;
+    BaseId GetBaseId() const override { return m_baseId; }
+    bool AskUser(int stringId, const std::string& text, const std::string& detail,
+                 CMixSequence::Owner::Prompt prompt) override;
+    CMixSequence m_sequence;
+    // 0 keeps the slots of an opened base from loading their media onto the
+    // outputs (tests); the slots are still filled.
+    int m_loadSlotsOnOpen = 1;
+    // Set when the reader has shown its own message for a refused file.
+    int m_loadErrorShown = 0;
 
     // Ticks run since start (the action engine's own work comes with it).
     long long m_ticksRun = 0;
