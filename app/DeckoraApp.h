@@ -60,6 +60,11 @@ public:
     // the frame and its views are made the first time.
     int OnFileNew();
     int OpenDocumentFile(const std::string& path);
+    // The File commands and the About box (commands 57600, 57601, 57603, 57604, 57664).
+    void OnFileOpen();
+    int OnFileSave();
+    int OnFileSaveAs();
+    void OnAppAbout();
 
     // The options "/L", "/R", "/C" (step after the frame exists).
     void ApplyCommandLineOptions(const CCommandLine& line);
@@ -102,6 +107,7 @@ private:
     void LoadRecentFiles();
     void SaveRecentFiles();
     void RunCountDown(const std::string& timeText, long long delay);
+    void AddAppCommands();
 
     ProfileStore m_profile;
     std::string m_programDirectory;
