@@ -271,6 +271,20 @@ void CDeckoraDoc::RefreshMixerView()
         m_pApp->m_pMainFrame->SetCrossFaderChannelCount(n);
 }
 
+void CDeckoraDoc::SyncMediaOrderFromView()
+{
+    for (int row = 0; row < GetMediaCount(); ++row)
+        SyncMediaFromViewItem(row);
+}
+
+void CDeckoraDoc::SyncMediaFromViewItem(int row)
+{
+    if (!m_pApp || !m_pApp->m_pMediaView || row < 0 || row >= GetMediaCount())
+        return;
+    if (void* media = static_cast<CDocumentView*>(m_pApp->m_pMediaView)->GetActionAt(row))
+        m_mediaList[row] = static_cast<CMedia*>(media);
+}
+
 int CDeckoraDoc::NewBaseId()
 {
     m_baseId.fill(0);

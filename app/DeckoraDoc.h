@@ -84,6 +84,11 @@ public:
     void WriteBaseId(Archive& ar) const;
     int IsBaseId(const std::uint8_t bytes[16]) const;
 
+    // After the media list view reordered its rows: entry i = the media of row i.
+    // A row without a media leaves its entry as it is.
+    void SyncMediaOrderFromView();
+    void SyncMediaFromViewItem(int row);
+
     int GetMediaCount() const { return static_cast<int>(m_mediaList.size()); }
     int GetRunningCount() const { return static_cast<int>(m_runningList.size()); }
 

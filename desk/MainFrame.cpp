@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QSessionManager>
 #include <QLabel>
 #include <QScreen>
 #include <QSplitter>
@@ -233,6 +234,9 @@ int CMainFrame::OnCreate()
 
     AddFrameCommands();
     LoadBarSettings();
+
+    // Logging out closes the desk like its close box, so nothing is lost.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { close(); });
 
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);

@@ -120,6 +120,8 @@ public:
     void OnTimer50(std::uint32_t now);
     void OnMediaEvent(std::uintptr_t wParam, CMedia* media);
     static int GetTickCounter() { return s_tickCounter; }
+    // The step a held forward or backward button moves the mix by (ms), 0 when none is held.
+    int GetHoldStep() const { return m_held ? m_holdStep : 0; }
 
     // Status bar.
     QString GetPaneText(int pane) const;

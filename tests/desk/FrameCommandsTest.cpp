@@ -8,6 +8,7 @@
 #include "views/ActionView.h"
 #include "views/DeckoraView.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QScreen>
 #include <QSplitter>
@@ -124,4 +125,37 @@ TEST_F(StartupTest, ChannelCountAndSavedPlacementRules)
     }
     ASSERT_EQ(Start(), 1);
     EXPECT_NE(Frame()->geometry().width(), 100);
+}
+
+TEST_F(StartupTest, HeldForwardButtonWaitsOneStepThenAcceleratesUntilPast30Seconds)
+{
+    ASSERT_EQ(Start(), 1);
+    CMainFrame* frame = Frame();
+    QAction* forward = frame->AddCommand(CMainFrame::ID_MIX_FORWARD, QStringLiteral("Forward"), [] {});
+    frame->GetToolBar()->addAction(forward);
+    auto* button = qobject_cast<QAbstractButton*>(frame->GetToolBar()->widgetForAction(forward));
+    ASSERT_NE(button, nullptr);
+    // Drive the tick by hand: every fourth tick looks at the buttons.
+    std::uint32_t now = 1000000;
+    auto period = [&] {
+        for (int i = 0; i < 4; ++i)
+            frame->OnTimer50(now += 50);
+        while (CMainFrame::GetTickCounter() % 4 != 0)
+            frame->OnTimer50(now);
+    };
+    period();
+    EXPECT_EQ(frame->GetHoldStep(), 0);
+    button->setDown(true);
+    period();
+    EXPECT_EQ(frame->GetHoldStep(), 400); // first detection: nothing moves yet
+    std::vector<int> steps;
+    for (int i = 0; i < 60; ++i) {
+        period();
+        steps.push_back(frame->GetHoldStep());
+    }
+    EXPECT_EQ(steps.front(), 400);
+    EXPECT_EQ(steps.back(), 400 * 4 * 4 * 4 * 4); // grows every 2.5 s until past 30000, then stays
+    button->setDown(false);
+    period();
+    EXPECT_EQ(frame->GetHoldStep(), 0);
 }

@@ -69,3 +69,32 @@ TEST(Views, ContextMenuFromTheKeyboardOpensNearTheClientCornerAndWaitsForDrags)
     media.m_dragging = 1;
     EXPECT_EQ(ShowContextMenu(&window, 40, 50, &menu), QPoint());
 }
+
+namespace {
+
+struct SortedList : CDeckoraView {
+    std::vector<void*> rows;
+    void* GetActionAt(int row) const override
+    {
+        return row >= 0 && row < static_cast<int>(rows.size()) ? rows[row] : nullptr;
+    }
+};
+
+} // namespace
+
+TEST(Views, MediaOrderFollowsTheListRowsInPlace)
+{
+    QtTestApp();
+    CDeckoraApp app;
+    CDeckoraDoc doc;
+    int a = 0, b = 0, c = 0;
+    doc.m_mediaList = {reinterpret_cast<CMedia*>(&a), reinterpret_cast<CMedia*>(&b), reinterpret_cast<CMedia*>(&c)};
+    SortedList list;
+    list.rows = {&c, &a}; // the third row has no media
+    doc.SyncMediaOrderFromView();
+    ASSERT_EQ(doc.GetMediaCount(), 3);
+    EXPECT_EQ(doc.m_mediaList[0], reinterpret_cast<CMedia*>(&c));
+    EXPECT_EQ(doc.m_mediaList[1], reinterpret_cast<CMedia*>(&a));
+    EXPECT_EQ(doc.m_mediaList[2], reinterpret_cast<CMedia*>(&c));
+    doc.m_mediaList.clear(); // not real media: nothing to free
+}
