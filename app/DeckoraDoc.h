@@ -1,4 +1,5 @@
 #pragma once
+#include "app/MixSequence.h"
 #include "audio/FilterDesign.h"
 
 #include <array>
@@ -19,15 +20,20 @@ class CMedia;
 // object for the whole run, emptied and refilled by New and Open. User-interface
 // thread only, except the tick-busy flag.
 //
-// The mix sequence and the action engine (ActionTick and its lists) join this
-// class with their own work; until then ActionTick counts its ticks and runs nothing.
-class CDeckoraDoc {
+// The action engine (ActionTick and its lists) joins this class with its own
+// work; until then ActionTick counts its ticks and runs nothing.
+class CDeckoraDoc : public CMixSequence::Owner {
 public:
     static constexpr int kChannelSlots = 16;
     using BaseId = std::array<std::uint8_t, 16>;
 
     CDeckoraDoc();
     virtual ~CDeckoraDoc();
+
+    // What the mix sequence asks of its document.
+    CMedia* FindMediaById(uint32_t id) override;
+    CMixSequence::BaseId GetBaseId() const override { return m_baseId; }
+    bool AskUser(int stringId, const std::string& text, const std::string& detail, Prompt prompt) override;
     CDeckoraDoc(const CDeckoraDoc&) = delete;
     CDeckoraDoc& operator=(const CDeckoraDoc&) = delete;
 
@@ -93,6 +99,7 @@ public:
     int GetRunningCount() const { return static_cast<int>(m_runningList.size()); }
 
     // Fields, in the order of the media-base document.
+    CMixSequence m_sequence;
     CMedia* m_channelSlots[kChannelSlots] = {};
     std::int32_t m_slotWord = 0;
     std::vector<CMedia*> m_mediaList;        // owned
