@@ -138,14 +138,19 @@ void CDeckoraApp::AddToRecentFileList(const std::string& path)
         m_recentFiles.resize(kRecentFileCount);
 }
 
-int CDeckoraApp::ApplyPriority(int priority)
+int CDeckoraApp::PriorityNiceValue(int priority)
+{
+    return priority == 1 ? -5 : priority == 2 ? -10 : 0;
+}
+
+void CDeckoraApp::ApplyPriority(int priority)
 {
     // Raising needs the right to do so; without it the normal class stays.
     // The real-time class is a strong nice value, not a real-time scheduler for
     // the whole process: a busy user-interface thread must never lock the machine.
-    const int nice = priority == 1 ? -5 : priority == 2 ? -10 : 0;
-    setpriority(PRIO_PROCESS, 0, nice);
-    return nice;
+    const int nice = PriorityNiceValue(priority);
+    if (nice != 0)
+        setpriority(PRIO_PROCESS, 0, nice);
 }
 
 int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)

@@ -69,7 +69,9 @@ public:
     // The options "/L", "/R", "/C" (step after the frame exists).
     void ApplyCommandLineOptions(const CCommandLine& line);
     // The process priority class of PRIORITY: 1 high, 2 real-time, else normal.
-    static int ApplyPriority(int priority);
+    static void ApplyPriority(int priority);
+    // Its nice value (0 for normal, which changes nothing).
+    static int PriorityNiceValue(int priority);
 
     // Members reached by the rest of the program.
     CDeckoraView* m_pMediaView = nullptr;
