@@ -35,12 +35,30 @@ CDeckoraDoc::CDeckoraDoc()
     if (m_pApp)
         m_pApp->m_pDoc = this;
     m_mediaList.reserve(100);
+    m_sequence.SetOwner(this);
 }
 
 CDeckoraDoc::~CDeckoraDoc()
 {
     if (m_pApp && m_pApp->m_pDoc == this)
         m_pApp->m_pDoc = nullptr;
+}
+
+CMedia* CDeckoraDoc::FindMediaById(uint32_t id)
+{
+    for (CMedia* media : m_mediaList)
+        if (media && media->GetMediaId() == id)
+            return media;
+    return nullptr;
+}
+
+bool CDeckoraDoc::AskUser(int, const std::string& text, const std::string& detail, Prompt prompt)
+{
+    const std::string message = detail.empty() ? text : text + "\n" + detail;
+    if (prompt == Prompt::YesNo)
+        return ShowMessageBox(message, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    ShowMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    return true;
 }
 
 std::string CDeckoraDoc::GetTitle() const
@@ -275,6 +293,20 @@ void CDeckoraDoc::RefreshMixerView()
     }
     if (m_pApp->m_pMainFrame)
         m_pApp->m_pMainFrame->SetCrossFaderChannelCount(n);
+}
+
+void CDeckoraDoc::SyncMediaOrderFromView()
+{
+    for (int row = 0; row < GetMediaCount(); ++row)
+        SyncMediaFromViewItem(row);
+}
+
+void CDeckoraDoc::SyncMediaFromViewItem(int row)
+{
+    if (!m_pApp || !m_pApp->m_pMediaView || row < 0 || row >= GetMediaCount())
+        return;
+    if (void* media = static_cast<CDocumentView*>(m_pApp->m_pMediaView)->GetActionAt(row))
+        m_mediaList[row] = static_cast<CMedia*>(media);
 }
 
 int CDeckoraDoc::NewBaseId()

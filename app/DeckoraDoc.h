@@ -20,8 +20,8 @@ class CMedia;
 // object for the whole run, emptied and refilled by New and Open. User-interface
 // thread only, except the tick-busy flag.
 //
-// The mix sequence and the action engine (ActionTick and its lists) join this
-// class with their own work; until then ActionTick counts its ticks and runs nothing.
+// The action engine (ActionTick and its lists) joins this class with its own
+// work; until then ActionTick counts its ticks and runs nothing.
 class CDeckoraDoc : public CMixSequence::Owner {
 public:
     static constexpr int kChannelSlots = 16;
@@ -29,6 +29,11 @@ public:
 
     CDeckoraDoc();
     virtual ~CDeckoraDoc();
+
+    // What the mix sequence asks of its document.
+    CMedia* FindMediaById(uint32_t id) override;
+    CMixSequence::BaseId GetBaseId() const override { return m_baseId; }
+    bool AskUser(int stringId, const std::string& text, const std::string& detail, Prompt prompt) override;
     CDeckoraDoc(const CDeckoraDoc&) = delete;
     CDeckoraDoc& operator=(const CDeckoraDoc&) = delete;
 
@@ -83,10 +88,16 @@ public:
     void WriteBaseId(Archive& ar) const;
     int IsBaseId(const std::uint8_t bytes[16]) const;
 
+    // After the media list view reordered its rows: entry i = the media of row i.
+    // A row without a media leaves its entry as it is.
+    void SyncMediaOrderFromView();
+    void SyncMediaFromViewItem(int row);
+
     int GetMediaCount() const { return static_cast<int>(m_mediaList.size()); }
     int GetRunningCount() const { return static_cast<int>(m_runningList.size()); }
 
     // Fields, in the order of the media-base document.
+    CMixSequence m_sequence;
     CMedia* m_channelSlots[kChannelSlots] = {};
     std::int32_t m_slotWord = 0;
     std::vector<CMedia*> m_mediaList;        // owned
@@ -146,12 +157,6 @@ public:
     int SaveForAutorun(Archive& ar, std::vector<CMedia*>& list, int mode);
     // The channel count written with the slots (the application's).
     int GetFileChannelCount() const;
-    // CMixSequence::Owner: the sequence reads its actions against this base.
-    CMedia* FindMediaById(std::uint32_t id) override;
-    BaseId GetBaseId() const override { return m_baseId; }
-    bool AskUser(int stringId, const std::string& text, const std::string& detail,
-                 CMixSequence::Owner::Prompt prompt) override;
-    CMixSequence m_sequence;
     // 0 keeps the slots of an opened base from loading their media onto the
     // outputs (tests); the slots are still filled.
     int m_loadSlotsOnOpen = 1;

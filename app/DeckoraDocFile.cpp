@@ -216,20 +216,3 @@ int CDeckoraDoc::SaveForAutorun(Archive& ar, std::vector<CMedia*>& list, int mod
     WriteBaseTail(ar);
     return 1;
 }
-
-CMedia* CDeckoraDoc::FindMediaById(std::uint32_t id)
-{
-    for (CMedia* media : m_mediaList)
-        if (media && media->GetMediaId() == id)
-            return media;
-    return nullptr;
-}
-
-bool CDeckoraDoc::AskUser(int, const std::string& text, const std::string& detail, CMixSequence::Owner::Prompt prompt)
-{
-    const std::string message = detail.empty() ? text : text + "\n" + detail;
-    if (prompt == CMixSequence::Owner::Prompt::YesNo)
-        return ShowMessageBox(message, MB_YESNO | MB_ICONQUESTION) == IDYES;
-    ShowMessageBox(message, MB_OK);
-    return true;
-}
