@@ -1,0 +1,183 @@
+#include "platform/sound/SoundBuffer.h"
+
+#include "platform/sound/SoftwareMixer.h"
+
+namespace {
+
+constexpr float kFraction = 1.0f / 4294967296.0f;
+
+// Sample readers: one frame at an index, as 16-bit scaled left and right values.
+struct Read16Stereo {
+    const int16_t* p;
+    void operator()(uint32_t i, float& l, float& r) const { l = p[2 * i]; r = p[2 * i + 1]; }
+};
+struct Read16Mono {
+    const int16_t* p;
+    void operator()(uint32_t i, float& l, float& r) const { l = r = p[i]; }
+};
+struct Read8Stereo {
+    const uint8_t* p;
+    void operator()(uint32_t i, float& l, float& r) const
+    {
+        l = static_cast<float>((p[2 * i] - 128) * 256);
+        r = static_cast<float>((p[2 * i + 1] - 128) * 256);
+    }
+};
+struct Read8Mono {
+    const uint8_t* p;
+    void operator()(uint32_t i, float& l, float& r) const { l = r = static_cast<float>((p[i] - 128) * 256); }
+};
+
+} // namespace
+
+SoundBuffer::SoundBuffer(SoftwareMixer* mixer, const SoundFormat& format, uint32_t bytes)
+    : m_mixer(mixer), m_format(format), m_data(bytes, format.bitsPerSample == 8 ? 128 : 0),
+      m_frames(bytes / format.blockAlign), m_frequency(format.samplesPerSec)
+{
+}
+
+SoundBuffer::~SoundBuffer()
+{
+    if (m_mixer)
+        m_mixer->detach(this);
+}
+
+bool SoundBuffer::lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2, uint32_t* bytes2)
+{
+    if (!part1 || !bytes1 || bytes == 0 || bytes > size() || offset >= size())
+        return false;
+    const uint32_t first = std::min(bytes, size() - offset);
+    *part1 = m_data.data() + offset;
+    *bytes1 = first;
+    const uint32_t rest = bytes - first;
+    if (part2)
+        *part2 = rest ? m_data.data() : nullptr;
+    if (bytes2)
+        *bytes2 = rest;
+    return true;
+}
+
+bool SoundBuffer::play(bool looping)
+{
+    m_looping.store(looping, std::memory_order_release);
+    m_playing.store(true, std::memory_order_release);
+    return true;
+}
+
+void SoundBuffer::stop()
+{
+    m_playing.store(false, std::memory_order_release);
+}
+
+uint32_t SoundBuffer::playPosition() const
+{
+    const uint64_t frame = m_position.load(std::memory_order_acquire) >> 32;
+    return static_cast<uint32_t>(frame) * m_format.blockAlign;
+}
+
+bool SoundBuffer::setPlayPosition(uint32_t offset)
+{
+    if (offset >= size())
+        return false;
+    m_position.store(uint64_t{offset / m_format.blockAlign} << 32, std::memory_order_release);
+    return true;
+}
+
+bool SoundBuffer::setVolume(int volume)
+{
+    if (volume < kVolumeSilent || volume > kVolumeMax)
+        return false;
+    m_volume.store(volume, std::memory_order_relaxed);
+    return true;
+}
+
+bool SoundBuffer::setPan(int pan)
+{
+    if (pan < kPanLeft || pan > kPanRight)
+        return false;
+    m_pan.store(pan, std::memory_order_relaxed);
+    return true;
+}
+
+bool SoundBuffer::setFrequency(uint32_t hz)
+{
+    if (hz == 0)
+        hz = m_format.samplesPerSec;
+    if (hz < kMinFrequency || hz > kMaxFrequency)
+        return false;
+    m_frequency.store(hz, std::memory_order_relaxed);
+    return true;
+}
+
+void SoundBuffer::mixInto(float* stereo, uint32_t frames, uint32_t deviceRate)
+{
+    if (!m_playing.load(std::memory_order_acquire) || m_frames == 0)
+        return;
+    const int volume = m_volume.load(std::memory_order_relaxed);
+    const int pan = m_pan.load(std::memory_order_relaxed);
+    if (volume != m_gainVolume || pan != m_gainPan) {
+        SoftwareMixer::gainsOf(volume, pan, m_gainLeft, m_gainRight);
+        m_gainVolume = volume;
+        m_gainPan = pan;
+    }
+    if (m_format.bitsPerSample == 16) {
+        const auto* p = reinterpret_cast<const int16_t*>(m_data.data());
+        if (m_format.channels == 2)
+            mixFrames(stereo, frames, deviceRate, Read16Stereo{p});
+        else
+            mixFrames(stereo, frames, deviceRate, Read16Mono{p});
+    } else {
+        const uint8_t* p = m_data.data();
+        if (m_format.channels == 2)
+            mixFrames(stereo, frames, deviceRate, Read8Stereo{p});
+        else
+            mixFrames(stereo, frames, deviceRate, Read8Mono{p});
+    }
+}
+
+template <typename Reader>
+void SoundBuffer::mixFrames(float* stereo, uint32_t frames, uint32_t deviceRate, Reader read)
+{
+    const uint64_t start = m_position.load(std::memory_order_acquire);
+    const uint64_t limit = uint64_t{m_frames} << 32;
+    const uint64_t step = (uint64_t{m_frequency.load(std::memory_order_relaxed)} << 32) / deviceRate;
+    const bool looping = m_looping.load(std::memory_order_acquire);
+    const float gl = m_gainLeft;
+    const float gr = m_gainRight;
+    uint64_t pos = start >= limit ? 0 : start;
+    bool ended = false;
+
+    for (uint32_t n = 0; n < frames; ++n) {
+        const uint32_t i = static_cast<uint32_t>(pos >> 32);
+        const uint32_t frac = static_cast<uint32_t>(pos);
+        float l, r;
+        read(i, l, r);
+        if (frac != 0) {
+            // Linear interpolation towards the next frame (the ring's start after the last one).
+            const uint32_t next = i + 1 < m_frames ? i + 1 : (looping ? 0 : i);
+            float l1, r1;
+            read(next, l1, r1);
+            const float t = static_cast<float>(frac) * kFraction;
+            l += (l1 - l) * t;
+            r += (r1 - r) * t;
+        }
+        stereo[2 * n] += l * gl;
+        stereo[2 * n + 1] += r * gr;
+        pos += step;
+        if (pos >= limit) {
+            if (!looping) {
+                ended = true;
+                break;
+            }
+            while (pos >= limit)
+                pos -= limit;
+        }
+    }
+    if (ended) {
+        m_playing.store(false, std::memory_order_release);
+        pos = 0;
+    }
+    // A position set meanwhile by another thread wins over ours.
+    uint64_t expected = start;
+    m_position.compare_exchange_strong(expected, pos, std::memory_order_acq_rel);
+}

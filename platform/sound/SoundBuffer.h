@@ -1,0 +1,83 @@
+#pragma once
+// A secondary sound buffer: fixed PCM memory that a device's software mixer plays
+// as a ring. Made by SoundOutput::createBuffer and owned by the caller.
+//
+// Contract: any thread may write the memory it locked and call the control
+// operations; the device's audio thread reads the memory and moves the play
+// position. Position, volume, pan, frequency and the playing flag are atomics,
+// so no call here ever blocks the audio thread or waits for it (only the
+// destructor waits, at most one mix block, for the mixer to let go).
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "platform/sound/SoundFormat.h"
+
+class SoftwareMixer;
+
+class SoundBuffer {
+public:
+    static constexpr int kVolumeSilent = -10000;
+    static constexpr int kVolumeMax = 0;
+    static constexpr int kPanLeft = -10000;
+    static constexpr int kPanRight = 10000;
+    static constexpr uint32_t kMinFrequency = 100;
+    static constexpr uint32_t kMaxFrequency = 100000;
+
+    ~SoundBuffer();
+    SoundBuffer(const SoundBuffer&) = delete;
+    SoundBuffer& operator=(const SoundBuffer&) = delete;
+
+    const SoundFormat& format() const { return m_format; }
+    uint32_t size() const { return static_cast<uint32_t>(m_data.size()); }
+
+    // Gives the region [offset, offset + bytes) as one part, or two when it wraps
+    // past the end. bytes 0 or above the size, or an offset outside, fail.
+    bool lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2, uint32_t* bytes2);
+    // Nothing to hand back: the memory is the buffer's own. Kept for symmetry with lock.
+    bool unlock() { return true; }
+
+    bool play(bool looping = true);
+    void stop();
+    bool isPlaying() const { return m_playing.load(std::memory_order_acquire); }
+    bool isLooping() const { return m_looping.load(std::memory_order_acquire); }
+
+    // Byte offset of the next sample frame the mixer has not yet consumed.
+    uint32_t playPosition() const;
+    bool setPlayPosition(uint32_t offset);
+
+    // Hundredths of a dB, -10000 (silent) .. 0.
+    bool setVolume(int volume);
+    int volume() const { return m_volume.load(std::memory_order_relaxed); }
+    // -10000 (left only) .. 10000 (right only).
+    bool setPan(int pan);
+    int pan() const { return m_pan.load(std::memory_order_relaxed); }
+    // 100..100000 Hz, taken at once; 0 restores the format's own rate.
+    bool setFrequency(uint32_t hz);
+    uint32_t frequency() const { return m_frequency.load(std::memory_order_relaxed); }
+
+private:
+    friend class SoftwareMixer;
+    SoundBuffer(SoftwareMixer* mixer, const SoundFormat& format, uint32_t bytes);
+
+    // Audio thread: adds `frames` output frames at `deviceRate` into the stereo accumulator.
+    void mixInto(float* stereo, uint32_t frames, uint32_t deviceRate);
+    template <typename Reader> void mixFrames(float* stereo, uint32_t frames, uint32_t deviceRate, Reader read);
+
+    SoftwareMixer* m_mixer;
+    SoundFormat m_format;
+    std::vector<uint8_t> m_data;
+    uint32_t m_frames;
+    std::atomic<uint64_t> m_position{0}; // frames, 32.32 fixed point
+    std::atomic<bool> m_playing{false};
+    std::atomic<bool> m_looping{true};
+    std::atomic<int> m_volume{0};
+    std::atomic<int> m_pan{0};
+    std::atomic<uint32_t> m_frequency;
+
+    // Touched by the audio thread only: gains for the last volume and pan seen.
+    int m_gainVolume = 1;
+    int m_gainPan = 1;
+    float m_gainLeft = 1.0f;
+    float m_gainRight = 1.0f;
+};
