@@ -21,7 +21,7 @@ inline double Limit16(double a) {
 
 }  // namespace
 
-CProcessingChain::CProcessingChain(std::mutex& engineLock) : m_lock(engineLock) {
+CProcessingChain::CProcessingChain(std::recursive_mutex& engineLock) : m_lock(engineLock) {
     for (CIirFilter& f : m_bands) f.Reset();
     for (CIirFilter& f : m_kill) f.Reset();
     ClearEqState();
@@ -157,7 +157,7 @@ void CProcessingChain::SetGain(int db) {
 
 void CProcessingChain::SetEqualizer(int enable, int bass, CFilterDesign* bassDesign, int mid,
                                     CFilterDesign* midDesign, int treble, CFilterDesign* trebleDesign) {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_needed.store(enable, std::memory_order_relaxed);
     const int gains[3] = {bass, mid, treble};
     CFilterDesign* designs[3] = {bassDesign, midDesign, trebleDesign};
@@ -225,7 +225,7 @@ void CProcessingChain::SetKillTreble(int on) {
 }
 
 void CProcessingChain::ApplyKill() {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_killInUse = killNone;
     m_kill[0].Reset();
     m_kill[1].Reset();
@@ -278,7 +278,7 @@ void CProcessingChain::ClearEffects() {
 }
 
 void CProcessingChain::SetEffects(int count, CEffects* const* effects) {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     ClearEffects();
     if (count <= 0 || !effects) return;
     for (int i = 0; i < count && i < kSlots; ++i) m_slots[i] = effects[i];
@@ -291,7 +291,7 @@ bool CProcessingChain::IsDxEffectType(const CEffects* effect) {
 
 void CProcessingChain::ApplyEffectSettings(CEffects* running, CEffects* source) {
     if (!running || !source) return;
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     // A plug-in effect drops its hosted instance before it takes the new settings.
     if (IsDxEffectType(running)) running->Free();
     running->CopyFrom(*source);
@@ -305,7 +305,7 @@ void CProcessingChain::InitEffect(CEffects* effect) const {
 // ---- ten-band bank ----
 
 void CProcessingChain::EnableEqualizerBank(int on) {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     if (on) {
         CreateEqualizerBank();
         if (m_bank) RaiseNeeded();

@@ -27,7 +27,7 @@ public:
     enum KillBand : int32_t { killNone = 0, killBass = 1, killMid = 2, killTreble = 3 };
     enum StereoMode : int32_t { stereoNormal = 0, stereoMono = 1, stereoSide = 2, stereoDifference = 3, stereoSwapped = 4 };
 
-    explicit CProcessingChain(std::mutex& engineLock);
+    explicit CProcessingChain(std::recursive_mutex& engineLock);
     ~CProcessingChain();
     CProcessingChain(const CProcessingChain&) = delete;
     CProcessingChain& operator=(const CProcessingChain&) = delete;
@@ -115,7 +115,7 @@ private:
     double RightPath(double s);
     double Path(double s, CIirFilter& kill, CIirFilter* bands, CIirFilter* bank);
 
-    std::mutex& m_lock;
+    std::recursive_mutex& m_lock;
 
     int m_bits = 16;
     int m_channels = 2;

@@ -64,7 +64,7 @@ private:
 };
 
 struct ChainFixture : ::testing::Test {
-    std::mutex lock;
+    std::recursive_mutex lock;
     CProcessingChain chain{lock};
 };
 
@@ -351,7 +351,7 @@ TEST_F(ProcessingChain, EffectSettingsAreCopiedUnderTheLockAndInitialisedAgain) 
     chain.SetFormat(16, 2, 176400);
 
     std::atomic<bool> done{false};
-    std::unique_lock<std::mutex> feeder(lock);  // a feeder pass in progress
+    std::unique_lock<std::recursive_mutex> feeder(lock);  // a feeder pass in progress
     std::thread ui([&] {
         chain.ApplyEffectSettings(&running, &source);
         done = true;
