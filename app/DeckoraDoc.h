@@ -1,4 +1,5 @@
 #pragma once
+#include "app/MixSequence.h"
 #include "audio/FilterDesign.h"
 
 #include <array>
@@ -19,15 +20,20 @@ class CMedia;
 // object for the whole run, emptied and refilled by New and Open. User-interface
 // thread only, except the tick-busy flag.
 //
-// The mix sequence and the action engine (ActionTick and its lists) join this
-// class with their own work; until then ActionTick counts its ticks and runs nothing.
-class CDeckoraDoc {
+// The action engine (ActionTick and its lists) joins this class with its own
+// work; until then ActionTick counts its ticks and runs nothing.
+class CDeckoraDoc : public CMixSequence::Owner {
 public:
     static constexpr int kChannelSlots = 16;
     using BaseId = std::array<std::uint8_t, 16>;
 
     CDeckoraDoc();
     virtual ~CDeckoraDoc();
+
+    // What the mix sequence asks of its document.
+    CMedia* FindMediaById(uint32_t id) override;
+    CMixSequence::BaseId GetBaseId() const override { return m_baseId; }
+    bool AskUser(int stringId, const std::string& text, const std::string& detail, Prompt prompt) override;
     CDeckoraDoc(const CDeckoraDoc&) = delete;
     CDeckoraDoc& operator=(const CDeckoraDoc&) = delete;
 
@@ -84,10 +90,16 @@ public:
     void WriteBaseId(Archive& ar) const;
     int IsBaseId(const std::uint8_t bytes[16]) const;
 
+    // After the media list view reordered its rows: entry i = the media of row i.
+    // A row without a media leaves its entry as it is.
+    void SyncMediaOrderFromView();
+    void SyncMediaFromViewItem(int row);
+
     int GetMediaCount() const { return static_cast<int>(m_mediaList.size()); }
     int GetRunningCount() const { return static_cast<int>(m_runningList.size()); }
 
     // Fields, in the order of the media-base document.
+    CMixSequence m_sequence;
     CMedia* m_channelSlots[kChannelSlots] = {};
     std::int32_t m_slotWord = 0;
     std::vector<CMedia*> m_mediaList;        // owned
