@@ -66,6 +66,8 @@ protected:
         return int(w > c ? w - c : fb - c + w);
     }
 
+    static int CursorPositionOf(CDeckEngine& e) { return e.CursorToPosition(uint32_t(e.GetPlayCursor())) + e.GetStartMs(); }
+
     Rig rig;
     int media = 0; // stands for the owning media in the end-of-play message
 };
@@ -464,6 +466,39 @@ TEST_F(DeckEngineTest, OfflineDeckHasNoBufferNorThreadAndStopsAtTheRangeEnd)
     }
     EXPECT_EQ(total, 23000) << "blocks of 1000 until one ends past the range's 22050 frames";
     EXPECT_EQ(engine.SetFrameLength(300), 1) << "offline the stream takes the length";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeckEngineTest, DisplaysReadTheFrameFromAnyOffsetAndItsCursors)
+{
+    CDeckEngine engine;
+    OpenDeck(engine, rig.File("view.wav", kRate * 2));
+    std::vector<char> copy(kFrameFrames * 4);
+    ASSERT_EQ(engine.CopyFrameData(copy.data(), 400, int(copy.size())), int(copy.size()));
+    const auto* s = reinterpret_cast<const int16_t*>(copy.data());
+    EXPECT_EQ(Decode(s[0], s[1]), 100) << "from the offset on";
+    EXPECT_EQ(Decode(s[2 * (kFrameFrames - 100)], s[2 * (kFrameFrames - 100) + 1]), 0) << "then the frame's start";
+    EXPECT_EQ(engine.CopyFrameData(copy.data(), 0, 0), 0);
+
+    engine.Play();
+    rig.PlayFed(engine, 2205, 3);
+    rig.Play(1000);
+    // The frame cursor counts from the write position, the oldest byte in the frame.
+    EXPECT_EQ(engine.GetFrameCursor(), 1000 * 4);
+    ASSERT_EQ(engine.SetFrameCursor(kFrameFrames * 4 - int(engine.m_writePosition)), 1);
+    EXPECT_EQ(engine.GetPlayCursor(), 0) << "landing on the frame size wraps to 0";
+    EXPECT_EQ(engine.SetPlayCursor(kFrameFrames * 4), 0);
+    EXPECT_EQ(engine.SetPlayCursor(-4), 0);
+
+    int sample = 0, position = 0;
+    const int peak = engine.GetLevel(&sample, &position);
+    EXPECT_NE(peak, 0);
+    EXPECT_EQ(position, CursorPositionOf(engine));
+    engine.Stop();
+    EXPECT_EQ(engine.GetLevel(&sample, &position), 0) << "idle";
 }
 
 } // namespace
