@@ -502,3 +502,74 @@ TEST_F(DeckEngineTest, DisplaysReadTheFrameFromAnyOffsetAndItsCursors)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeckEngineTest, ReverseTurnsWholeSampleFramesOfEightBitMonoAudio)
+{
+    const std::string path = rig.dir.file("mono8.wav");
+    WriteCountingWav8(path, kRate * 2);
+    CDeckEngine engine;
+    OpenDeck(engine, path);
+    engine.Play();
+    rig.PlayFed(engine, 2205, 4);
+    rig.Play(1000);
+    const int p = 2205 * 4 + 1000;
+    ASSERT_EQ(engine.SetDirection(-1), 1);
+    // The card mixes 8-bit samples as (v - 128) x 256, the same on both sides.
+    std::vector<int16_t> pcm(2 * 300);
+    Rig::Out(rig.card1)->advance(300, pcm.data());
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(pcm[2 * i] / 256 + 128, ((p - i) % 100 + 100) % 100 + 1) << i;
+}
+
+TEST_F(DeckEngineTest, ReversingAgainPlaysTheAudioFedSinceTheLastTurn)
+{
+    CDeckEngine engine;
+    OpenDeck(engine, rig.File("twice.wav", kRate * 6));
+    engine.Play();
+    rig.PlayFed(engine, 2205, 4);
+    rig.Play(1000);
+    ASSERT_EQ(engine.SetDirection(-1), 1);
+    rig.Play(100);
+    ASSERT_EQ(engine.SetDirection(1), 1);
+    int next = 2205 * 4 + 1000 - 100;
+    auto heard = rig.PlayFed(engine, 2205, 12);
+    EXPECT_EQ(heard, Consecutive(next, 2205 * 12));
+    next += 2205 * 12;
+    rig.Play(2000);
+    next += 2000;
+    ASSERT_EQ(engine.SetDirection(-1), 1);
+    EXPECT_EQ(rig.Play(1500), Consecutive(next, 1500, -1)) << "not the copy made at the first turn";
+}
+
+TEST_F(DeckEngineTest, EndOfPlaySilencesThePreListenCopyToo)
+{
+    CDeckEngine engine;
+    OpenDeck(engine, rig.File("endmonitor.wav", kRate));
+    ASSERT_EQ(engine.SetMonitorOutput(&rig.card2, 1), 1);
+    engine.Play();
+    for (int i = 0; i < 100 && engine.m_playing; ++i) {
+        Rig::Play(rig.card2, 2205);
+        rig.PlayFed(engine, 2205, 1);
+    }
+    ASSERT_EQ(rig.Delivered(), 1);
+    EXPECT_EQ(Rig::Play(rig.card2, kFrameFrames), std::vector<int>(kFrameFrames, -1));
+}
+
+TEST_F(DeckEngineTest, InfoOpeningReadsTheFormatOnly)
+{
+    CDeckEngine engine;
+    ASSERT_EQ(engine.OpenInfo(rig.File("info.wav", kRate * 3).c_str()), 1);
+    EXPECT_EQ(engine.m_streamLength, 3000);
+    EXPECT_EQ(engine.m_sampleRate, kRate);
+    EXPECT_EQ(engine.GetBlockAlign(), 4);
+    EXPECT_EQ(engine.GetStreamLength(), uint32_t(kRate * 3 * 4));
+    EXPECT_FALSE(engine.m_frameBuffer);
+    EXPECT_FALSE(engine.GetFeederThread().IsRunning());
+    engine.CloseStream();
+    EXPECT_FALSE(engine.m_stream);
+    EXPECT_EQ(engine.OpenInfo(rig.dir.file("none.wav").c_str()), 0);
+}
+
+} // namespace
