@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include "platform/mixer/AlsaMixer.h"
 #include "platform/mixer/MixerSystem.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/sound/VirtualCapture.h"
@@ -102,6 +104,22 @@ TEST(SoundDevices, VirtualOutputPlaysInRealTimeOnItsOwnClock)
     EXPECT_EQ(b->playPosition(), stopped);
 }
 
+TEST(SoundDevices, BuffersComeAndGoWhileTheDeviceMixes)
+{
+    auto out = SoundSystem::openOutput({}, SoundFormat::pcm(44100, 2, 16), 1);
+    ASSERT_NE(out, nullptr);
+    auto keep = out->createBuffer(SoundFormat::pcm(44100, 2, 16), 4096);
+    ASSERT_TRUE(keep->play());
+    for (int i = 0; i < 300; ++i) {
+        auto b = out->createBuffer(SoundFormat::pcm(22050 + i, 1 + i % 2, i % 3 ? 16 : 8), 4 * (64 + i));
+        ASSERT_NE(b, nullptr);
+        b->play(i % 4 != 0);
+        if (i % 10 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(waitFor([&] { return keep->playPosition() > 0; }, std::chrono::seconds(2)));
+}
+
 // A hand-made mono 16-bit 8000 Hz WAV file with the given samples.
 std::string writeWav(const TempDir& dir, const std::vector<int16_t>& samples)
 {
@@ -172,12 +190,14 @@ TEST(SoundDevices, RealBackendsWithoutHardwareAreQuietAndEmpty)
     const auto mixers = MixerSystem::mixers();
     auto out = SoundSystem::openOutput({}, SoundFormat::pcm(44100, 2, 16), 1);
     auto mixer = MixerSystem::open(0);
+    auto alsa = AlsaMixer::open(0, "hw0");
     const std::string noise = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(outputs.empty());
     EXPECT_TRUE(captures.empty());
     EXPECT_TRUE(mixers.empty());
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(mixer, nullptr);
+    EXPECT_EQ(alsa, nullptr);
     EXPECT_EQ(noise, "");
 }
 
@@ -270,6 +290,18 @@ TEST(SoundDevices, PortAudioPlaysOverJackDummyBackEnd)
     b->stop();
     b.reset();
     out.reset();
+
+    const auto captures = SoundSystem::captureDevices();
+    ASSERT_FALSE(captures.empty());
+    auto capture = SoundSystem::openCapture(captures.front().id);
+    ASSERT_NE(capture, nullptr);
+    ASSERT_TRUE(capture->createBuffer(SoundFormat::pcm(44100, 2, 16), 44100 * 4));
+    std::atomic<int> notified{0};
+    ASSERT_TRUE(capture->setNotifications({4095}, [&] { ++notified; }));
+    ASSERT_TRUE(capture->start());
+    EXPECT_TRUE(waitFor([&] { return notified.load() > 0; }, std::chrono::seconds(3)))
+        << "the JACK device delivers no input";
+    capture->stop();
 }
 
 } // namespace
