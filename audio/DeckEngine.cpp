@@ -19,10 +19,6 @@ namespace {
 std::atomic<int> g_defaultFrameMs{500};
 std::atomic<int> g_defaultIntervalMs{50};
 
-// Skipped MPEG audio lands here; each engine reads only on its own feeder or
-// the user-interface thread, so one buffer per thread is enough.
-thread_local uint8_t t_skipScratch[CDeckEngine::kMp3SkipBytes];
-
 } // namespace
 
 void CDeckEngine::SetDefaultTiming(int frameMs, int intervalMs)
@@ -435,9 +431,11 @@ int CDeckEngine::SeekStream(int ms)
         uint64_t skip = uint64_t(m_stream->GetBytesPerSec()) * kMp3SeekLeadMs / 1000;
         skip &= ~uint64_t(3);
         if (skip < kMp3SkipBytes) {
-            if (!m_stream->Seek(ms - kMp3SeekLeadMs))
+            if (!m_skipScratch)
+                m_skipScratch.reset(new (std::nothrow) uint8_t[kMp3SkipBytes]);
+            if (!m_skipScratch || !m_stream->Seek(ms - kMp3SeekLeadMs))
                 return 0;
-            m_stream->Read(t_skipScratch, uint32_t(skip));
+            m_stream->Read(m_skipScratch.get(), uint32_t(skip));
             return 1;
         }
     }

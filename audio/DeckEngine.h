@@ -259,6 +259,7 @@ private:
     bool FeederPass();
     int ResizeFrame(int ms);
 
+    std::unique_ptr<uint8_t[]> m_skipScratch; // skipped MPEG run-in, made at the first such seek
     mutable std::recursive_mutex m_lock;
     CProcessingChain m_chain{m_lock};
     CFeederThread m_feederThread;

@@ -90,6 +90,29 @@ inline void WriteIndexWav(const std::string& path, uint32_t frames, uint32_t rat
     std::fclose(f);
 }
 
+// An 8-bit mono WAV file whose bytes count 1..100 over and over (never the silence value 128).
+inline void WriteCountingWav8(const std::string& path, uint32_t frames)
+{
+    std::vector<uint8_t> b;
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    Put32(b, 36 + frames);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put32(b, 16);
+    Put16(b, 1);
+    Put16(b, 1);
+    Put32(b, 44100);
+    Put32(b, 44100);
+    Put16(b, 1);
+    Put16(b, 8);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    Put32(b, frames);
+    for (uint32_t i = 0; i < frames; ++i)
+        b.push_back(uint8_t(i % 100 + 1));
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(b.data(), 1, b.size(), f);
+    std::fclose(f);
+}
+
 inline int Decode(int16_t left, int16_t right)
 {
     const uint32_t v = uint32_t(uint16_t(left)) | uint32_t(uint16_t(right)) << 16;

@@ -66,6 +66,8 @@ protected:
         return int(w > c ? w - c : fb - c + w);
     }
 
+    static int CursorPositionOf(CDeckEngine& e) { return e.CursorToPosition(uint32_t(e.GetPlayCursor())) + e.GetStartMs(); }
+
     Rig rig;
     int media = 0; // stands for the owning media in the end-of-play message
 };
@@ -464,6 +466,110 @@ TEST_F(DeckEngineTest, OfflineDeckHasNoBufferNorThreadAndStopsAtTheRangeEnd)
     }
     EXPECT_EQ(total, 23000) << "blocks of 1000 until one ends past the range's 22050 frames";
     EXPECT_EQ(engine.SetFrameLength(300), 1) << "offline the stream takes the length";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeckEngineTest, DisplaysReadTheFrameFromAnyOffsetAndItsCursors)
+{
+    CDeckEngine engine;
+    OpenDeck(engine, rig.File("view.wav", kRate * 2));
+    std::vector<char> copy(kFrameFrames * 4);
+    ASSERT_EQ(engine.CopyFrameData(copy.data(), 400, int(copy.size())), int(copy.size()));
+    const auto* s = reinterpret_cast<const int16_t*>(copy.data());
+    EXPECT_EQ(Decode(s[0], s[1]), 100) << "from the offset on";
+    EXPECT_EQ(Decode(s[2 * (kFrameFrames - 100)], s[2 * (kFrameFrames - 100) + 1]), 0) << "then the frame's start";
+    EXPECT_EQ(engine.CopyFrameData(copy.data(), 0, 0), 0);
+
+    engine.Play();
+    rig.PlayFed(engine, 2205, 3);
+    rig.Play(1000);
+    // The frame cursor counts from the write position, the oldest byte in the frame.
+    EXPECT_EQ(engine.GetFrameCursor(), 1000 * 4);
+    ASSERT_EQ(engine.SetFrameCursor(kFrameFrames * 4 - int(engine.m_writePosition)), 1);
+    EXPECT_EQ(engine.GetPlayCursor(), 0) << "landing on the frame size wraps to 0";
+    EXPECT_EQ(engine.SetPlayCursor(kFrameFrames * 4), 0);
+    EXPECT_EQ(engine.SetPlayCursor(-4), 0);
+
+    int sample = 0, position = 0;
+    const int peak = engine.GetLevel(&sample, &position);
+    EXPECT_NE(peak, 0);
+    EXPECT_EQ(position, CursorPositionOf(engine));
+    engine.Stop();
+    EXPECT_EQ(engine.GetLevel(&sample, &position), 0) << "idle";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeckEngineTest, ReverseTurnsWholeSampleFramesOfEightBitMonoAudio)
+{
+    const std::string path = rig.dir.file("mono8.wav");
+    WriteCountingWav8(path, kRate * 2);
+    CDeckEngine engine;
+    OpenDeck(engine, path);
+    engine.Play();
+    rig.PlayFed(engine, 2205, 4);
+    rig.Play(1000);
+    const int p = 2205 * 4 + 1000;
+    ASSERT_EQ(engine.SetDirection(-1), 1);
+    // The card mixes 8-bit samples as (v - 128) x 256, the same on both sides.
+    std::vector<int16_t> pcm(2 * 300);
+    Rig::Out(rig.card1)->advance(300, pcm.data());
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(pcm[2 * i] / 256 + 128, ((p - i) % 100 + 100) % 100 + 1) << i;
+}
+
+TEST_F(DeckEngineTest, ReversingAgainPlaysTheAudioFedSinceTheLastTurn)
+{
+    CDeckEngine engine;
+    OpenDeck(engine, rig.File("twice.wav", kRate * 6));
+    engine.Play();
+    rig.PlayFed(engine, 2205, 4);
+    rig.Play(1000);
+    ASSERT_EQ(engine.SetDirection(-1), 1);
+    rig.Play(100);
+    ASSERT_EQ(engine.SetDirection(1), 1);
+    int next = 2205 * 4 + 1000 - 100;
+    auto heard = rig.PlayFed(engine, 2205, 12);
+    EXPECT_EQ(heard, Consecutive(next, 2205 * 12));
+    next += 2205 * 12;
+    rig.Play(2000);
+    next += 2000;
+    ASSERT_EQ(engine.SetDirection(-1), 1);
+    EXPECT_EQ(rig.Play(1500), Consecutive(next, 1500, -1)) << "not the copy made at the first turn";
+}
+
+TEST_F(DeckEngineTest, EndOfPlaySilencesThePreListenCopyToo)
+{
+    CDeckEngine engine;
+    OpenDeck(engine, rig.File("endmonitor.wav", kRate));
+    ASSERT_EQ(engine.SetMonitorOutput(&rig.card2, 1), 1);
+    engine.Play();
+    for (int i = 0; i < 100 && engine.m_playing; ++i) {
+        Rig::Play(rig.card2, 2205);
+        rig.PlayFed(engine, 2205, 1);
+    }
+    ASSERT_EQ(rig.Delivered(), 1);
+    EXPECT_EQ(Rig::Play(rig.card2, kFrameFrames), std::vector<int>(kFrameFrames, -1));
+}
+
+TEST_F(DeckEngineTest, InfoOpeningReadsTheFormatOnly)
+{
+    CDeckEngine engine;
+    ASSERT_EQ(engine.OpenInfo(rig.File("info.wav", kRate * 3).c_str()), 1);
+    EXPECT_EQ(engine.m_streamLength, 3000);
+    EXPECT_EQ(engine.m_sampleRate, kRate);
+    EXPECT_EQ(engine.GetBlockAlign(), 4);
+    EXPECT_EQ(engine.GetStreamLength(), uint32_t(kRate * 3 * 4));
+    EXPECT_FALSE(engine.m_frameBuffer);
+    EXPECT_FALSE(engine.GetFeederThread().IsRunning());
+    engine.CloseStream();
+    EXPECT_FALSE(engine.m_stream);
+    EXPECT_EQ(engine.OpenInfo(rig.dir.file("none.wav").c_str()), 0);
 }
 
 } // namespace
