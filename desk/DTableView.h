@@ -24,6 +24,9 @@ public:
     void AssignStripMedia(CMedia* media, int slot);
     void UpdateStripState(int state, int slot);
     void UpdateStripPitch(int slot, double pitch);
+    // Hint 0 and 30 take every strip's media from the document's slots; 28
+    // (a slot cleared) and 21 (a media deleted) drop what the strips showed.
+    void OnUpdate(CDocumentView* sender, long hint, void* object) override;
 
 protected:
     // WM_USER+24 (wParam = slot): the strip takes the document's slot media.

@@ -223,8 +223,15 @@ TEST_F(MediaListTest, ChannelCountAndSlots)
     EXPECT_EQ(doc->GetChannelMedia(16), nullptr);
     EXPECT_EQ(doc->GetNewMediaChannel(), 1);
 
+    table->AssignStripMedia(m, 1);
     doc->ClearChannel(1);
     EXPECT_EQ(doc->GetChannelMedia(1), nullptr);
+    EXPECT_EQ(table->GetStripMedia(1), nullptr);
+
+    // A deleted media leaves the strips that showed it.
+    table->AssignStripMedia(m, 3);
+    doc->NotifyMediaDeleted(nullptr, m);
+    EXPECT_EQ(table->GetStripMedia(3), nullptr);
 }
 
 TEST_F(MediaListTest, SequenceChannelsRunUpAndDownWithoutRepeatingTheEnds)
@@ -250,8 +257,10 @@ TEST_F(MediaListTest, SequenceChannelsRunUpAndDownWithoutRepeatingTheEnds)
     EXPECT_EQ(doc->HasChannelConflict(1), 0);
 
     doc->FillChannelsFromSequence();
-    for (int slot = 0; slot < 4; ++slot)
+    for (int slot = 0; slot < 4; ++slot) {
         EXPECT_EQ(doc->GetChannelMedia(slot), media[size_t(slot)]);
+        EXPECT_EQ(table->GetStripMedia(slot), media[size_t(slot)]);
+    }
 }
 
 TEST_F(MediaListTest, LoadingFillsTheSlotAndTellsTheTableLater)
