@@ -116,7 +116,10 @@ int MpaLayer3ReadSideInfo(MpaLayer3SideInfo* si, MpaBitCursor* c, const MpaLayer
                     g->subblock_gain[w] = int(MpaCursorGet(c, 3));
                 g->region0_count = g->block_type == 2 && !g->mixed_block ? 8 : 7;
                 g->region1_count = 20 - g->region0_count;
-                g->region1Start = mpeg1 || g->block_type == 2 ? 36 : 54;
+                // Short blocks: short band 3; others: long band 8. That is line 36, or 54 for
+                // the long bands of MPEG-2, at every rate but 8000 Hz, where it is 72 or 108.
+                g->region1Start = g->block_type == 2 ? 3 * kMpaBandsShort[si->bandRow][3]
+                                                     : kMpaBandsLong[si->bandRow][8];
                 g->region2Start = 576;
             } else {
                 g->block_type = 0;
