@@ -29,7 +29,9 @@ const int32_t kSampleRates[3][3] = {
 
 void MpaParseHeader(uint32_t word, MpaFrameHeader* header)
 {
-    header->versionCode = static_cast<int32_t>((word >> 19) & 3);
+    // The two version bits read 11 for MPEG-1, 10 for MPEG-2, 00 for MPEG-2.5 and 01 reserved;
+    // flipping the upper one gives the codes 1, 0, 2 and 3.
+    header->versionCode = static_cast<int32_t>(((word >> 19) & 3) ^ 2);
     header->layerCode = static_cast<int32_t>((word >> 17) & 3);
     header->protection = static_cast<int32_t>((word >> 16) & 1);
     header->bitRateIndex = static_cast<int32_t>((word >> 12) & 15);
