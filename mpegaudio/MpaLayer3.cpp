@@ -296,6 +296,47 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
     segEnd[nseg] = 1 << 20;  // sentinel
     segGain[nseg] = 0.0f;
 
+    // A local 64-bit bit cache: acc holds n valid bits, left aligned.
+    const uint32_t* wp = c->words + (c->pos >> 5);
+    const uint32_t* wend = c->words + c->wordCount;
+    uint64_t acc = 0;
+    int n = 0;
+    {
+        const uint32_t first = wp < wend ? *wp : 0u;
+        const int skip = int(c->pos & 31);
+        acc = uint64_t(first) << (32 + skip);
+        n = 32 - skip;
+        ++wp;
+    }
+    auto refill = [&]() {
+        if (n <= 32) {
+            const uint32_t w = wp < wend ? *wp : 0u;
+            ++wp;
+            acc |= uint64_t(w) << (32 - n);
+            n += 32;
+        }
+    };
+    auto position = [&]() { return uint32_t((wp - c->words) * 32 - n); };
+    auto decode = [&](const uint32_t* e) {
+        const uint32_t bits = uint32_t(acc >> 32);
+        uint32_t entry = e[bits >> 24];
+        int used = 8;
+        while (entry & 0x80000000u) {
+            entry = e[(entry & 0x7FFFFFFFu) + ((bits << used) >> 24)];
+            used += 8;
+        }
+        const int len = int((entry >> 8) & 31u);
+        acc <<= len;
+        n -= len;
+        return entry & 0xFFu;
+    };
+    auto take = [&](int k) {
+        const uint32_t v = uint32_t(acc >> (64 - k));
+        acc <<= k;
+        n -= k;
+        return v;
+    };
+
     int s = 0;
     int p = 0;
     float gain = segGain[0];
@@ -313,29 +354,32 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
                 p = end;  // the empty table codes zeros without bits
             continue;
         }
+        const uint32_t* entries = MpaHuffEntries(lookup);
         while (p < end) {
             while (p >= nextEnd) {
                 ++s;
                 gain = segGain[s];
                 nextEnd = segEnd[s];
             }
-            const uint32_t v = MpaHuffDecode(lookup, c);
+            refill();
+            const uint32_t v = decode(entries);
             uint32_t x = v >> 4;
             uint32_t y = v & 15u;
             float fx = 0.0f;
             float fy = 0.0f;
             if (x) {
                 if (x == 15 && linbits)
-                    x += MpaCursorGet(c, linbits);
+                    x += take(linbits);
                 fx = t.pow43[x] * gain;
-                if (MpaCursorGet1(c))
+                if (take(1))
                     fx = -fx;
             }
             if (y) {
+                refill();
                 if (y == 15 && linbits)
-                    y += MpaCursorGet(c, linbits);
+                    y += take(linbits);
                 fy = t.pow43[y] * gain;
-                if (MpaCursorGet1(c))
+                if (take(1))
                     fy = -fy;
             }
             if (map) {
@@ -352,16 +396,17 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
         p = bigEnd;
 
     // Count1 region: quadruples of magnitude 0 or 1 while bits remain, never past the granule.
-    const MpaHuffLookup* quads = MpaHuffCount1Lookup(g->count1table_select);
-    while (p + 4 <= limit && c->pos < endBit) {
-        const uint32_t q = MpaHuffDecode(quads, c);
+    const uint32_t* quads = MpaHuffEntries(MpaHuffCount1Lookup(g->count1table_select));
+    while (p + 4 <= limit && position() < endBit) {
+        refill();
+        const uint32_t q = decode(quads);
         float v[4];
         for (int k = 0; k < 4; ++k) {
             v[k] = 0.0f;
             if ((q >> (3 - k)) & 1u)
-                v[k] = MpaCursorGet1(c) ? -1.0f : 1.0f;
+                v[k] = take(1) ? -1.0f : 1.0f;
         }
-        if (c->pos > endBit)
+        if (position() > endBit)
             break;  // the last quadruple ran past the granule's bits: not part of it
         for (int k = 0; k < 4; ++k, ++p) {
             while (p >= nextEnd) {
@@ -373,6 +418,7 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
                 xr[map ? map[p] : p] = v[k] * gain;
         }
     }
+    c->pos = position();
 
     int top = -1;
     if (map) {

@@ -10,7 +10,7 @@ namespace {
 struct ImdctTables {
     // Long transform: only outputs 0..8 and 18..26 are computed, the rest follow
     // by symmetry (x[17 - i] = -x[i], x[53 - i] = x[i]).
-    float longCos[18][18];   // [line][output row (0..8 -> i, 9..17 -> i + 9)], line-major so
+    float longCos[18][20];  // padded to whole vectors   // [line][output row (0..8 -> i, 9..17 -> i + 9)], line-major so
                              // the 18 sums advance together and vectorise
     float window[4][36];     // block types 0..3; type 2 holds the short window in 0..11
     float shortCos[6][6];    // outputs 0..2 and 6..8 of the 12-point transform
@@ -20,6 +20,7 @@ struct ImdctTables {
     ImdctTables()
     {
         const double pi = 3.14159265358979323846;
+        std::memset(longCos, 0, sizeof(longCos));
         for (int r = 0; r < 18; ++r) {
             int i = r < 9 ? r : r + 9;
             for (int k = 0; k < 18; ++k)
@@ -67,11 +68,11 @@ const ImdctTables& Tables()
 void MpaImdctLong(const float* in, float* out, int blockType)
 {
     const ImdctTables& t = Tables();
-    float acc[18] = {};
+    float acc[20] = {};
     for (int k = 0; k < 18; ++k) {
         const float v = in[k];
         const float* c = t.longCos[k];
-        for (int r = 0; r < 18; ++r)
+        for (int r = 0; r < 20; ++r)
             acc[r] += c[r] * v;
     }
     float x[36];
