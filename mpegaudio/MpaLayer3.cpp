@@ -62,6 +62,15 @@ inline float Gain(int e)
     return Tables().gain[e];
 }
 
+inline float WithSign(float v, uint32_t negative)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    bits ^= negative << 31;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
 // Long bands that lie below line 36, the part of a mixed block that is long.
 int MixedLongBands(int row)
 {
@@ -365,23 +374,23 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
             const uint32_t v = decode(entries);
             uint32_t x = v >> 4;
             uint32_t y = v & 15u;
-            float fx = 0.0f;
-            float fy = 0.0f;
-            if (x) {
-                if (x == 15 && linbits)
-                    x += take(linbits);
-                fx = t.pow43[x] * gain;
-                if (take(1))
-                    fx = -fx;
-            }
-            if (y) {
-                refill();
-                if (y == 15 && linbits)
-                    y += take(linbits);
-                fy = t.pow43[y] * gain;
-                if (take(1))
-                    fy = -fy;
-            }
+            if (x == 15 && linbits)
+                x += take(linbits);
+            // Sign bits follow nonzero values only; applied without branches, since
+            // they are as good as random.
+            uint32_t nz = x != 0;
+            const uint32_t sx = uint32_t(acc >> 63) & nz;
+            acc <<= nz;
+            n -= int(nz);
+            refill();
+            if (y == 15 && linbits)
+                y += take(linbits);
+            nz = y != 0;
+            const uint32_t sy = uint32_t(acc >> 63) & nz;
+            acc <<= nz;
+            n -= int(nz);
+            const float fx = WithSign(t.pow43[x] * gain, sx);
+            const float fy = WithSign(t.pow43[y] * gain, sy);
             if (map) {
                 xr[map[p]] = fx;
                 xr[map[p + 1]] = fy;
@@ -400,11 +409,12 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
     while (p + 4 <= limit && position() < endBit) {
         refill();
         const uint32_t q = decode(quads);
-        float v[4];
+        uint32_t signs[4];
         for (int k = 0; k < 4; ++k) {
-            v[k] = 0.0f;
-            if ((q >> (3 - k)) & 1u)
-                v[k] = take(1) ? -1.0f : 1.0f;
+            const uint32_t nz = (q >> (3 - k)) & 1u;
+            signs[k] = uint32_t(acc >> 63) & nz;
+            acc <<= nz;
+            n -= int(nz);
         }
         if (position() > endBit)
             break;  // the last quadruple ran past the granule's bits: not part of it
@@ -414,8 +424,8 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
                 gain = segGain[s];
                 nextEnd = segEnd[s];
             }
-            if (v[k] != 0.0f)
-                xr[map ? map[p] : p] = v[k] * gain;
+            const float mag = ((q >> (3 - k)) & 1u) ? gain : 0.0f;
+            xr[map ? map[p] : p] = WithSign(mag, signs[k]);
         }
     }
     c->pos = position();
