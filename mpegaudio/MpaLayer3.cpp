@@ -539,19 +539,8 @@ void ApplyIntensity(MpaLayer3Decoder* d, const MpaLayer3SideInfo* si, const MpaL
 
 }  // namespace
 
-void MpaLayer3DecodeGranule(MpaLayer3Decoder* d, MpaLayer3SideInfo* si, int gr, MpaBitCursor* c,
-                            int routing, int maxSubbands)
+void MpaLayer3Stereo(MpaLayer3Decoder* d, const MpaLayer3SideInfo* si, int gr)
 {
-    for (int ch = 0; ch < si->channels; ++ch) {
-        MpaLayer3Granule* g = &si->gr[gr][ch];
-        const uint32_t start = c->pos;
-        const uint32_t end = start + uint32_t(g->part2_3_length);
-        MpaLayer3ReadScaleFactors(si, gr, ch, c);
-        if (c->pos > end)
-            c->pos = end;  // damaged: the scale factors alone overran the granule
-        MpaLayer3Huffman(&d->ch[ch], si, g, c, end);
-        c->pos = end;
-    }
     if (si->channels == 2) {
         if (si->msStereo) {
             float* l = d->ch[0].spectrum;
@@ -571,6 +560,22 @@ void MpaLayer3DecodeGranule(MpaLayer3Decoder* d, MpaLayer3SideInfo* si, int gr, 
                 d->ch[0].zeroSubbands < d->ch[1].zeroSubbands ? d->ch[0].zeroSubbands : d->ch[1].zeroSubbands;
         }
     }
+}
+
+void MpaLayer3DecodeGranule(MpaLayer3Decoder* d, MpaLayer3SideInfo* si, int gr, MpaBitCursor* c,
+                            int routing, int maxSubbands)
+{
+    for (int ch = 0; ch < si->channels; ++ch) {
+        MpaLayer3Granule* g = &si->gr[gr][ch];
+        const uint32_t start = c->pos;
+        const uint32_t end = start + uint32_t(g->part2_3_length);
+        MpaLayer3ReadScaleFactors(si, gr, ch, c);
+        if (c->pos > end)
+            c->pos = end;  // damaged: the scale factors alone overran the granule
+        MpaLayer3Huffman(&d->ch[ch], si, g, c, end);
+        c->pos = end;
+    }
+    MpaLayer3Stereo(d, si, gr);
     int first = 0;
     int last = si->channels - 1;
     if (si->channels == 2 && routing == 1)
