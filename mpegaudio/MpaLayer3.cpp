@@ -586,8 +586,10 @@ void MpaLayer3DecodeGranule(MpaLayer3Decoder* d, MpaLayer3SideInfo* si, int gr, 
         const MpaLayer3Granule* g = &si->gr[gr][ch];
         MpaLayer3Channel* w = &d->ch[ch];
         const bool shortBlocks = g->window_switching && g->block_type == 2;
+        // Butterflies only reach one subband past the last nonzero one.
+        const int boundaries = 32 - w->zeroSubbands < 31 ? 32 - w->zeroSubbands : 31;
         if (!shortBlocks)
-            MpaLayer3Antialias(w->spectrum, 31);
+            MpaLayer3Antialias(w->spectrum, boundaries);
         else if (g->mixed_block)
             MpaLayer3Antialias(w->spectrum, 1);
         MpaLayer3Hybrid(w, g->window_switching ? g->block_type : 0, g->mixed_block != 0, maxSubbands);

@@ -132,6 +132,15 @@ void MpaLayer3Antialias(float* spectrum, int boundaries)
     }
 }
 
+void MpaImdctZero(MpaLayer3Channel* ch, int sb)
+{
+    float* ov = ch->overlap[sb];
+    for (int i = 0; i < 18; ++i) {
+        ch->samples[i][sb] = ov[i];
+        ov[i] = 0.0f;
+    }
+}
+
 void MpaLayer3Hybrid(MpaLayer3Channel* ch, int blockType, bool mixed, int maxSubbands)
 {
     int limit = 32 - ch->zeroSubbands + (ch->zeroSubbands != 0 ? 1 : 0);
@@ -153,10 +162,7 @@ void MpaLayer3Hybrid(MpaLayer3Channel* ch, int blockType, bool mixed, int maxSub
                 ov[i] = buf[i + 18];
             }
         } else {
-            for (int i = 0; i < 18; ++i) {
-                ch->samples[i][sb] = ov[i];
-                ov[i] = 0.0f;
-            }
+            MpaImdctZero(ch, sb);
         }
         if (sb & 1)
             for (int i = 1; i < 18; i += 2)

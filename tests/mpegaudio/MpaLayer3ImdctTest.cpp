@@ -173,3 +173,22 @@ TEST(MpaLayer3Imdct, RateReductionLeavesUpperSubbandsUntransformed)
             ASSERT_EQ(ch.samples[i][sb], 0.0f);
     EXPECT_NE(ch.samples[0][0], 0.0f);
 }
+
+TEST(MpaLayer3Imdct, MixedBlocksTransformTheTwoLowestSubbandsAsLongBlocks)
+{
+    MpaLayer3Channel mixed, longs, shorts;
+    for (MpaLayer3Channel* ch : {&mixed, &longs, &shorts}) {
+        MpaLayer3ResetOverlap(ch);
+        for (int i = 0; i < 576; ++i)
+            ch->spectrum[i] = float((i * 13) % 7) * 0.1f - 0.3f;
+        ch->zeroSubbands = 0;
+    }
+    MpaLayer3Hybrid(&mixed, 2, true, 32);
+    MpaLayer3Hybrid(&longs, 0, false, 32);
+    MpaLayer3Hybrid(&shorts, 2, false, 32);
+    for (int sb = 0; sb < 32; ++sb)
+        for (int i = 0; i < 18; ++i) {
+            const float expect = sb < 2 ? longs.samples[i][sb] : shorts.samples[i][sb];
+            ASSERT_EQ(mixed.samples[i][sb], expect) << sb << "/" << i;
+        }
+}
