@@ -114,22 +114,22 @@ TEST(MpaLayer3Imdct, WindowsMeetTheOverlapCondition)
 
 TEST(MpaLayer3Imdct, AliasButterfliesRotateEachPairAcrossBoundaries)
 {
-    float spec[576];
+    float lines[576];
     for (int i = 0; i < 576; ++i)
-        spec[i] = float(i % 7) - 3.0f;
+        lines[i] = float(i % 7) - 3.0f;
     float before[576];
-    std::memcpy(before, spec, sizeof(spec));
-    MpaLayer3Antialias(spec, 1);
+    std::memcpy(before, lines, sizeof(lines));
+    MpaLayer3Antialias(lines, 1);
     for (int i = 0; i < 8; ++i) {
         double c = kMpaAliasCi[i];
         double cs = 1.0 / std::sqrt(1 + c * c), ca = c / std::sqrt(1 + c * c);
         double lo = before[17 - i], hi = before[18 + i];
-        EXPECT_NEAR(spec[17 - i], lo * cs - hi * ca, 1e-5);
-        EXPECT_NEAR(spec[18 + i], hi * cs + lo * ca, 1e-5);
+        EXPECT_NEAR(lines[17 - i], lo * cs - hi * ca, 1e-5);
+        EXPECT_NEAR(lines[18 + i], hi * cs + lo * ca, 1e-5);
     }
     // Only the first boundary was touched.
     for (int i = 26; i < 576; ++i)
-        ASSERT_EQ(spec[i], before[i]) << i;
+        ASSERT_EQ(lines[i], before[i]) << i;
 }
 
 TEST(MpaLayer3Imdct, HybridOverlapsAddsAndInvertsOddSubbands)
