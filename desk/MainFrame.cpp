@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -859,9 +860,19 @@ void CMainFrame::OnFunctionKey(int command, int code)
     emit functionKey(command, code);
 }
 
+int CMainFrame::RandomActionIndex(int draw, int count)
+{
+    // Scaled by the generator's own range: glibc's is far wider than 32767,
+    // which would push the index past the sequence.
+    const double index = static_cast<double>(draw) / RAND_MAX * (count - 1) + 0.4;
+    return std::clamp(static_cast<int>(index), 0, std::max(count - 1, 0));
+}
+
 void CMainFrame::GoToRandomAction()
 {
-    // Moves to a random action of the sequence once the mix sequence exists.
+    CDeckoraDoc* doc = m_pApp ? m_pApp->m_pDoc : nullptr;
+    if (doc)
+        doc->GoToSequenceAction(RandomActionIndex(std::rand(), doc->m_sequence.GetSize()));
 }
 
 void CMainFrame::OnMixCommand(int)
