@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -379,4 +380,43 @@ TEST_F(ProcessingChain, EffectSettingsAreCopiedUnderTheLockAndInitialisedAgain) 
     chain.ApplyEffectSettings(nullptr, &source);
     chain.ApplyEffectSettings(&plugin, nullptr);
     EXPECT_EQ(plugin.inits, 1);
+}
+
+// The setters that rebind filters or swap effects wait for a feeder pass in
+// progress; the ones that change single numbers do not.
+TEST_F(ProcessingChain, RebindingSettersWaitForTheFeederPass) {
+    CFilterDesign d = HandDesign(CFilterDesign::optLowPass, 1.0, 0, 0);
+    OpEffect effect(1, 0, nullptr, 'e');
+    CEffects* lent[] = {&effect};
+    SetupEqualizerBands();
+    struct Case { const char* name; std::function<void()> call; bool waits; } cases[] = {
+        {"SetEqualizer", [&] { chain.SetEqualizer(1, 10, &d, 0, &d, 0, &d); }, true},
+        {"SetKills", [&] { chain.SetKills(1, &d, 0, nullptr, 0, nullptr); }, true},
+        {"SetKillTreble", [&] { chain.SetKillTreble(1); }, true},
+        {"SetEffects", [&] { chain.SetEffects(1, lent); }, true},
+        {"EnableEqualizerBank", [&] { chain.EnableEqualizerBank(1); }, true},
+        {"SetGain", [&] { chain.SetGain(5); }, false},
+        {"SetBassGain", [&] { chain.SetBassGain(50); }, false},
+        {"SetStereoMode", [&] { chain.SetStereoMode(2); }, false},
+        {"EnableDsp", [&] { chain.EnableDsp(1); }, false},
+        {"SetBankGain", [&] { chain.SetBankGain(3, 20); }, false},
+    };
+    for (auto& c : cases) {
+        std::atomic<bool> done{false};
+        std::unique_lock<std::recursive_mutex> feeder(lock);
+        std::thread ui([&] {
+            c.call();
+            done = true;
+        });
+        if (c.waits) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_FALSE(done.load()) << c.name;
+        } else {
+            for (int i = 0; i < 2000 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_TRUE(done.load()) << c.name;
+        }
+        feeder.unlock();
+        ui.join();
+        EXPECT_TRUE(done.load()) << c.name;
+    }
 }
