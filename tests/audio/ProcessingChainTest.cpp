@@ -420,3 +420,58 @@ TEST_F(ProcessingChain, RebindingSettersWaitForTheFeederPass) {
         EXPECT_TRUE(done.load()) << c.name;
     }
 }
+
+// A feeder processing blocks while the user turns every knob: no block sees a
+// half-rebound filter or a freed bank (run under a thread sanitizer to see races).
+TEST_F(ProcessingChain, SettersRaceAFeederSafely) {
+    SetupEqualizerBands();
+    CFilterDesign kill, band;
+    kill.Set(0x1442, 2, 200, 0, 0, 0);
+    kill.Design();
+    band.Set(0x1482, 2, 200, 5000, 0, 0);
+    band.Design();
+    OpEffect effect(1, 0, nullptr, 'e');
+    CEffects* lent[] = {&effect};
+    chain.SetFormat(16, 2, 176400);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread feeder([&] {
+        std::vector<int16_t> pcm(2048);
+        while (!stop.load()) {
+            for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>((i * 977) % 20000 - 10000);
+            std::lock_guard<std::recursive_mutex> pass(lock);
+            if (chain.IsRunning()) chain.ProcessBlock(pcm.data(), static_cast<unsigned>(pcm.size() * 2));
+            ++blocks;
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        chain.SetGain(round % 7 - 3);
+        chain.SetEqualizer(1, round % 50, &band, -(round % 30), &band, 20, &band);
+        chain.SetBassGain(round % 90 - 45);
+        chain.SetKillBass(round % 3 == 0);
+        chain.SetKills(round % 2, &kill, 0, nullptr, round % 5 == 0, &kill);
+        chain.SetStereoMode(round % 5);
+        chain.SetEffects(round % 2, lent);
+        chain.EnableEqualizerBank(round % 4 < 2);
+        chain.SetBankGain(round % 20, round % 60 - 30);
+        chain.EnableDsp(round % 9 != 0);
+        if (round % 10 == 0) chain.SuspendDsp();
+        if (round % 10 == 5) chain.ResumeDsp();
+        chain.ApplyEffectSettings(&effect, &effect);
+    }
+    while (blocks.load() < 50) std::this_thread::yield();
+    stop = true;
+    feeder.join();
+
+    // Afterwards the chain is in a plain state and processes as set.
+    chain.EnableEqualizerBank(0);
+    chain.SetEffects(0, nullptr);
+    chain.SetKills(0, nullptr, 0, nullptr, 0, nullptr);
+    chain.SetEqualizer(1, 0, &band, 0, &band, 0, &band);
+    chain.SetStereoMode(0);
+    chain.EnableDsp(1);
+    chain.ResumeDsp();
+    chain.SetGain(0);
+    EXPECT_EQ(Process(chain, {1234, -4321}), (std::vector<int16_t>{1234, -4321}));
+}
