@@ -17,6 +17,7 @@
 #include "desk/VolumeBar.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/win/SystemClock.h"
+#include "audio/EndOfPlayEvent.h"
 #include "platform/win/WindowMessage.h"
 #include "res/StringTable.h"
 #include "views/ActionView.h"
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -554,7 +556,7 @@ int CMainFrame::LoadSoundCardSettings()
         } else {
             card->SetDeviceGuid(outputs[i]->m_guid);
             card->SetDeviceName(outputs[i]->m_name);
-            p.WriteProfileString(kSettings, Key("GUID%d", n), outputs[i]->m_name);
+            WriteProfileStringIfChanged(p, kSettings, Key("GUID%d", n), outputs[i]->m_name);
         }
 
         const std::string mixerName = p.GetProfileString(kSettings, Key("MIXER%d", n), "");
@@ -563,10 +565,10 @@ int CMainFrame::LoadSoundCardSettings()
             const int byDevice = FindMixerDevice(mixers, card->GetDeviceName());
             if (byDevice != -1) {
                 mixerId = byDevice;
-                p.WriteProfileString(kSettings, Key("MIXER%d", n), card->GetDeviceName());
+                WriteProfileStringIfChanged(p, kSettings, Key("MIXER%d", n), card->GetDeviceName());
             } else {
                 mixerId = GetMixerDeviceId(mixers, i);
-                p.WriteProfileString(kSettings, Key("MIXER%d", n), GetMixerDeviceName(mixers, i));
+                WriteProfileStringIfChanged(p, kSettings, Key("MIXER%d", n), GetMixerDeviceName(mixers, i));
             }
         }
 
@@ -733,13 +735,20 @@ bool CMainFrame::event(QEvent* e)
             return true;
         }
     }
+    if (e->type() == CEndOfPlayEvent::EventType()) {
+        // A deck's feeder thread reached the end of its media (WM_USER+28).
+        auto* message = static_cast<CEndOfPlayEvent*>(e);
+        OnMediaEvent(message->WParam(), static_cast<CMedia*>(message->LParam()));
+        return true;
+    }
     return CKeyFrameWnd::event(e);
 }
 
 void CMainFrame::OnMediaEvent(std::uintptr_t wParam, CMedia* media)
 {
     CDeckoraDoc* doc = m_pApp ? m_pApp->m_pDoc : nullptr;
-    if (!media || !doc || doc->GetMediaCount() == 0)
+    // The message was posted: the media may have been removed since.
+    if (!media || !doc || doc->FindMediaIndex(media) < 0)
         return;
     if (wParam == 0) {
         if (media->GetKind() == CMedia::kMusic) {
@@ -859,9 +868,19 @@ void CMainFrame::OnFunctionKey(int command, int code)
     emit functionKey(command, code);
 }
 
+int CMainFrame::RandomActionIndex(int draw, int count)
+{
+    // Scaled by the generator's own range: glibc's is far wider than 32767,
+    // which would push the index past the sequence.
+    const double index = static_cast<double>(draw) / RAND_MAX * (count - 1) + 0.4;
+    return std::clamp(static_cast<int>(index), 0, std::max(count - 1, 0));
+}
+
 void CMainFrame::GoToRandomAction()
 {
-    // Moves to a random action of the sequence once the mix sequence exists.
+    CDeckoraDoc* doc = m_pApp ? m_pApp->m_pDoc : nullptr;
+    if (doc)
+        doc->GoToSequenceAction(RandomActionIndex(std::rand(), doc->m_sequence.GetSize()));
 }
 
 void CMainFrame::OnMixCommand(int)
@@ -910,9 +929,9 @@ int CMainFrame::OnClose()
         return 0;
 
     ProfileStore& p = m_pApp->GetProfile();
-    p.WriteProfileInt(kSettings, "Actionview", IsSequencerShown() ? 1 : 0);
-    p.WriteProfileInt(kSettings, "Mediaview", GetMediaView() ? 1 : 0);
-    p.WriteProfileInt(kSettings, "Tableview", 1);
+    WriteProfileIntIfChanged(p, kSettings, "Actionview", IsSequencerShown() ? 1 : 0);
+    WriteProfileIntIfChanged(p, kSettings, "Mediaview", GetMediaView() ? 1 : 0);
+    WriteProfileIntIfChanged(p, kSettings, "Tableview", 1);
     SaveSettings();
 
     CBarSettings bars;
@@ -932,13 +951,13 @@ int CMainFrame::OnClose()
     if (isMinimized())
         style |= WS_MINIMIZE;
     const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-    p.WriteProfileInt(kSettings, "RESX", screen.width());
-    p.WriteProfileInt(kSettings, "RESY", screen.height());
-    p.WriteProfileInt(kSettings, "STYLE", static_cast<int>(style));
-    p.WriteProfileInt(kSettings, "X", r.x());
-    p.WriteProfileInt(kSettings, "Y", r.y());
-    p.WriteProfileInt(kSettings, "CX", r.width());
-    p.WriteProfileInt(kSettings, "CY", r.height());
+    WriteProfileIntIfChanged(p, kSettings, "RESX", screen.width());
+    WriteProfileIntIfChanged(p, kSettings, "RESY", screen.height());
+    WriteProfileIntIfChanged(p, kSettings, "STYLE", static_cast<int>(style));
+    WriteProfileIntIfChanged(p, kSettings, "X", r.x());
+    WriteProfileIntIfChanged(p, kSettings, "Y", r.y());
+    WriteProfileIntIfChanged(p, kSettings, "CX", r.width());
+    WriteProfileIntIfChanged(p, kSettings, "CY", r.height());
     // The video windows close with their own code.
     return ShutDown();
 }

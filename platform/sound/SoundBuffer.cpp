@@ -111,6 +111,8 @@ bool SoundBuffer::setFrequency(uint32_t hz)
 
 void SoundBuffer::mixInto(float* stereo, uint32_t frames, uint32_t deviceRate)
 {
+    // Pairs with unlock(): the writer's samples are visible before we read them.
+    m_published.load(std::memory_order_acquire);
     if (!m_playing.load(std::memory_order_acquire) || m_frames == 0)
         return;
     const int volume = m_volume.load(std::memory_order_relaxed);
