@@ -229,8 +229,9 @@ public:
     // 0 the file name, 1 without the drive ("D:"), else as they are. 1, or 0
     // for an empty sequence (nothing written); a loading archive: 1, nothing done.
     int SaveForAutorun(Archive& ar, std::vector<CMedia*>& list, int mode);
-    // The channel count written with the slots (the application's).
-    int GetFileChannelCount() const;
+    // Loads a slot's media of an opened base onto its output, finds its
+    // attack and tempo.
+    void LoadSlotMedia(CMedia* media);
     // 0 keeps the slots of an opened base from loading their media onto the
     // outputs (tests); the slots are still filled.
     int m_loadSlotsOnOpen = 1;

@@ -132,8 +132,7 @@ void CDeckoraDoc::ReadBase(Archive& ar)
 
     // The channel count is set before the slots load, so each media lands in
     // the slot of its channel under the base's own count.
-    if (m_pApp)
-        m_pApp->m_settings.channelCount = slotCount >= 2 && slotCount <= kChannelSlots ? slotCount : 4;
+    SetChannelCount(slotCount);
     ClearChannelSlots();
     for (int i = 0; i < kChannelSlots && i < slotCount; ++i) {
         if (slotIds[i] == -1)
@@ -142,7 +141,18 @@ void CDeckoraDoc::ReadBase(Archive& ar)
         if (!media)
             continue;
         m_channelSlots[i] = media;
+        if (m_loadSlotsOnOpen)
+            LoadSlotMedia(media);
     }
+}
+
+void CDeckoraDoc::LoadSlotMedia(CMedia* media)
+{
+    LoadMediaIntoChannel(media, 0);
+    if (m_pApp && m_pApp->m_settings.autoCue)
+        media->ProcessBuffer(m_pApp->m_settings.autoCue, m_pApp->m_settings.cueTime, m_pApp->m_settings.cueDb);
+    AutoDetectBpm(media);
+    AutoMatchBpm(media);
 }
 
 void CDeckoraDoc::WriteBase(Archive& ar)
@@ -170,18 +180,14 @@ void CDeckoraDoc::WriteBaseTail(Archive& ar)
     ar << m_mixStart << m_mixEnd << static_cast<std::int32_t>(m_loop) << m_storedA << m_storedB
        << static_cast<std::int32_t>(m_unlocked) << m_storedC;
     ar << m_storedD << m_storedE << m_storedF << m_storedG << m_frozenClock << m_storedH << m_tempo;
-    const int n = GetFileChannelCount();
+    // Never more entries than there are slots.
+    const int count = GetChannelCount();
+    const int n = count >= 2 && count <= kChannelSlots ? count : 4;
     ar << static_cast<std::int32_t>(n) << m_slotWord;
     for (int i = 0; i < n; ++i) {
         const CMedia* media = m_channelSlots[i];
         ar << (media ? static_cast<std::int32_t>(media->GetMediaId()) : std::int32_t{-1});
     }
-}
-
-int CDeckoraDoc::GetFileChannelCount() const
-{
-    const int n = m_pApp ? m_pApp->m_settings.channelCount : 4;
-    return n >= 2 && n <= kChannelSlots ? n : 4;
 }
 
 int CDeckoraDoc::SaveForAutorun(Archive& ar, std::vector<CMedia*>& list, int mode)

@@ -11,6 +11,8 @@
 #include "platform/afx/MemoryStream.h"
 #include "support/TempDir.h"
 
+#include "MusicRig.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -387,4 +389,37 @@ TEST(MediaPathResolver, WindowsPathsAreMappedOnlyWhenTheStoredPathIsMissing)
     EXPECT_EQ(MediaPathResolver::Resolve("C:\\x\\a.mp3"), (base / "a.mp3").string());
     MediaPathResolver::SetBaseFolder({});
     EXPECT_EQ(MediaPathResolver::Resolve("C:\\x\\a.mp3"), "C:\\x\\a.mp3");
+}
+
+TEST(MediaBaseFileSlots, ABaseCopiedWithItsMediaLoadsTheSlotsFromBesideIt)
+{
+    musicrig::Rig rig;
+    ASSERT_TRUE(rig.opened);
+    MessageLog log;
+    CDeckoraApp app;
+    app.m_pDefaultCard = &rig.card1;
+    app.m_settings.channelCount = 4;
+    TempDir copied;
+    std::string base;
+    {
+        CDeckoraDoc doc;
+        doc.OnNewDocument();
+        auto* music = new CMusic;
+        music->SetMediaId(7);
+        music->SetPath("C:\\Music\\beat.wav"); // where it lay on the DJ's other machine
+        doc.m_mediaList.push_back(music);
+        doc.m_channelSlots[1] = music;
+        base = copied.file("party.tvl");
+        ASSERT_EQ(doc.OnSaveDocument(base), 1);
+    }
+    deckrig::WriteIndexWav(copied.file("beat.wav"), 44100);
+
+    CDeckoraDoc doc;
+    ASSERT_EQ(doc.OnOpenDocument(base), 1);
+    ASSERT_EQ(doc.GetMediaCount(), 1);
+    CMedia* music = doc.m_mediaList[0];
+    EXPECT_EQ(doc.m_channelSlots[1], music);
+    EXPECT_EQ(music->GetOpenFlag(), 1);
+    EXPECT_EQ(music->GetPath(), "C:\\Music\\beat.wav"); // kept as stored
+    doc.DeleteContents();
 }
