@@ -1,5 +1,6 @@
 #include "app/DeckoraApp.h"
 
+#include "app/AboutDlg.h"
 #include "app/DeckoraDoc.h"
 #include "app/FileNames.h"
 #include "app/GenreList.h"
@@ -11,7 +12,9 @@
 #include "platform/win/SystemClock.h"
 #include "res/StringTable.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QTime>
 
@@ -135,14 +138,19 @@ void CDeckoraApp::AddToRecentFileList(const std::string& path)
         m_recentFiles.resize(kRecentFileCount);
 }
 
-int CDeckoraApp::ApplyPriority(int priority)
+int CDeckoraApp::PriorityNiceValue(int priority)
+{
+    return priority == 1 ? -5 : priority == 2 ? -10 : 0;
+}
+
+void CDeckoraApp::ApplyPriority(int priority)
 {
     // Raising needs the right to do so; without it the normal class stays.
     // The real-time class is a strong nice value, not a real-time scheduler for
     // the whole process: a busy user-interface thread must never lock the machine.
-    const int nice = priority == 1 ? -5 : priority == 2 ? -10 : 0;
-    setpriority(PRIO_PROCESS, 0, nice);
-    return nice;
+    const int nice = PriorityNiceValue(priority);
+    if (nice != 0)
+        setpriority(PRIO_PROCESS, 0, nice);
 }
 
 int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)
@@ -162,6 +170,7 @@ int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)
     }
 
     qApp->installEventFilter(this);
+    AddAppCommands();
     m_pMainFrame->setAcceptDrops(true);
 
     m_settings.priority = GetProfileInt(kSettings, "PRIORITY", 0);
@@ -278,6 +287,55 @@ int CDeckoraApp::OpenDocumentFile(const std::string& path)
     AddToRecentFileList(path);
     m_pMainFrame->OnUpdateFrameTitle();
     return 1;
+}
+
+void CDeckoraApp::AddAppCommands()
+{
+    m_pMainFrame->AddCommand(57600, QStringLiteral("&New"), [this] { OnFileNew(); })->setShortcut(QKeySequence::New);
+    m_pMainFrame->AddCommand(57601, QStringLiteral("&Open..."), [this] { OnFileOpen(); })->setShortcut(QKeySequence::Open);
+    m_pMainFrame->AddCommand(57603, QStringLiteral("&Save"), [this] { OnFileSave(); })->setShortcut(QKeySequence::Save);
+    m_pMainFrame->AddCommand(57604, QStringLiteral("Save &As..."), [this] { OnFileSaveAs(); });
+    m_pMainFrame->AddCommand(57664, QStringLiteral("&About"), [this] { OnAppAbout(); });
+}
+
+void CDeckoraApp::OnFileOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(m_pMainFrame, QString(), QString(),
+                                                      QStringLiteral("tavello files (*.tvl)"));
+    if (!path.isEmpty())
+        OpenDocumentFile(path.toStdString());
+}
+
+int CDeckoraApp::OnFileSave()
+{
+    if (!m_pDoc)
+        return 0;
+    if (m_pDoc->GetPathName().empty())
+        return OnFileSaveAs();
+    return m_pDoc->OnSaveDocument(m_pDoc->GetPathName());
+}
+
+int CDeckoraApp::OnFileSaveAs()
+{
+    if (!m_pDoc)
+        return 0;
+    QString path = QFileDialog::getSaveFileName(m_pMainFrame, QString(), QString::fromStdString(m_pDoc->GetPathName()),
+                                                QStringLiteral("tavello files (*.tvl)"));
+    if (path.isEmpty())
+        return 0;
+    if (!path.endsWith(QStringLiteral(".tvl"), Qt::CaseInsensitive))
+        path += QStringLiteral(".tvl");
+    if (!m_pDoc->OnSaveDocument(path.toStdString()))
+        return 0;
+    AddToRecentFileList(path.toStdString());
+    m_pMainFrame->OnUpdateFrameTitle();
+    return 1;
+}
+
+void CDeckoraApp::OnAppAbout()
+{
+    CAboutDlg about(m_pMainFrame);
+    about.exec();
 }
 
 void CDeckoraApp::DeleteSoundCards()

@@ -60,11 +60,18 @@ public:
     // the frame and its views are made the first time.
     int OnFileNew();
     int OpenDocumentFile(const std::string& path);
+    // The File commands and the About box (commands 57600, 57601, 57603, 57604, 57664).
+    void OnFileOpen();
+    int OnFileSave();
+    int OnFileSaveAs();
+    void OnAppAbout();
 
     // The options "/L", "/R", "/C" (step after the frame exists).
     void ApplyCommandLineOptions(const CCommandLine& line);
     // The process priority class of PRIORITY: 1 high, 2 real-time, else normal.
-    static int ApplyPriority(int priority);
+    static void ApplyPriority(int priority);
+    // Its nice value (0 for normal, which changes nothing).
+    static int PriorityNiceValue(int priority);
 
     // Members reached by the rest of the program.
     CDeckoraView* m_pMediaView = nullptr;
@@ -102,6 +109,7 @@ private:
     void LoadRecentFiles();
     void SaveRecentFiles();
     void RunCountDown(const std::string& timeText, long long delay);
+    void AddAppCommands();
 
     ProfileStore m_profile;
     std::string m_programDirectory;

@@ -31,12 +31,30 @@ CDeckoraDoc::CDeckoraDoc()
     if (m_pApp)
         m_pApp->m_pDoc = this;
     m_mediaList.reserve(100);
+    m_sequence.SetOwner(this);
 }
 
 CDeckoraDoc::~CDeckoraDoc()
 {
     if (m_pApp && m_pApp->m_pDoc == this)
         m_pApp->m_pDoc = nullptr;
+}
+
+CMedia* CDeckoraDoc::FindMediaById(uint32_t id)
+{
+    for (CMedia* media : m_mediaList)
+        if (media && media->GetMediaId() == id)
+            return media;
+    return nullptr;
+}
+
+bool CDeckoraDoc::AskUser(int, const std::string& text, const std::string& detail, Prompt prompt)
+{
+    const std::string message = detail.empty() ? text : text + "\n" + detail;
+    if (prompt == Prompt::YesNo)
+        return ShowMessageBox(message, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    ShowMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    return true;
 }
 
 std::string CDeckoraDoc::GetTitle() const
@@ -126,6 +144,7 @@ void CDeckoraDoc::ClearAll()
     m_pendingList.clear();
     m_runningList.clear();
     DeleteAllMedia();
+    m_sequence.RemoveAll();
     ClearChannelSlots();
     m_waveEditorList.clear();
 }
@@ -166,6 +185,9 @@ int CDeckoraDoc::OnNewDocument()
     m_mixEnd = 0;
     m_mixStart = 0;
     NewBaseId();
+    m_sequence.Reset();
+    m_sequence.SetOwner(this);
+    m_sequence.SetOwnSequence(1);
     if (m_pApp && m_pApp->m_pMainFrame) {
         if (m_pApp->m_pTableView)
             m_pApp->m_pTableView->ResetStrips();
@@ -204,7 +226,7 @@ int CDeckoraDoc::OnOpenDocument(const std::string& path)
     m_clockBase = SystemClock::Milliseconds();
     m_tickCounter = 0;
     m_frozenClock = 0;
-    // The sequence's total length joins with the sequence itself.
+    m_mixEnd = static_cast<std::uint32_t>(m_sequence.GetTotalLength());
     SetMixLength(m_mixEnd);
     m_recording = m_mixPlaying = m_paused = 0;
     if (m_pApp && m_pApp->m_pMainFrame) {
@@ -269,6 +291,20 @@ void CDeckoraDoc::RefreshMixerView()
     }
     if (m_pApp->m_pMainFrame)
         m_pApp->m_pMainFrame->SetCrossFaderChannelCount(n);
+}
+
+void CDeckoraDoc::SyncMediaOrderFromView()
+{
+    for (int row = 0; row < GetMediaCount(); ++row)
+        SyncMediaFromViewItem(row);
+}
+
+void CDeckoraDoc::SyncMediaFromViewItem(int row)
+{
+    if (!m_pApp || !m_pApp->m_pMediaView || row < 0 || row >= GetMediaCount())
+        return;
+    if (void* media = static_cast<CDocumentView*>(m_pApp->m_pMediaView)->GetActionAt(row))
+        m_mediaList[row] = static_cast<CMedia*>(media);
 }
 
 int CDeckoraDoc::NewBaseId()

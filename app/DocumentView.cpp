@@ -17,3 +17,8 @@ void CDocumentView::OnInitialUpdate()
 {
     OnUpdate(nullptr, 0, nullptr);
 }
+
+void* CDocumentView::GetActionAt(int) const
+{
+    return nullptr;
+}

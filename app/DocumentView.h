@@ -15,4 +15,7 @@ public:
     virtual void OnUpdate(CDocumentView* sender, long hint, void* object);
     // Called once when the view is first shown with its document.
     virtual void OnInitialUpdate();
+    // The item data of a list row (a CAction in the sequencer, a CMedia in the
+    // media list), null when the row is out of range or the view has no list.
+    virtual void* GetActionAt(int row) const;
 };

@@ -3,6 +3,7 @@
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
+#include "app/MediaFunctions.h"
 #include "app/MessageBox.h"
 #include "audio/EqBank.h"
 #include "audio/MixerDevice.h"
@@ -16,6 +17,7 @@
 #include "desk/VolumeBar.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/win/SystemClock.h"
+#include "audio/EndOfPlayEvent.h"
 #include "platform/win/WindowMessage.h"
 #include "res/StringTable.h"
 #include "views/ActionView.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QSessionManager>
 #include <QLabel>
 #include <QScreen>
 #include <QSplitter>
@@ -230,7 +233,11 @@ int CMainFrame::OnCreate()
     m_pEqualizerBar->setAllowedAreas(topBottom);
     addDockWidget(Qt::BottomDockWidgetArea, m_pEqualizerBar);
 
+    AddFrameCommands();
     LoadBarSettings();
+
+    // Logging out closes the desk like its close box, so nothing is lost.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { close(); });
 
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
@@ -270,6 +277,7 @@ void CMainFrame::OnCreateClient()
     m_outerSplitter->addWidget(m_viewSplitter);
     m_outerSplitter->addWidget(new CActionView(m_outerSplitter));
     m_outerSplitter->setCollapsible(1, true);
+    connect(m_viewSplitter, &QSplitter::splitterMoved, this, &CMainFrame::OnSplitterMoved);
     setCentralWidget(m_outerSplitter);
     // The sequencer column starts hidden.
     m_outerSplitter->setSizes({std::max(width(), 2) - 1, 0});
@@ -295,6 +303,7 @@ void CMainFrame::OnViewMediaBase()
             return;
         delete media;
     }
+    UpdateCommandStates();
 }
 
 bool CMainFrame::IsSequencerShown() const
@@ -312,6 +321,7 @@ void CMainFrame::OnViewSequencer()
         m_outerSplitter->setSizes({w * 2 / 3, w - w * 2 / 3});
     else
         m_outerSplitter->setSizes({w, 0});
+    UpdateCommandStates();
 }
 
 void CMainFrame::ShowInitialLayout()
@@ -369,6 +379,128 @@ QAction* CMainFrame::FindCommand(int id) const
 {
     const auto it = m_commands.find(id);
     return it == m_commands.end() ? nullptr : it->second;
+}
+
+void CMainFrame::AddFrameCommands()
+{
+    AddCommand(ID_VIEW_MIXER, QStringLiteral("&Mixer"), [this] { OnViewMixer(); });
+    AddCommand(ID_VIEW_MEDIABASE, QStringLiteral("&Media Base"), [this] { OnViewMediaBase(); })->setCheckable(true);
+    AddCommand(ID_VIEW_SEQUENCER, QStringLiteral("&Mix Sequencer"), [this] { OnViewSequencer(); })->setCheckable(true);
+    AddCommand(ID_VIEW_SPLIT, QStringLiteral("Split"), [this] { OnViewSplit(); });
+    AddCommand(ID_VIEW_FULLSIZE, QStringLiteral("Full size"), [this] { OnViewFullSize(); });
+    const std::pair<int, const char*> bars[] = {
+        {ID_TOOLBAR, "&Commands"}, {ID_BAR_SETTINGS, "&Settings"}, {ID_STATUSBAR, "&Status"},
+        {ID_BAR_CROSSFADER, "&CrossFader"}, {ID_BAR_VOLUME, "&Main Volume"}, {ID_BAR_EQUALIZER, "&Stereo Equalizer"},
+        {ID_BAR_KEYS, "&Pitch keys"},
+    };
+    for (const auto& [id, text] : bars)
+        AddCommand(id, QString::fromLatin1(text), [this, id = id] { OnBarCommand(id); })->setCheckable(true);
+}
+
+void CMainFrame::OnSplitterMoved()
+{
+    // A row dragged down to nothing is removed, as the splitter bar of a split view does.
+    const QList<int> sizes = m_viewSplitter->sizes();
+    if (m_viewSplitter->count() == 2)
+        for (int i = 0; i < 2; ++i)
+            if (sizes[i] == 0) {
+                delete m_viewSplitter->widget(i);
+                break;
+            }
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnViewMixer()
+{
+    if (m_viewSplitter->count() != 1 || qobject_cast<CDTableView*>(m_viewSplitter->widget(0)))
+        return;
+    auto* view = new CDTableView(m_viewSplitter);
+    m_viewSplitter->addWidget(view);
+    const int h = std::max(m_viewSplitter->height(), 300);
+    m_viewSplitter->setSizes({h / 3, h - h / 3});
+    view->OnInitialUpdate();
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnViewSplit()
+{
+    const int w = m_outerSplitter->width();
+    m_outerSplitter->setSizes({w / 2, w - w / 2});
+}
+
+CDocumentView* CMainFrame::GetActiveView() const
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* view = qobject_cast<CDocumentView*>(w))
+            return view;
+    return nullptr;
+}
+
+void CMainFrame::OnViewFullSize()
+{
+    CDocumentView* active = GetActiveView();
+    if (!active)
+        return;
+    const bool sequencer = active == static_cast<CDocumentView*>(m_pApp->m_pActionView);
+    const int h = centralWidget()->height();
+    if (!sequencer && m_viewSplitter->count() == 2) {
+        const int top = active == static_cast<CDocumentView*>(GetMediaView()) ? h / 4 : h * 3 / 4;
+        m_viewSplitter->setSizes({top, h - top});
+    }
+    const int w = m_outerSplitter->width();
+    m_outerSplitter->setSizes(sequencer ? QList<int>{1, w - 1} : QList<int>{w, 0});
+}
+
+void CMainFrame::OnBarCommand(int id)
+{
+    QWidget* bar = nullptr;
+    switch (id) {
+    case ID_TOOLBAR: bar = m_toolBar; break;
+    case ID_BAR_SETTINGS: bar = m_settingsBar; break;
+    case ID_STATUSBAR: bar = statusBar(); break;
+    case ID_BAR_CROSSFADER: bar = m_pCrossFaderBar; break;
+    case ID_BAR_VOLUME: bar = m_pVolumeBar; break;
+    case ID_BAR_EQUALIZER: bar = m_pEqualizerBar; break;
+    case ID_BAR_KEYS:
+        if (m_keyBarFirstShow && m_keyBar->isHidden()) {
+            // The first time, the key bar docks right beside a visible settings bar.
+            m_keyBarFirstShow = 0;
+            if (!m_settingsBar->isHidden() && !m_settingsBar->isFloating())
+                splitDockWidget(m_settingsBar, m_keyBar, Qt::Horizontal);
+            m_keyBar->show();
+            UpdateCommandStates();
+            return;
+        }
+        bar = m_keyBar;
+        break;
+    default: break;
+    }
+    if (bar)
+        bar->setVisible(bar->isHidden());
+    UpdateCommandStates();
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    auto set = [this](int id, bool enabled, bool checked) {
+        if (QAction* a = FindCommand(id)) {
+            a->setEnabled(enabled);
+            if (a->isCheckable())
+                a->setChecked(checked);
+        }
+    };
+    const bool oneRow = m_viewSplitter->count() == 1;
+    const bool loneMedia = oneRow && GetMediaView() && m_viewSplitter->widget(0) == GetMediaView();
+    set(ID_VIEW_MEDIABASE, !loneMedia, GetMediaView() != nullptr);
+    set(ID_VIEW_MIXER, oneRow && !qobject_cast<CDTableView*>(m_viewSplitter->widget(0)), false);
+    set(ID_VIEW_SEQUENCER, true, IsSequencerShown());
+    set(ID_TOOLBAR, true, !m_toolBar->isHidden());
+    set(ID_STATUSBAR, true, !statusBar()->isHidden());
+    set(ID_BAR_SETTINGS, true, !m_settingsBar->isHidden());
+    set(ID_BAR_KEYS, true, !m_keyBar->isHidden());
+    set(ID_BAR_CROSSFADER, m_pCrossFaderBar != nullptr, m_pCrossFaderBar && !m_pCrossFaderBar->isHidden());
+    set(ID_BAR_VOLUME, m_pVolumeBar != nullptr, m_pVolumeBar && !m_pVolumeBar->isHidden());
+    set(ID_BAR_EQUALIZER, m_pEqualizerBar != nullptr, m_pEqualizerBar && !m_pEqualizerBar->isHidden());
 }
 
 // ---- settings -------------------------------------------------------------
@@ -471,6 +603,7 @@ int CMainFrame::LoadSoundCardSettings()
 void CMainFrame::LoadTimingSettings()
 {
     ::LoadTimingSettings(m_pApp->GetProfile(), m_pApp->m_settings);
+    SetDefaultFrameLength(m_pApp->m_settings.dxBuffer);
 }
 
 void CMainFrame::LoadBeatFilterSettings()
@@ -547,6 +680,7 @@ void CMainFrame::OnTimer50(std::uint32_t now)
     }
     if (s_tickCounter % 4 != 0)
         return;
+    UpdateCommandStates();
     if (m_closeTime != kNoCloseTime && static_cast<std::int32_t>(now - m_closeTime) > 0) {
         m_closeTime = kNoCloseTime;
         close();
@@ -600,13 +734,20 @@ bool CMainFrame::event(QEvent* e)
             return true;
         }
     }
+    if (e->type() == CEndOfPlayEvent::EventType()) {
+        // A deck's feeder thread reached the end of its media (WM_USER+28).
+        auto* message = static_cast<CEndOfPlayEvent*>(e);
+        OnMediaEvent(message->WParam(), static_cast<CMedia*>(message->LParam()));
+        return true;
+    }
     return CKeyFrameWnd::event(e);
 }
 
 void CMainFrame::OnMediaEvent(std::uintptr_t wParam, CMedia* media)
 {
     CDeckoraDoc* doc = m_pApp ? m_pApp->m_pDoc : nullptr;
-    if (!media || !doc || doc->GetMediaCount() == 0)
+    // The message was posted: the media may have been removed since.
+    if (!media || !doc || doc->FindMediaIndex(media) < 0)
         return;
     if (wParam == 0) {
         if (media->GetKind() == CMedia::kMusic) {

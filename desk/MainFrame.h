@@ -49,6 +49,14 @@ public:
         ID_LIST_UP = 8024,
         ID_LIST_DOWN = 8023,
         ID_KEY_FIRST = 7200,
+        ID_VIEW_MIXER = 8080,
+        ID_VIEW_SPLIT = 8090,
+        ID_VIEW_FULLSIZE = 8091,
+        ID_BAR_SETTINGS = 234,
+        ID_BAR_KEYS = 236,
+        ID_BAR_CROSSFADER = 9441,
+        ID_BAR_VOLUME = 8011,
+        ID_BAR_EQUALIZER = 32043,
         WM_SHOW_TIME = 1026,   // WM_USER+2
         WM_MEDIA_EVENT = 1052, // WM_USER+28
     };
@@ -82,7 +90,15 @@ public:
     // Views and bars.
     void OnViewMediaBase();
     void OnViewSequencer();
+    void OnViewMixer();
+    void OnViewSplit();
+    void OnViewFullSize();
+    void OnBarCommand(int id);
     bool IsSequencerShown() const;
+    // The view that holds the keyboard focus, or null.
+    CDocumentView* GetActiveView() const;
+    // Refreshes the enabled and checked states of the view and bar commands.
+    void UpdateCommandStates();
     CDeckoraView* GetMediaView() const;
     QSplitter* GetOuterSplitter() const { return m_outerSplitter; }
     QSplitter* GetViewSplitter() const { return m_viewSplitter; }
@@ -104,6 +120,8 @@ public:
     void OnTimer50(std::uint32_t now);
     void OnMediaEvent(std::uintptr_t wParam, CMedia* media);
     static int GetTickCounter() { return s_tickCounter; }
+    // The step a held forward or backward button moves the mix by (ms), 0 when none is held.
+    int GetHoldStep() const { return m_held ? m_holdStep : 0; }
 
     // Status bar.
     QString GetPaneText(int pane) const;
@@ -161,6 +179,8 @@ private:
     void OnCreateClient();
     void SetPaneText(int pane, const QString& text);
     void FloatBar(QWidget* bar, int topOffset);
+    void AddFrameCommands();
+    void OnSplitterMoved();
 
     QToolBar* m_toolBar = nullptr;
     QLabel* m_panes[kStatusPanes] = {};

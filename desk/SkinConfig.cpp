@@ -1,6 +1,7 @@
 #include "desk/SkinConfig.h"
 
 #include "app/FileNames.h"
+#include "res/Resources.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -12,10 +13,6 @@
 #include <iterator>
 #include <string_view>
 
-static void InitBuiltInDescription()
-{
-    Q_INIT_RESOURCE(tavello);
-}
 
 namespace {
 
@@ -57,7 +54,7 @@ bool ReadFile(const std::string& path, std::vector<char>& out, bool& opened)
 
 bool ReadBuiltIn(std::vector<char>& out)
 {
-    InitBuiltInDescription();
+    InitBuiltInResources();
     QFile resource(kBuiltInResource);
     if (!resource.open(QIODevice::ReadOnly))
         return false;

@@ -151,3 +151,61 @@ TEST(DeckoraDoc, CloseIsRefusedWhileTheClockRunsOrATickIsBusy)
     EXPECT_EQ(doc.ActionTick(0), 1);
     EXPECT_EQ(doc.m_ticksRun, 1);
 }
+
+TEST(DeckoraDoc, OwnsItsSequenceAndAnswersItsQuestions)
+{
+    std::vector<std::string> messages;
+    SetMessageBoxHook([&messages](const std::string& text, unsigned type) {
+        messages.push_back(text);
+        return static_cast<int>((type & 0x0F) == MB_YESNO ? IDNO : IDOK);
+    });
+    CDeckoraDoc doc;
+    ASSERT_EQ(doc.OnNewDocument(), 1);
+    EXPECT_EQ(doc.m_sequence.GetOwner(), &doc);
+    EXPECT_EQ(doc.m_sequence.IsOwnSequence(), 1);
+    EXPECT_EQ(doc.GetBaseId(), doc.m_baseId);
+    EXPECT_FALSE(doc.AskUser(61260, "continue ?", "", CMixSequence::Owner::Prompt::YesNo));
+    EXPECT_TRUE(doc.AskUser(61258, "Bad sequence file", "a.tsq", CMixSequence::Owner::Prompt::Ok));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], "Bad sequence file\na.tsq");
+    SetMessageBoxHook(nullptr);
+
+    auto* media = new CMedia;
+    media->SetMediaId(42);
+    doc.m_mediaList.push_back(media);
+    EXPECT_EQ(doc.FindMediaById(42), media);
+    EXPECT_EQ(doc.FindMediaById(7), nullptr);
+}
+
+TEST(DeckoraApp, PriorityClassesAndTheDjName)
+{
+    EXPECT_EQ(CDeckoraApp::PriorityNiceValue(0), 0);
+    EXPECT_EQ(CDeckoraApp::PriorityNiceValue(7), 0);
+    EXPECT_EQ(CDeckoraApp::PriorityNiceValue(1), -5);
+    EXPECT_EQ(CDeckoraApp::PriorityNiceValue(2), -10);
+    CDeckoraApp app;
+    EXPECT_EQ(app.GetDjName(), "Tavello PRO");
+    app.m_settings.djName = "Mira";
+    EXPECT_EQ(app.GetDjName(), "Mira");
+}
+
+TEST(DeckoraApp, SkinPathFromTheSettingAndWrittenBackAsItsName)
+{
+    TempDir dir;
+    CDeckoraApp app;
+    app.SetProgramDirectory("/opt/tavello/");
+    app.ReadSkinsFileSetting();
+    EXPECT_EQ(app.m_skinPath, "/opt/tavello/tlconfig.ini");
+    app.WriteProfileString("Settings", "SKINSFILE", "");
+    app.ReadSkinsFileSetting();
+    EXPECT_EQ(app.m_skinPath, "/opt/tavello/tlconfig.ini");
+    app.WriteProfileString("Settings", "SKINSFILE", "dark.ini");
+    app.ReadSkinsFileSetting();
+    EXPECT_EQ(app.m_skinPath, "/opt/tavello/dark.ini");
+    app.WriteProfileString("Settings", "SKINSFILE", dir.file("mine.ini"));
+    app.ReadSkinsFileSetting();
+    EXPECT_EQ(app.m_skinPath, dir.file("mine.ini"));
+    app.SaveSkinsFileSetting();
+    EXPECT_EQ(app.GetProfileString("Settings", "SKINSFILE"), "mine.ini");
+    app.GetProfile().DeleteProfileKey("Settings", "SKINSFILE");
+}
