@@ -8,11 +8,14 @@
 #include "app/DeckoraApp.h"
 #include "app/Media.h"
 #include "app/MediaFunctions.h"
+#include "app/Music.h"
+#include "audio/DeckEngine.h"
 #include "audio/SoundCard.h"
 #include "desk/DTableView.h"
 #include "desk/MainFrame.h"
 #include "views/ActionView.h"
 #include "views/DeckoraView.h"
+#include "views/MediaWnd.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -214,8 +217,15 @@ void CDeckoraDoc::ScheduleVoice(const CAction* play, CMedia* media)
 
 void CDeckoraDoc::ApplyOutputEffects(CMedia* media)
 {
-    // The pre-listen copy of a deck comes with the monitor output of the deck engine.
-    (void)media;
+    // The strip's switch is a view: nothing of it while rendering.
+    if (m_renderMode || !m_pApp || !m_pApp->m_pMonitorCard || !m_pApp->m_pTableView)
+        return;
+    auto* music = dynamic_cast<CMusic*>(media);
+    CDeckEngine* engine = music ? music->GetEngine() : nullptr;
+    if (!engine || engine->m_monitorBuffer)
+        return;
+    if (m_pApp->m_pTableView->IsStripEffectOn(GetMediaChannel(media)))
+        engine->SetMonitorOutput(m_pApp->m_pMonitorCard, 1);
 }
 
 void CDeckoraDoc::NoteLastPlay(CMedia* media, int wasPaused)
@@ -400,9 +410,17 @@ int CDeckoraDoc::RunControlAction(CAction* action, CMedia* media)
     return 7;
 }
 
-int CDeckoraDoc::RunFrameEffectAction(CAction*, CMedia*)
+int CDeckoraDoc::RunFrameEffectAction(CAction*, CMedia* media)
 {
-    // Processing the frame in place needs the deck's processing chain.
+    auto* music = dynamic_cast<CMusic*>(media);
+    CDeckEngine* engine = music ? music->GetEngine() : nullptr;
+    if (!engine || !music->IsPaused())
+        return 7;
+    int writePosition = 0, size = 0;
+    if (music->GetBuffer(&writePosition, &size))
+        engine->ProcessRegion(0, size);
+    if (CMediaWnd* wave = media->GetAttachedWindow())
+        wave->OnMediaNotify(media->GetOpenFlag(), 10);
     return 7;
 }
 
