@@ -86,8 +86,9 @@ int CDeckoraDoc::RecordAction(CAction* action, std::uint32_t time)
         return 0;
     if (!CAction::GetTypeInfo(action->GetType()).recordable)
         return 0;
-    // Too close to the last recorded action of the same media (RECINT).
-    if (media == m_lastRecordedMedia &&
+    // Too close to the last recorded action of the same media (RECINT); a
+    // master fade has no media to be spaced from.
+    if (media && media == m_lastRecordedMedia &&
         static_cast<std::uint64_t>(time) < static_cast<std::uint64_t>(m_lastRecordedTime) + static_cast<std::uint32_t>(settings.recInt))
         return 0;
     action->SetStart(static_cast<int>(time));

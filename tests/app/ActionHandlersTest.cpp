@@ -301,3 +301,46 @@ TEST_F(EngineTest, FrameLoopsALoadedMediaAndRunsWhenItWasStopped)
     EXPECT_EQ(doc->m_runningList.size(), 1u);
     EXPECT_EQ(doc->m_clockRunning, 1);
 }
+
+TEST_F(EngineTest, EndOfPlayStopsAtOnceOrKeepsItsFadeRunning)
+{
+    TestMedia* media = AddMedia();
+    doc->PlayMedia(media, 0);
+    doc->InsertPending(new CAction(CAction::kEndOfPlay, media));
+    Tick();
+    EXPECT_TRUE(media->IsStopped());
+    EXPECT_TRUE(doc->m_pendingList.empty());
+    EXPECT_TRUE(doc->m_runningList.empty());
+
+    // An end of play that carries a fade turns into a fade step and is not freed.
+    doc->PlayMedia(media, doc->GetMixTime());
+    auto* end = new CAction(CAction::kEndOfPlay, media);
+    end->GetFade().SetEnabled(1);
+    end->GetFade().SetLength(1000);
+    end->GetFade().SetDirection(1);
+    end->SetStart(static_cast<int>(doc->GetMixTime()));
+    doc->InsertPending(end);
+    Tick();
+    ASSERT_EQ(doc->m_pendingList.size(), 1u);
+    EXPECT_EQ(doc->m_pendingList.front()->GetType(), CAction::kFadeOutStep);
+    for (int i = 0; i < 40 && !doc->m_pendingList.empty(); ++i)
+        Tick();
+    EXPECT_TRUE(media->IsStopped());
+}
+
+TEST_F(EngineTest, RowsAreSelectedOnlyWhileNotRecording)
+{
+    TestMedia* media = AddMedia();
+    auto* vol = new CAction(CAction::kVol, media);
+    vol->SetRow(3);
+    doc->InsertPending(vol);
+    doc->m_recording = 1;
+    doc->ActionTick(1);
+    EXPECT_FALSE(Logged("select 3"));
+    auto* again = new CAction(CAction::kVol, media);
+    again->SetRow(3);
+    doc->InsertPending(again);
+    doc->m_recording = 0;
+    doc->ActionTick(1);
+    EXPECT_TRUE(Logged("select 3"));
+}
