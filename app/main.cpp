@@ -1,7 +1,25 @@
-#include <cstdio>
+#include "app/DeckoraApp.h"
 
-int main()
+#include <QApplication>
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
 {
-    std::fputs("Tavello PRO: the desk is not built yet; only the core libraries and their tests exist.\n", stderr);
-    return 1;
+    QApplication qtApp(argc, argv);
+    qtApp.setApplicationName(QStringLiteral("Tavello PRO"));
+    qtApp.setOrganizationName(QStringLiteral("Kelvarn"));
+    // The frame closes itself through its own close handler; the loop ends with its window.
+    qtApp.setQuitOnLastWindowClosed(true);
+
+    std::vector<std::string> arguments;
+    for (const QString& arg : QApplication::arguments().mid(1))
+        arguments.push_back(arg.toStdString());
+
+    CDeckoraApp app;
+    if (!app.InitInstance(arguments))
+        return app.ExitInstance();
+    QApplication::exec();
+    return app.ExitInstance();
 }

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The program's command line, taken argument by argument: a document to open
+// and the options "/L" (loop), "/R [time] [n]" (wait, then start the mix at
+// entry n) and "/C [time]" (close at a time of day, or at the end of the mix);
+// each option also in its "-" form. Options count only as whole arguments, so
+// a path such as "/home/dj/Cds" never sets one.
+struct CCommandLine {
+    std::string document;     // first argument that is neither an option nor an option's argument
+    bool loop = false;        // /L
+
+    bool run = false;         // /R given
+    std::string runTime;      // hh:mm:ss, or empty for "now"
+    int runEntry = -1;        // -1 none: the mix is not started; 0 random; n entry n - 1
+
+    bool close = false;       // /C given
+    std::string closeTime;    // hh:mm:ss, or empty for "at the end of the mix"
+
+    static CCommandLine Parse(const std::vector<std::string>& arguments);
+};
+
+// The time-of-day argument of /R and /C: "hh:mm:ss" as given, "hh:mm" completed
+// with ":00"; any other text gives an empty result (no time).
+std::string ParseTimeOfDay(const std::string& argument);
+
+// Milliseconds from now (msOfDayNow, local time) to the time of day today;
+// 0 or less when the time has passed or the text is no time.
+long long DelayUntilTimeOfDay(const std::string& timeText, long long msOfDayNow);

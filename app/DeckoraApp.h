@@ -1,0 +1,117 @@
+#pragma once
+#include "app/CommandLine.h"
+#include "app/Settings.h"
+#include "desk/SkinConfig.h"
+#include "platform/sound/DeviceId.h"
+#include "platform/win/ProfileStore.h"
+
+#include <QObject>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CActionView;
+class CDTableView;
+class CDeckoraDoc;
+class CDeckoraView;
+class CMainFrame;
+class CMidiIn;
+class CSoundCard;
+class CSpeechVoice;
+
+// The application object: starts and stops the program and is the hub through
+// which the other parts reach the document, the views, the sound cards and the
+// settings. One at a time (Get); user-interface thread only.
+class CDeckoraApp : public QObject {
+    Q_OBJECT
+public:
+    CDeckoraApp();
+    ~CDeckoraApp() override;
+
+    static CDeckoraApp* Get();
+
+    // Start-up with the program's arguments (without the program name); a
+    // QApplication must exist. 0 ends the program (the frame was refused or the
+    // document could not be opened).
+    int InitInstance(const std::vector<std::string>& arguments);
+    // Shutdown after the main window closed; the exit code.
+    int ExitInstance();
+
+    std::string GetProgramDirectory() const;
+    void SetProgramDirectory(const std::string& folder) { m_programDirectory = folder; }
+    void ReadSkinsFileSetting();
+    void SaveSkinsFileSetting();
+    int LoadSkin();
+    std::string GetDjName() const;
+
+    // Profile section "Settings" (and others) of "Kelvarn" / "Tavello PRO".
+    ProfileStore& GetProfile() { return m_profile; }
+    int GetProfileInt(const char* section, const std::string& key, int defaultValue) const;
+    std::string GetProfileString(const char* section, const std::string& key, const std::string& defaultValue = {}) const;
+    void WriteProfileInt(const char* section, const std::string& key, int value);
+    void WriteProfileString(const char* section, const std::string& key, const std::string& value);
+
+    // Recent files, eight entries, newest first.
+    void AddToRecentFileList(const std::string& path);
+    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
+
+    // File New and Open through the single document template: the document,
+    // the frame and its views are made the first time.
+    int OnFileNew();
+    int OpenDocumentFile(const std::string& path);
+    // The File commands and the About box (commands 57600, 57601, 57603, 57604, 57664).
+    void OnFileOpen();
+    int OnFileSave();
+    int OnFileSaveAs();
+    void OnAppAbout();
+
+    // The options "/L", "/R", "/C" (step after the frame exists).
+    void ApplyCommandLineOptions(const CCommandLine& line);
+    // The process priority class of PRIORITY: 1 high, 2 real-time, else normal.
+    static void ApplyPriority(int priority);
+    // Its nice value (0 for normal, which changes nothing).
+    static int PriorityNiceValue(int priority);
+
+    // Members reached by the rest of the program.
+    CDeckoraView* m_pMediaView = nullptr;
+    CActionView* m_pActionView = nullptr;
+    CDTableView* m_pTableView = nullptr;
+    CDeckoraDoc* m_pDoc = nullptr;
+    CMainFrame* m_pMainFrame = nullptr;
+    CSoundCard* m_pDefaultCard = nullptr;
+    CSoundCard* m_pCards[kMaxSoundCards] = {};
+    DeviceId m_captureGuids[kMaxSoundCards];
+    int m_nCards = 0;
+    CSoundCard* m_pMonitorCard = nullptr;
+    CSpeechVoice* m_pVoices[kMaxVoices] = {};
+    CMidiIn* m_pMidiIn = nullptr;
+    CSkinConfig m_skin;
+    std::string m_skinPath;
+    CAppSettings m_settings;
+    // The list colours and fonts of %MAIN (text, back, font index or -1).
+    int m_mediaTextColor = 0xFFFFFF, m_mediaBackColor = 0x1E1E1E, m_mediaFont = -1;
+    int m_seqTextColor = 0xFFFFFF, m_seqBackColor = 0x1E1E1E, m_seqFont = -1;
+    // Set when the start-up's wait hid the cross-fader bar.
+    bool m_crossFaderHidden = false;
+    // The exit code: 0 normally and for a start refused with a quit message
+    // (no sound card), 1 when start-up failed otherwise.
+    int m_exitCode = 0;
+    bool m_quitPosted = false;
+
+    // Deletes the sound cards (the frame's close does this).
+    void DeleteSoundCards();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void LoadRecentFiles();
+    void SaveRecentFiles();
+    void RunCountDown(const std::string& timeText, long long delay);
+    void AddAppCommands();
+
+    ProfileStore m_profile;
+    std::string m_programDirectory;
+    std::vector<std::string> m_recentFiles;
+};

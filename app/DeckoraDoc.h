@@ -1,0 +1,148 @@
+#pragma once
+#include "app/MixSequence.h"
+#include "audio/FilterDesign.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+class Archive;
+class CAction;
+class CDeckoraApp;
+class CDocumentView;
+class CMedia;
+
+// The media-base document: the media list, the 16 channel slots, the mix
+// clock and mix fields, and the stored header values of a ".tvl" file. One
+// object for the whole run, emptied and refilled by New and Open. User-interface
+// thread only, except the tick-busy flag.
+//
+// The action engine (ActionTick and its lists) joins this class with its own
+// work; until then ActionTick counts its ticks and runs nothing.
+class CDeckoraDoc : public CMixSequence::Owner {
+public:
+    static constexpr int kChannelSlots = 16;
+    using BaseId = std::array<std::uint8_t, 16>;
+
+    CDeckoraDoc();
+    virtual ~CDeckoraDoc();
+
+    // What the mix sequence asks of its document.
+    CMedia* FindMediaById(uint32_t id) override;
+    CMixSequence::BaseId GetBaseId() const override { return m_baseId; }
+    bool AskUser(int stringId, const std::string& text, const std::string& detail, Prompt prompt) override;
+    CDeckoraDoc(const CDeckoraDoc&) = delete;
+    CDeckoraDoc& operator=(const CDeckoraDoc&) = delete;
+
+    // Document lifecycle.
+    int OnNewDocument();
+    int OnOpenDocument(const std::string& path);
+    int OnSaveDocument(const std::string& path);
+    // Reads or writes the ".tvl" file. The media-base file format comes with its
+    // own reader and writer; until then every use fails with an archive error,
+    // so no base is ever written half-stored.
+    virtual void Serialize(Archive& ar);
+    // Shows the error of a failed open or save.
+    void ReportSaveLoadException(const std::string& path, const std::exception& error, int saving);
+    void DeleteContents();
+    int CanCloseFrame() const;
+    void ClearAll();
+    void DeleteAllMedia();
+    void ClearChannelSlots();
+    void RefreshMixerView();
+
+    // The framework's document state.
+    int IsModified() const { return m_modified; }
+    void SetModifiedFlag(int modified = 1) { m_modified = modified; }
+    const std::string& GetPathName() const { return m_pathName; }
+    void SetPathName(const std::string& path) { m_pathName = path; }
+    std::string GetTitle() const;
+    // Tells every view of a change (hint codes as the views' Parts list them).
+    void UpdateAllViews(CDocumentView* sender, long hint = 0, void* object = nullptr);
+
+    // Mix clock.
+    void InitClock();
+    void WaitForTick();
+    void StopClockAndWait();
+    // The current mix time: the frozen clock while rendering or stopped, else system time - clock base.
+    std::uint32_t GetMixTime() const;
+    // One tick of the action engine; guarded against re-entry; 1.
+    int ActionTick(int mode);
+    int IsMixPlaying() const { return m_mixPlaying; }
+    void SetLoop(int loop) { m_loop = loop; }
+    // The mix reached its end without looping: closes the program when "/C"
+    // without a time asked for it. Called by the mix control.
+    void OnMixEnded();
+    void SetMixLength(std::uint32_t ms);
+    // Seams for the mix control; they do nothing until it lands.
+    void GoToSequenceAction(int index);
+    void MoveMixPosition(int deltaMs);
+    void RunStopAction(CMedia* media, CAction* action);
+    void SetupBeatFilters();
+
+    // Base id.
+    int NewBaseId();
+    std::string GetBaseIdText() const;
+    void ReadBaseId(Archive& ar);
+    void WriteBaseId(Archive& ar) const;
+    int IsBaseId(const std::uint8_t bytes[16]) const;
+
+    // After the media list view reordered its rows: entry i = the media of row i.
+    // A row without a media leaves its entry as it is.
+    void SyncMediaOrderFromView();
+    void SyncMediaFromViewItem(int row);
+
+    int GetMediaCount() const { return static_cast<int>(m_mediaList.size()); }
+    int GetRunningCount() const { return static_cast<int>(m_runningList.size()); }
+
+    // Fields, in the order of the media-base document.
+    CMixSequence m_sequence;
+    CMedia* m_channelSlots[kChannelSlots] = {};
+    std::int32_t m_slotWord = 0;
+    std::vector<CMedia*> m_mediaList;        // owned
+    std::vector<CAction*> m_pendingList;     // owned by the action engine
+    std::vector<CAction*> m_runningList;     // owned by the action engine
+    std::vector<CMedia*> m_waveEditorList;   // not owned
+    std::atomic<int> m_tickBusy{0};
+    int m_clockRunning = 0;
+    std::int32_t m_tickCounter = 0;
+    int m_recording = 0;
+    int m_mixPlaying = 0;
+    int m_paused = 0;
+    std::uint32_t m_mixStart = 0;
+    std::uint32_t m_mixEnd = 0;
+    int m_loop = 0;
+    std::int32_t m_storedA = 1;
+    std::int32_t m_storedB = 1;
+    int m_unlocked = 1;
+    std::int32_t m_storedC = 5;
+    std::string m_headerTexts[5];
+    BaseId m_baseId{};
+    float m_tempo = 100.0f;
+    std::uint32_t m_frozenClock = 0;
+    std::uint32_t m_shownMixLength = 0;
+    std::int32_t m_storedD = 0, m_storedE = 0, m_storedF = 0;
+    std::uint8_t m_storedG = 0;
+    std::int32_t m_storedH = 60;
+    std::int32_t m_recordedActions = 0;
+    CFilterDesign m_filters[6];
+    std::uint32_t m_clockBase = 0;
+    CDeckoraApp* m_pApp = nullptr;
+    std::int32_t m_masterFadeState = 0;
+    std::int32_t m_savedOutputVolumes[4] = {};
+    std::int32_t m_closeAtEnd = 0;
+    int m_renderMode = 0;
+    std::uint32_t m_lastRecordedTime = 0;
+    CMedia* m_lastRecordedMedia = nullptr;
+    std::int32_t m_ticksPerSecond = 100;
+
+    // Ticks run since start (the action engine's own work comes with it).
+    long long m_ticksRun = 0;
+
+private:
+    int m_modified = 0;
+    std::string m_pathName;
+};

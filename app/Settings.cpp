@@ -1,0 +1,306 @@
+#include "app/Settings.h"
+
+#include "platform/win/ProfileStore.h"
+#include "res/StringTable.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+std::atomic<int> g_DxBuffer{500};
+std::atomic<int> g_DxInterval{50};
+std::atomic<int> g_DxLatency{10};
+
+namespace {
+
+constexpr const char* S = ProfileStore::SettingsSection;
+
+std::string Key(const char* format, int n)
+{
+    char key[64];
+    std::snprintf(key, sizeof key, format, n);
+    return key;
+}
+
+bool InUnsigned(int value, unsigned low, unsigned high)
+{
+    const unsigned u = static_cast<unsigned>(value);
+    return u >= low && u <= high;
+}
+
+} // namespace
+
+void WriteProfileStringIfChanged(ProfileStore& profile, const char* section, const std::string& key,
+                                 const std::string& value)
+{
+    // A value that cannot be stored text stands for an absent key.
+    static const std::string kAbsent(1, '\0');
+    if (profile.GetProfileString(section, key, kAbsent) != value)
+        profile.WriteProfileString(section, key, value);
+}
+
+void WriteProfileIntIfChanged(ProfileStore& profile, const char* section, const std::string& key, int value)
+{
+    WriteProfileStringIfChanged(profile, section, key, std::to_string(value));
+}
+
+int CheckDxBuffer(int value) { return InUnsigned(value, 50, 19200) ? value : 500; }
+int CheckDxInterval(int value) { return InUnsigned(value, 10, 400) ? value : 50; }
+int CheckDxLatency(int value) { return InUnsigned(value, 5, 100) ? value : 10; }
+int CheckVideoLatency(int value) { return value >= 10 && value <= 1500 ? value : 100; }
+int CheckChannelCount(int value) { return value >= 2 && value <= 16 ? value : 4; }
+
+void LoadGeneralSettings(const ProfileStore& p, CAppSettings& s)
+{
+    s.avance = p.GetProfileInt(S, "AVANCE", 400);
+    s.accel = p.GetProfileInt(S, "ACCEL", 4);
+    s.warning = p.GetProfileInt(S, "WARNING", 10) * 1000;
+    s.mixDuree = p.GetProfileInt(S, "MIXDUREE", 10000);
+    s.autoArrange = p.GetProfileInt(S, "AUTOARRANGE", 1);
+    s.recOut = p.GetProfileInt(S, "RECOUT", 0);
+    s.recInt = p.GetProfileInt(S, "RECINT", 100);
+    s.voice = p.GetProfileInt(S, "VOICE", 0);
+    // Kept by the system's own profile on the original platform: here read from
+    // ours, and never written back.
+    s.dxMedia = p.GetProfileInt(S, "DXMEDIA", 0);
+    s.djName = p.GetProfileString(S, "DjName", "");
+    s.initDir = p.GetProfileString(S, "InitDIR", "");
+    if (!s.initDir.empty()) {
+        std::error_code ec;
+        std::filesystem::current_path(s.initDir, ec); // a folder that is gone keeps the current one
+    }
+    s.tkFadeIn = p.GetProfileInt(S, "TKFADEIN", 10);
+    s.tkFadeOut = p.GetProfileInt(S, "TKFADEOUT", 10);
+    s.tkAttDb = p.GetProfileInt(S, "TKATTDB", -10);
+    s.speedBack = p.GetProfileInt(S, "SPEEDBACK", 0);
+    s.speedType = p.GetProfileInt(S, "SPEEDTYPE", 0);
+    s.mixerList = p.GetProfileInt(S, "MIXERLIST", 1);
+    s.controlOut = p.GetProfileInt(S, "CONTROLOUT", 0);
+    s.controlVol = p.GetProfileInt(S, "CONTROLVOL", 0);
+    s.controlEq = p.GetProfileInt(S, "CONTROLEQ", 0);
+    s.pitchBend = p.GetProfileInt(S, "PITCHBEND", 10);
+    s.cfVol = p.GetProfileInt(S, "CFVOL", 350);
+    s.cfJog = p.GetProfileInt(S, "CFJOG", 2000);
+    s.typMixer = p.GetProfileInt(S, "TYPMIXER", 1);
+    if (s.typMixer == 0)
+        s.typMixer = 1;
+    s.autoCue = p.GetProfileInt(S, "AUTOCUE", 1);
+    s.cueTime = p.GetProfileInt(S, "CUETIME", 10000);
+    s.cueDb = p.GetProfileInt(S, "CUEDB", 30);
+    s.tMin = p.GetProfileInt(S, "TMIN", 95);
+    s.tMax = p.GetProfileInt(S, "TMAX", 140);
+    s.tLevel = p.GetProfileInt(S, "TLEVEL", 3);
+    s.abm = p.GetProfileInt(S, "ABM", 0);
+    s.aum = p.GetProfileInt(S, "AUM", 0);
+    s.autoStart = p.GetProfileInt(S, "AUTOSTART", 0);
+    s.autoStop = p.GetProfileInt(S, "AUTOSTOP", 0);
+    s.autoRatio = p.GetProfileInt(S, "AUTORATIO", 10);
+}
+
+void LoadFrameSettings(const ProfileStore& p, CAppSettings& s)
+{
+    s.toolTips = p.GetProfileInt(S, "TOOLTIPS", 1);
+    s.cueMode = p.GetProfileInt(S, "CUEMODE", 0);
+    static constexpr int kPbDefaults[5] = {-3, -1, 1, 3, 0};
+    for (int i = 0; i < 5; ++i)
+        s.pbKey[i] = p.GetProfileInt(S, Key("PBKEY%d", i + 1), kPbDefaults[i]);
+    s.channelCount = CheckChannelCount(p.GetProfileInt(S, "NBCANAL", 4));
+}
+
+void LoadBeatFilterSettings(const ProfileStore& p, CAppSettings& s)
+{
+    s.kGrave = p.GetProfileInt(S, "KGRAVE", 200);
+    s.kMedium1 = p.GetProfileInt(S, "KMEDIUM1", 500);
+    s.kMedium2 = p.GetProfileInt(S, "KMEDIUM2", 2000);
+    s.kAigu = p.GetProfileInt(S, "KAIGU", 3000);
+    s.fGrave = p.GetProfileInt(S, "FGRAVE", 20);
+    s.qGrave = p.GetProfileInt(S, "QGRAVE", 500);
+    s.fMedium = p.GetProfileInt(S, "FMEDIUM", 200);
+    s.qMedium = p.GetProfileInt(S, "QMEDIUM", 5000);
+    s.fAigu = p.GetProfileInt(S, "FAIGU", 2000);
+    s.qAigu = p.GetProfileInt(S, "QAIGU", 20000);
+    s.filterOrder = 2;
+}
+
+void LoadTimingSettings(const ProfileStore& p, CAppSettings& s)
+{
+    s.dxBuffer = CheckDxBuffer(p.GetProfileInt(S, "DxBuffer", 500));
+    s.dxInterval = CheckDxInterval(p.GetProfileInt(S, "DxInterval", 50));
+    s.dxLatency = CheckDxLatency(p.GetProfileInt(S, "DxLatency", 10));
+    s.videoLatency = CheckVideoLatency(p.GetProfileInt(S, "VideoLatency", 100));
+    g_DxBuffer.store(s.dxBuffer);
+    g_DxInterval.store(s.dxInterval);
+    g_DxLatency.store(s.dxLatency);
+}
+
+void LoadEqualizerSettings(const ProfileStore& p, CAppSettings& s)
+{
+    for (int side = 0; side < 2; ++side)
+        for (int band = 1; band <= kEqualizerBands; ++band) {
+            char key[32];
+            std::snprintf(key, sizeof key, "EQUALIZER%c%d", side ? 'R' : 'L', band);
+            s.equalizer[side * kEqualizerBands + band - 1] = p.GetProfileInt(S, key, 0);
+        }
+}
+
+void SaveEqualizerSettings(ProfileStore& p, const CAppSettings& s)
+{
+    for (int side = 0; side < 2; ++side)
+        for (int band = 1; band <= kEqualizerBands; ++band) {
+            char key[32];
+            std::snprintf(key, sizeof key, "EQUALIZER%c%d", side ? 'R' : 'L', band);
+            WriteProfileIntIfChanged(p, S, key, s.equalizer[side * kEqualizerBands + band - 1]);
+        }
+}
+
+void LoadMidiKeys(const ProfileStore& p, CAppSettings& s)
+{
+    s.midi = p.GetProfileInt(S, "MIDI", 0);
+    s.note = p.GetProfileInt(S, "NOTE", 36);
+    s.midiIn = p.GetProfileString(S, "MIDIIN", "");
+    s.midiCfg = p.GetProfileString(S, "MIDICFG", "");
+    s.midiMapping = s.midiCfg.empty() ? 0 : 1;
+}
+
+void LoadVoiceKeys(const ProfileStore& p, CAppSettings& s)
+{
+    const std::string defaultMessage = LoadStringResource(IDS_VOICE_MESSAGE);
+    s.rtMessageSpeak = p.GetProfileString(S, "RTMESSAGESPEAK", "");
+    for (int n = 1; n <= kMaxVoices; ++n) {
+        CVoiceSettings& v = s.voices[n - 1];
+        v.message = p.GetProfileString(S, Key("VOICEMESSAGE%d", n), defaultMessage);
+        v.pitch = p.GetProfileInt(S, Key("VOICEPITCH%d", n), 0);
+        v.sound = p.GetProfileInt(S, Key("VOICESOUND%d", n), 0);
+        v.speed = p.GetProfileInt(S, Key("VOICESPEED%d", n), 0);
+        v.volume = p.GetProfileInt(S, Key("VOICEVOL%d", n), 0);
+        v.name = p.GetProfileString(S, Key("VOICENAME%d", n), "");
+        v.start = p.GetProfileInt(S, Key("VOICESTART%d", n), 1000);
+    }
+}
+
+void LoadVideoWindowKeys(const ProfileStore& p, CAppSettings& s)
+{
+    for (int n = 1; n <= kMaxVideoWindows; ++n) {
+        CVideoWindowSettings& v = s.video[n - 1];
+        v.x = p.GetProfileInt(S, Key("VIDEOX%d", n), 0);
+        v.y = p.GetProfileInt(S, Key("VIDEOY%d", n), 0);
+        v.w = p.GetProfileInt(S, Key("VIDEOW%d", n), 0);
+        v.h = p.GetProfileInt(S, Key("VIDEOH%d", n), 0);
+        v.full = p.GetProfileInt(S, Key("VIDEOFULL%d", n), 0);
+        v.audio = p.GetProfileInt(S, Key("VIDEOAUDIO%d", n), 1);
+    }
+}
+
+CBarSettings LoadBarKeys(const ProfileStore& p)
+{
+    CBarSettings b;
+    b.toolBar = p.GetProfileInt(S, "toolBAR", 1);
+    b.statusBar = p.GetProfileInt(S, "statusBAR", 0);
+    b.cfBar = p.GetProfileInt(S, "cfBAR", 1);
+    b.volBar = p.GetProfileInt(S, "volBAR", 0);
+    b.eqBar = p.GetProfileInt(S, "eqBAR", 0);
+    b.settingsBar = p.GetProfileInt(S, "settingsBAR", 0);
+    b.keyBar = p.GetProfileInt(S, "keyBAR", 0);
+    b.mediaView = p.GetProfileInt(S, "Mediaview", 1);
+    b.actionView = p.GetProfileInt(S, "Actionview", 0);
+    return b;
+}
+
+void SaveBarKeys(ProfileStore& p, const CBarSettings& b)
+{
+    WriteProfileIntIfChanged(p, S, "toolBAR", b.toolBar);
+    WriteProfileIntIfChanged(p, S, "statusBAR", b.statusBar);
+    WriteProfileIntIfChanged(p, S, "cfBAR", b.cfBar);
+    WriteProfileIntIfChanged(p, S, "volBAR", b.volBar);
+    WriteProfileIntIfChanged(p, S, "eqBAR", b.eqBar);
+    WriteProfileIntIfChanged(p, S, "settingsBAR", b.settingsBar);
+    WriteProfileIntIfChanged(p, S, "keyBAR", b.keyBar);
+}
+
+void SaveSettings(ProfileStore& p, CAppSettings& s)
+{
+    auto put = [&p](const std::string& key, int value) { WriteProfileIntIfChanged(p, S, key, value); };
+    auto text = [&p](const std::string& key, const std::string& value) { WriteProfileStringIfChanged(p, S, key, value); };
+    put("AVANCE", s.avance);
+    put("ACCEL", s.accel);
+    put("WARNING", s.warning / 1000);
+    put("MIXDUREE", s.mixDuree);
+    put("AUTOARRANGE", s.autoArrange);
+    put("RECOUT", s.recOut);
+    put("RECINT", s.recInt);
+    put("TKFADEIN", s.tkFadeIn);
+    put("TKFADEOUT", s.tkFadeOut);
+    put("TKATTDB", s.tkAttDb);
+    text("DjName", s.djName);
+    put("DxBuffer", s.dxBuffer);
+    put("DxInterval", s.dxInterval);
+    put("DxLatency", s.dxLatency);
+    put("VideoLatency", s.videoLatency);
+    text("InitDIR", s.initDir);
+    put("SPEEDBACK", s.speedBack);
+    put("SPEEDTYPE", s.speedType);
+    put("CUEMODE", s.cueMode);
+    put("TOOLTIPS", s.toolTips);
+    put("MIXERLIST", s.mixerList);
+    put("CONTROLOUT", s.controlOut);
+    put("CONTROLVOL", s.controlVol);
+    put("CONTROLEQ", s.controlEq);
+    for (int i = 0; i < 5; ++i)
+        put(Key("PBKEY%d", i + 1), s.pbKey[i]);
+    put("TMIN", s.tMin);
+    put("TMAX", s.tMax);
+    put("TLEVEL", s.tLevel);
+    put("ABM", s.abm);
+    put("AUM", s.aum);
+    // The scan settings belong to the drive scan and are written by it.
+    SaveEqualizerSettings(p, s);
+    put("FGRAVE", s.fGrave);
+    put("QGRAVE", s.qGrave);
+    put("FMEDIUM", s.fMedium);
+    put("QMEDIUM", s.qMedium);
+    put("FAIGU", s.fAigu);
+    put("QAIGU", s.qAigu);
+    put("KGRAVE", s.kGrave);
+    put("KMEDIUM1", s.kMedium1);
+    put("KMEDIUM2", s.kMedium2);
+    put("KAIGU", s.kAigu);
+    put("VOICE", s.voice);
+    put("BEATBEEP", s.beatBeep);
+    put("AUTOSTART", s.autoStart);
+    put("AUTOSTOP", s.autoStop);
+    put("AUTORATIO", s.autoRatio);
+    put("MIDI", s.midi);
+    put("NOTE", s.note);
+    text("MIDIIN", s.midiIn);
+    text("MIDICFG", s.midiCfg);
+    put("PITCHBEND", s.pitchBend);
+    put("CFVOL", s.cfVol);
+    put("CFJOG", s.cfJog);
+    put("TYPMIXER", s.typMixer);
+    put("AUTOCUE", s.autoCue);
+    put("CUETIME", s.cueTime);
+    put("CUEDB", s.cueDb);
+    s.channelCount = CheckChannelCount(s.channelCount);
+    put("NBCANAL", s.channelCount);
+    put("MONITOR", s.monitor);
+    text("RTMESSAGESPEAK", s.rtMessageSpeak);
+    for (int n = 1; n <= kMaxVoices; ++n) {
+        const CVoiceSettings& v = s.voices[n - 1];
+        text(Key("VOICEMESSAGE%d", n), v.message);
+        put(Key("VOICEPITCH%d", n), v.pitch);
+        put(Key("VOICESOUND%d", n), v.sound);
+        put(Key("VOICESPEED%d", n), v.speed);
+        put(Key("VOICEVOL%d", n), v.volume);
+        text(Key("VOICENAME%d", n), v.name);
+        put(Key("VOICESTART%d", n), v.start);
+    }
+    for (int n = 1; n <= kMaxVideoWindows; ++n) {
+        const CVideoWindowSettings& v = s.video[n - 1];
+        put(Key("VIDEOX%d", n), v.x);
+        put(Key("VIDEOY%d", n), v.y);
+        put(Key("VIDEOW%d", n), v.w);
+        put(Key("VIDEOH%d", n), v.h);
+        put(Key("VIDEOAUDIO%d", n), v.audio);
+        put(Key("VIDEOFULL%d", n), v.full);
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <QDockWidget>
+
+// The bar of the cross-fader, its jog wheels and pitch benders. Its controls come with the bar's own work; until then
+// it is an empty dockable bar that the main frame creates, docks, floats,
+// shows and hides like the others.
+class CCrossFaderBar : public QDockWidget {
+    Q_OBJECT
+public:
+    enum { IDD = 9441 };
+
+    explicit CCrossFaderBar(int channelCount, QWidget* parent = nullptr);
+
+    // Creates the bar's window in the frame; 1 on success.
+    int Create(QWidget* frame);
+
+    // The channel count its A and B selectors offer.
+    void SetChannelCount(int count) { m_channelCount = count; }
+    int GetChannelCount() const { return m_channelCount; }
+
+private:
+    int m_channelCount;
+};

@@ -1,0 +1,214 @@
+#pragma once
+#include "app/Settings.h"
+#include "desk/KeyFrameWnd.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "audio/SoundDevice.h"
+
+class QAction;
+class QLabel;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class CActionView;
+class CCrossFaderBar;
+class CDTableView;
+class CDeckoraApp;
+class CDeckoraDoc;
+class CDeckoraView;
+class CDocumentView;
+class CEqualizerBar;
+class CKeyBar;
+class CMedia;
+class CSettingsBar;
+class CVolumeBar;
+
+// The program's only top-level window: the splitters with the sequencer, the
+// mixer table and the media list, the tool bar, the six-pane status bar, the
+// five bars and the 50 ms timer that drives the mix. Its creation loads the
+// settings and the sound cards and refuses to start without a card; its close
+// writes the settings back and tears the program down in a fixed order.
+class CMainFrame : public CKeyFrameWnd {
+    Q_OBJECT
+public:
+    enum {
+        ID_TOOLBAR = 59392,
+        ID_STATUSBAR = 59393,
+        ID_VIEW_MEDIABASE = 8081,
+        ID_VIEW_SEQUENCER = 8082,
+        ID_MIX_START = 8049,
+        ID_MIX_FORWARD = 8053,
+        ID_MIX_BACKWARD = 8054,
+        ID_LIST_UP = 8024,
+        ID_LIST_DOWN = 8023,
+        ID_KEY_FIRST = 7200,
+        ID_VIEW_MIXER = 8080,
+        ID_VIEW_SPLIT = 8090,
+        ID_VIEW_FULLSIZE = 8091,
+        ID_BAR_SETTINGS = 234,
+        ID_BAR_KEYS = 236,
+        ID_BAR_CROSSFADER = 9441,
+        ID_BAR_VOLUME = 8011,
+        ID_BAR_EQUALIZER = 32043,
+        WM_SHOW_TIME = 1026,   // WM_USER+2
+        WM_MEDIA_EVENT = 1052, // WM_USER+28
+    };
+    static constexpr int kStatusPanes = 6;
+    static constexpr std::uint32_t kNoCloseTime = 0xFFFFFFFFu;
+
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // The window's creation: placement, then the start-up work of OnCreate.
+    // 0 on success, -1 when start-up must end.
+    int Create();
+    static CMainFrame* Get();
+
+    // Settings loaders and savers.
+    void LoadGeneralSettings();
+    int LoadSoundCardSettings();
+    void LoadTimingSettings();
+    void LoadBeatFilterSettings();
+    void LoadEqualizerSettings();
+    void SaveEqualizerSettings();
+    void LoadMidiSettings();
+    void LoadVoiceSettings();
+    void LoadVideoWindowSettings();
+    void LoadBarSettings();
+    void SaveSettings();
+
+    int ReadMainSection();
+    void ShowInitialLayout();
+
+    // Views and bars.
+    void OnViewMediaBase();
+    void OnViewSequencer();
+    void OnViewMixer();
+    void OnViewSplit();
+    void OnViewFullSize();
+    void OnBarCommand(int id);
+    bool IsSequencerShown() const;
+    // The view that holds the keyboard focus, or null.
+    CDocumentView* GetActiveView() const;
+    // Refreshes the enabled and checked states of the view and bar commands.
+    void UpdateCommandStates();
+    CDeckoraView* GetMediaView() const;
+    QSplitter* GetOuterSplitter() const { return m_outerSplitter; }
+    QSplitter* GetViewSplitter() const { return m_viewSplitter; }
+    QToolBar* GetToolBar() const { return m_toolBar; }
+    CCrossFaderBar* GetCrossFaderBar() const { return m_pCrossFaderBar; }
+    CVolumeBar* GetVolumeBar() const { return m_pVolumeBar; }
+    CEqualizerBar* GetEqualizerBar() const { return m_pEqualizerBar; }
+    CSettingsBar* GetSettingsBar() const { return m_settingsBar; }
+    CKeyBar* GetKeyBar() const { return m_keyBar; }
+    void ShowCrossFaderBar(bool show);
+    void SetCrossFaderChannelCount(int count);
+    void UpdateChannelCountCombo();
+
+    // Commands kept as numbers on the frame's actions.
+    QAction* AddCommand(int id, const QString& text, std::function<void()> handler);
+    QAction* FindCommand(int id) const;
+
+    // Timer and messages.
+    void OnTimer50(std::uint32_t now);
+    void OnMediaEvent(std::uintptr_t wParam, CMedia* media);
+    static int GetTickCounter() { return s_tickCounter; }
+    // The step a held forward or backward button moves the mix by (ms), 0 when none is held.
+    int GetHoldStep() const { return m_held ? m_holdStep : 0; }
+
+    // Status bar.
+    QString GetPaneText(int pane) const;
+    void SetStatusMessage(const std::string& text);
+    void ShowMixTime(std::uint32_t ms);
+    void ResetMixTimeText();
+    void ShowMixLength(std::uint32_t ms);
+    void ShowMediaCount(int number, int total);
+    void ShowMediaTotal();
+    void ShowEventCount(int number, int total);
+    void ShowRecordState(int state);
+    void ShowRecordText(const std::string& text);
+    void SetStatusNote(std::uint32_t closeTime, const std::string& text);
+    void SetStatusNoteAndFlag(const std::string& text);
+    void ResetStatusPanes();
+    std::uint32_t GetCloseTime() const { return m_closeTime; }
+    // The time text of panes 1 and 2: mm:ss.t, hours in front only when not 00.
+    static std::string FormatPaneTime(std::uint32_t ms);
+
+    // Keys: F1..F12 without Ctrl or Shift, while no modal dialog is open, run key commands 7200..7211.
+    int OnFunctionKeyDown(int virtualKey, unsigned modifiers, int reserved);
+    int OnFunctionKeyUp(int virtualKey, unsigned modifiers, int reserved) override;
+    // A key command with its code (0 pressed, 2 released); the key commands come with the function keys.
+    virtual void OnFunctionKey(int command, int code);
+
+    // Moves the mix to a random action of the sequence.
+    void GoToRandomAction();
+    // The action index for a random draw in 0..RAND_MAX among count actions.
+    static int RandomActionIndex(int draw, int count);
+    // The mix transport; it acts once the mix control exists.
+    void OnMixCommand(int command);
+
+    // Close: asks to save a modified base (Save, Discard, Cancel); 0 when the user cancels.
+    int SaveModified();
+    int OnClose();
+    int ShutDown();
+    void PostClose();
+    void OnUpdateFrameTitle();
+
+    // Tests: the output devices the sound-card loader lists, in place of the sound layer's.
+    using OutputLister = std::function<int(CSoundDeviceList&, int need44100, int noEmulated)>;
+    static void SetOutputListerForTesting(OutputLister lister);
+    // Tests: the path Save asks for when the base has none (empty = the user cancelled).
+    static void SetSavePathHookForTesting(std::function<std::string()> hook);
+
+signals:
+    void functionKey(int command, int code);
+    void actionTicked();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    virtual int IsCommandButtonPressed(int command) const;
+
+private:
+    void PreCreateWindow();
+    int OnCreate();
+    void OnCreateClient();
+    void SetPaneText(int pane, const QString& text);
+    void FloatBar(QWidget* bar, int topOffset);
+    void AddFrameCommands();
+    void OnSplitterMoved();
+
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_panes[kStatusPanes] = {};
+    CSettingsBar* m_settingsBar = nullptr;
+    CKeyBar* m_keyBar = nullptr;
+    QSplitter* m_outerSplitter = nullptr;
+    QSplitter* m_viewSplitter = nullptr;
+    CDeckoraDoc* m_pDoc = nullptr;
+    CDeckoraApp* m_pApp = nullptr;
+    int m_held = 0;
+    std::uint32_t m_holdStart = 0;
+    int m_holdStep = 0;
+    std::uint32_t m_closeTime = kNoCloseTime;
+    std::uint8_t m_lastMidiChannel = 255;
+    std::uint32_t m_lastMidiTime = 0;
+    CCrossFaderBar* m_pCrossFaderBar = nullptr;
+    CVolumeBar* m_pVolumeBar = nullptr;
+    CEqualizerBar* m_pEqualizerBar = nullptr;
+    int m_keyBarFirstShow = 1;
+    int m_cueAHeld = 0, m_cueBHeld = 0;
+    std::uint32_t m_windowStyle = 0;
+    QTimer* m_timer = nullptr;
+    std::map<int, QAction*> m_commands;
+    bool m_created = false;
+    bool m_closed = false;
+
+    static int s_tickCounter;
+};

@@ -1,0 +1,187 @@
+#include "desk/ProgressDlg.h"
+
+#include "res/StringTable.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+QWidget* MainWindowOfApplication()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QMainWindow"))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+CProgressDlg::CProgressDlg(int captionId)
+    : QDialog(nullptr), m_captionId(captionId)
+{
+}
+
+CProgressDlg::~CProgressDlg()
+{
+    DestroyWindow();
+}
+
+std::string CProgressDlg::PercentText(int position, int low, int high)
+{
+    // An empty range has nothing left to do.
+    const long long span = static_cast<long long>(high) - low;
+    long long percent = span == 0 ? 100 : (static_cast<long long>(position) - low) * 100 / span;
+    if (percent != 100)
+        percent %= 100;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld%c", percent, '%');
+    return text;
+}
+
+int CProgressDlg::Create(QWidget* owner)
+{
+    QWidget* top = owner ? owner->window() : MainWindowOfApplication();
+    m_owner = top;
+    if (top && top->isEnabled()) {
+        top->setEnabled(false);
+        m_ownerDisabled = true;
+    }
+    if (top)
+        setParent(top, Qt::Dialog);
+    setWindowTitle(QString::fromStdString(LoadStringResource(m_captionId)));
+    setModal(false);
+
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QStringLiteral("1802"));
+    m_bar->setTextVisible(false);
+    m_bar->setRange(m_low, m_high);
+    m_bar->setValue(m_low);
+    m_percent = new QLabel(QStringLiteral(" 0 %"), this);
+    m_percent->setObjectName(QStringLiteral("1800"));
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("1801"));
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancelButton->setDefault(true);
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_cancel = 1; });
+
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_bar, 1);
+    row->addWidget(m_percent);
+    layout->addLayout(row);
+    layout->addWidget(m_message);
+    layout->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
+    setCursor(Qt::WaitCursor);
+    show();
+    m_created = true;
+    return 1;
+}
+
+void CProgressDlg::DestroyWindow()
+{
+    if (!m_created)
+        return;
+    m_created = false;
+    unsetCursor();
+    if (m_ownerDisabled && m_owner)
+        m_owner->setEnabled(true);
+    m_ownerDisabled = false;
+    hide();
+    // The object stays for its maker to delete; only the window goes.
+    setParent(nullptr);
+}
+
+void CProgressDlg::SetText(const std::string& text)
+{
+    if (m_message)
+        m_message->setText(QString::fromStdString(text));
+}
+
+void CProgressDlg::SetRange(int low, int high)
+{
+    m_low = low;
+    m_high = high;
+    if (m_bar)
+        m_bar->setRange(low, high);
+}
+
+int CProgressDlg::SetStep(int step)
+{
+    const int previous = m_step;
+    m_step = step;
+    return previous;
+}
+
+int CProgressDlg::SetPos(int position)
+{
+    PumpMessages();
+    const int previous = m_pos;
+    m_pos = position;
+    if (m_bar)
+        m_bar->setValue(position);
+    UpdatePercent(position);
+    return previous;
+}
+
+int CProgressDlg::StepIt()
+{
+    PumpMessages();
+    const int previous = m_pos;
+    // The bar wraps to its low end past the high one, as a stepping bar does.
+    int next = previous + m_step;
+    if (next > m_high)
+        next = m_low + (next - m_high);
+    m_pos = next;
+    if (m_bar)
+        m_bar->setValue(m_pos);
+    UpdatePercent(previous + m_step);
+    return previous;
+}
+
+void CProgressDlg::PumpMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void CProgressDlg::UpdatePercent(int position)
+{
+    if (!m_percent)
+        return;
+    const QString text = QString::fromStdString(PercentText(position, m_low, m_high));
+    if (m_percent->text() != text)
+        m_percent->setText(text);
+}
+
+QString CProgressDlg::GetPercentText() const
+{
+    return m_percent ? m_percent->text() : QString();
+}
+
+QString CProgressDlg::GetMessageText() const
+{
+    return m_message ? m_message->text() : QString();
+}
+
+int CProgressDlg::GetBarValue() const
+{
+    return m_bar ? m_bar->value() : 0;
+}
+
+void CProgressDlg::reject()
+{
+    m_cancel = 1; // the owner decides when the window goes
+}
+
+void CProgressDlg::closeEvent(QCloseEvent* event)
+{
+    m_cancel = 1;
+    event->ignore();
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <QDialog>
+#include <QPointer>
+
+#include <string>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// Modeless progress window for long work on the user-interface thread. It
+// disables its owner while it exists, keeps the application responsive by
+// handling waiting events on each progress call, and records a Cancel press
+// for the work to poll; it never closes itself.
+class CProgressDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum { IDD = 226, IDC_PERCENT = 1800, IDC_MESSAGE = 1801, IDC_PROGRESS = 1802 };
+
+    explicit CProgressDlg(int captionId);
+    ~CProgressDlg() override;
+
+    // Owner null: the application's main window. 1 when the window is shown.
+    int Create(QWidget* owner = nullptr);
+    void DestroyWindow();
+
+    void SetText(const std::string& text);
+    void SetRange(int low, int high);
+    int SetStep(int step);   // the previous step
+    int SetPos(int position); // the previous position
+    int StepIt();            // the previous position
+    void PumpMessages();
+
+    int IsCancelled() const { return m_cancel; }
+
+    // The percentage text the window shows for a position.
+    static std::string PercentText(int position, int low, int high);
+
+    // For tests: the texts shown and the Cancel button.
+    QString GetPercentText() const;
+    QString GetMessageText() const;
+    int GetBarValue() const;
+    QPushButton* GetCancelButton() const { return m_cancelButton; }
+    QWidget* GetOwner() const { return m_owner; }
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void UpdatePercent(int position);
+
+    int m_captionId;
+    int m_low = 0;
+    int m_high = 100;
+    int m_step = 10;
+    int m_pos = 0;
+    int m_cancel = 0;
+    QPointer<QWidget> m_owner;
+    bool m_ownerDisabled = false;
+    bool m_created = false;
+    QProgressBar* m_bar = nullptr;
+    QLabel* m_percent = nullptr;
+    QLabel* m_message = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+};

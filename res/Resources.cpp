@@ -1,0 +1,8 @@
+#include "res/Resources.h"
+
+#include <QtCore/qglobal.h>
+
+void InitBuiltInResources()
+{
+    Q_INIT_RESOURCE(tavello);
+}

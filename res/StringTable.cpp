@@ -1,0 +1,56 @@
+#include "res/StringTable.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct StringEntry {
+    int id;
+    const char* text;
+};
+
+// Keep in ascending id order: lookup is a binary search.
+constexpr StringEntry kStrings[] = {
+    {IDR_MAINFRAME, "Tavello Pro\n\nTavel\ntavello files (*.tvl) \n.tvl\nTavello.Document\nTavello Document"},
+    {IDS_RESTART_NEEDED, "You have to restart Tavello for the program takes care of changes."},
+    {IDS_VOICE_MESSAGE, "The song is &t from author &a "},
+    {IDS_MIX_COMMANDS, "Mix Commands"},
+    {IDS_TALK_OVER_MUTE, "Talk over mute"},
+    {IDS_TALK_OVER_RESTORE_WAIT, "Talk over restore wait"},
+    {IDS_APP_TITLE, "Tavello PRO"},
+    {IDS_CLOSE_AT_END_PLAYLIST, "Close at end playlist"},
+    {IDS_MEDIA_PLAYING_EXIT, "a media is playing, are you sure you want to exit ?"},
+    {IDS_ASK_TO_SAVE, "Save changes to %1?"},
+    {IDS_NO_SOUND_CARD, "No Sound Card found"},
+    {IDS_ERROR_MIXER_VIEW, "Error Mixer View"},
+};
+
+constexpr bool IsSorted()
+{
+    for (std::size_t i = 1; i < std::size(kStrings); ++i)
+        if (kStrings[i - 1].id >= kStrings[i].id)
+            return false;
+    return true;
+}
+static_assert(IsSorted(), "the string table must stay in ascending id order without repeats");
+
+} // namespace
+
+std::string LoadStringResource(int id)
+{
+    const auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
+                                     [](const StringEntry& e, int key) { return e.id < key; });
+    if (it == std::end(kStrings) || it->id != id)
+        return {};
+    return it->text;
+}
+
+std::string FormatStringResource(int id, const std::string& argument)
+{
+    std::string text = LoadStringResource(id);
+    const auto at = text.find("%1");
+    if (at != std::string::npos)
+        text.replace(at, 2, argument);
+    return text;
+}

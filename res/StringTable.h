@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+// The program's message texts by id, as the rest of the program refers to them.
+// One sorted table in StringTable.cpp: add a line in id order to add a text.
+
+enum StringId : int {
+    IDR_MAINFRAME = 100,              // document template string
+    IDS_RESTART_NEEDED = 30464,
+    IDS_VOICE_MESSAGE = 30465,
+    IDS_MIX_COMMANDS = 30470,
+    IDS_TALK_OVER_MUTE = 30513,
+    IDS_TALK_OVER_RESTORE_WAIT = 30514,
+    IDS_APP_TITLE = 57344,
+    IDS_CLOSE_AT_END_PLAYLIST = 61221,
+    IDS_MEDIA_PLAYING_EXIT = 61276,
+    IDS_ASK_TO_SAVE = 61477,          // framework-style save question, "%1" is the document
+    IDS_NO_SOUND_CARD = 61478,
+    IDS_ERROR_MIXER_VIEW = 61479,
+};
+
+// The text of the id; an empty text when the table has no such id.
+std::string LoadStringResource(int id);
+
+// The same text with "%1" replaced by the argument.
+std::string FormatStringResource(int id, const std::string& argument);

@@ -1,0 +1,63 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommandLine, OptionsAreWholeArgumentsWithTheirFollowingValues)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string document;
+        bool loop, run;
+        std::string runTime;
+        int runEntry;
+        bool close;
+        std::string closeTime;
+    } const cases[] = {
+        {{"/home/dj/mix.tvl", "/R", "20:30", "3"}, "/home/dj/mix.tvl", false, true, "20:30:00", 3, false, ""},
+        {{"/home/dj/mix.tvl", "-R", "20:30:15"}, "/home/dj/mix.tvl", false, true, "20:30:15", -1, false, ""},
+        {{"mix.tvl", "/R", "0"}, "mix.tvl", false, true, "", 0, false, ""},
+        {{"/L"}, "", true, false, "", -1, false, ""},
+        {{"-L", "mix.tvl"}, "mix.tvl", true, false, "", -1, false, ""},
+        {{"mix.tvl", "/C"}, "mix.tvl", false, false, "", -1, true, ""},
+        {{"mix.tvl", "/C", "23:59"}, "mix.tvl", false, false, "", -1, true, "23:59:00"},
+        {{"mix.tvl", "/R", "3", "/C", "/L"}, "mix.tvl", true, true, "", 3, true, ""},
+        // Paths holding "/C", "/R", "-L" set nothing.
+        {{"/home/dj/Cds/-Live/Radio.tvl"}, "/home/dj/Cds/-Live/Radio.tvl", false, false, "", -1, false, ""},
+        // An option's values are not the document; the document may come after the options.
+        {{"/R", "20:30", "2", "/media/set.tvl"}, "/media/set.tvl", false, true, "20:30:00", 2, false, ""},
+        // A value that is no time is not taken by /C: it is the document.
+        {{"/C", "later.tvl"}, "later.tvl", false, false, "", -1, true, ""},
+        // Lower case is no option.
+        {{"/l", "x.tvl"}, "/l", false, false, "", -1, false, ""},
+    };
+    for (const Case& c : cases) {
+        const CCommandLine line = CCommandLine::Parse(c.args);
+        const std::string where = c.args.front() + " ...";
+        EXPECT_EQ(line.document, c.document) << where;
+        EXPECT_EQ(line.loop, c.loop) << where;
+        EXPECT_EQ(line.run, c.run) << where;
+        EXPECT_EQ(line.runTime, c.runTime) << where;
+        EXPECT_EQ(line.runEntry, c.runEntry) << where;
+        EXPECT_EQ(line.close, c.close) << where;
+        EXPECT_EQ(line.closeTime, c.closeTime) << where;
+    }
+}
+
+TEST(CommandLine, TimeOfDayTakesEightCharactersAndCompletesFive)
+{
+    EXPECT_EQ(ParseTimeOfDay("20:30"), "20:30:00");
+    EXPECT_EQ(ParseTimeOfDay("20:30:45"), "20:30:45");
+    EXPECT_EQ(ParseTimeOfDay("9:05"), "9:05:00");
+    EXPECT_EQ(ParseTimeOfDay("3"), "");
+    EXPECT_EQ(ParseTimeOfDay("20:3"), "");
+    EXPECT_EQ(ParseTimeOfDay("C:/mix.tvl"), "");
+    EXPECT_EQ(ParseTimeOfDay("20:30:45:00"), "");
+}
+
+TEST(CommandLine, DelayUntilTimeOfDayInWholeSeconds)
+{
+    const long long now = (20 * 3600LL + 0 * 60 + 0) * 1000 + 400; // 20:00:00.400
+    EXPECT_EQ(DelayUntilTimeOfDay("20:30:00", now), 1799000);
+    EXPECT_LE(DelayUntilTimeOfDay("19:00:00", now), 0);
+    EXPECT_EQ(DelayUntilTimeOfDay("", now), 0);
+}

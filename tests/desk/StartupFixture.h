@@ -1,0 +1,84 @@
+#pragma once
+#include "app/DeckoraApp.h"
+#include "app/MessageBox.h"
+#include "desk/MainFrame.h"
+#include "desk/QtTestApp.h"
+#include "support/TempDir.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Runs the program's start-up and shutdown offscreen on the virtual sound
+// devices, each test with a settings folder of its own; message boxes are
+// answered from a queue (OK when it is empty) and recorded.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QtTestApp();
+        if (const char* previous = std::getenv("XDG_CONFIG_HOME"))
+            m_previousConfig = previous;
+        setenv("XDG_CONFIG_HOME", m_config.path().c_str(), 1);
+        SetMessageBoxHook([this](const std::string& text, unsigned) {
+            m_messages.push_back(text);
+            if (m_answers.empty())
+                return static_cast<int>(IDOK);
+            const int answer = m_answers.front();
+            m_answers.pop_front();
+            return answer;
+        });
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        SetMessageBoxHook(nullptr);
+        CMainFrame::SetOutputListerForTesting(nullptr);
+        CMainFrame::SetSavePathHookForTesting(nullptr);
+        setenv("XDG_CONFIG_HOME", m_previousConfig.c_str(), 1);
+    }
+
+    // A new application object, started with the arguments; its InitInstance result.
+    int Start(const std::vector<std::string>& args = {})
+    {
+        m_app = std::make_unique<CDeckoraApp>();
+        m_app->SetProgramDirectory(m_program.path().string() + "/");
+        return m_app->InitInstance(args);
+    }
+
+    // Closes the main window when it is still open, then the application's exit.
+    void Stop()
+    {
+        if (!m_app)
+            return;
+        if (m_app->m_pMainFrame && m_app->m_pMainFrame->isVisible())
+            m_app->m_pMainFrame->close();
+        m_exitCode = m_app->ExitInstance();
+        m_app.reset();
+    }
+
+    static void Pump(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    CMainFrame* Frame() const { return m_app ? m_app->m_pMainFrame : nullptr; }
+
+    TempDir m_config;
+    TempDir m_program;
+    std::unique_ptr<CDeckoraApp> m_app;
+    std::vector<std::string> m_messages;
+    std::deque<int> m_answers;
+    int m_exitCode = -1;
+    std::string m_previousConfig;
+};

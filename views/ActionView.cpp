@@ -1,0 +1,17 @@
+#include "views/ActionView.h"
+
+#include "app/DeckoraApp.h"
+
+CActionView::CActionView(QWidget* parent)
+    : CDocumentView(parent)
+{
+    setObjectName(QStringLiteral("CActionView"));
+    if (CDeckoraApp* app = CDeckoraApp::Get())
+        app->m_pActionView = this;
+}
+
+CActionView::~CActionView()
+{
+    if (CDeckoraApp* app = CDeckoraApp::Get(); app && app->m_pActionView == this)
+        app->m_pActionView = nullptr;
+}

@@ -1,0 +1,21 @@
+#include "views/DeckoraView.h"
+
+#include "app/DeckoraApp.h"
+
+CDeckoraView::CDeckoraView(QWidget* parent)
+    : CDocumentView(parent)
+{
+    setObjectName(QStringLiteral("CDeckoraView"));
+    if (CDeckoraApp* app = CDeckoraApp::Get())
+        app->m_pMediaView = this;
+}
+
+CDeckoraView::~CDeckoraView()
+{
+    if (CDeckoraApp* app = CDeckoraApp::Get(); app && app->m_pMediaView == this)
+        app->m_pMediaView = nullptr;
+}
+
+void CDeckoraView::OnList()
+{
+}
