@@ -74,8 +74,11 @@ inline void MpaBitReaderNextWord(MpaBitReader* r)
 // The next n bits (0 to 32), most significant first.
 inline uint32_t MpaGetBits(MpaBitReader* r, int32_t n)
 {
-    if (static_cast<uint32_t>(n) > 32u)
-        n = n < 0 ? 0 : 32;
+    if (static_cast<uint32_t>(n) - 1u >= 32u) { // n outside 1..32
+        if (n <= 0)
+            return 0;
+        n = 32;
+    }
     const uint32_t word = *r->cursor;
     const int32_t left = r->bitsLeft;
     if (n < left) {

@@ -17,7 +17,7 @@ struct Layer2Tables {
     float degroup5[128 * 3];
     float degroup9[1024 * 3];
     float scale[64];
-    MpaLayer2Row rowA, rowB, rowC, rowD, rowE, rowF, rowG;
+    MpaLayer2Row rowA, rowB, rowC, rowD, rowE, rowF, rowG, rowH;
     const MpaLayer2Row* tableA[32];
     const MpaLayer2Row* tableB[32];
     const MpaLayer2Row* tableC[32];
@@ -83,13 +83,14 @@ struct Layer2Tables {
         Row(&rowE, 4, {3, 5, 9, 15, 31, 63, 127, 255, 511, 1023, 2047, 4095, 8191, 16383, 32767});
         Row(&rowF, 3, {3, 5, 9, 15, 31, 63, 127});
         Row(&rowG, 2, {3, 5, 9});
+        Row(&rowH, 4, {3, 5, 7, 9, 15, 31, 63, 127, 255, 511, 1023, 2047, 4095, 8191, 16383});
         for (int sb = 0; sb < 32; ++sb) {
             const MpaLayer2Row* ab = sb < 3 ? &rowA : sb < 11 ? &rowB : sb < 23 ? &rowC : &rowD;
             tableA[sb] = sb < 27 ? ab : nullptr;
             tableB[sb] = sb < 30 ? ab : nullptr;
             tableC[sb] = sb < 2 ? &rowE : sb < 8 ? &rowF : nullptr;
             tableD[sb] = sb < 2 ? &rowE : sb < 12 ? &rowF : nullptr;
-            tableLsf[sb] = sb < 4 ? &rowE : sb < 11 ? &rowF : sb < 30 ? &rowG : nullptr;
+            tableLsf[sb] = sb < 4 ? &rowH : sb < 11 ? &rowF : sb < 30 ? &rowG : nullptr;
         }
     }
 };

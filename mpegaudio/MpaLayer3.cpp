@@ -62,6 +62,15 @@ inline float Gain(int e)
     return Tables().gain[e];
 }
 
+inline float WithSign(float v, uint32_t negative)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    bits ^= negative << 31;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
 // Long bands that lie below line 36, the part of a mixed block that is long.
 int MixedLongBands(int row)
 {
@@ -296,6 +305,47 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
     segEnd[nseg] = 1 << 20;  // sentinel
     segGain[nseg] = 0.0f;
 
+    // A local 64-bit bit cache: acc holds n valid bits, left aligned.
+    const uint32_t* wp = c->words + (c->pos >> 5);
+    const uint32_t* wend = c->words + c->wordCount;
+    uint64_t acc = 0;
+    int n = 0;
+    {
+        const uint32_t first = wp < wend ? *wp : 0u;
+        const int skip = int(c->pos & 31);
+        acc = uint64_t(first) << (32 + skip);
+        n = 32 - skip;
+        ++wp;
+    }
+    auto refill = [&]() {
+        if (n <= 32) {
+            const uint32_t w = wp < wend ? *wp : 0u;
+            ++wp;
+            acc |= uint64_t(w) << (32 - n);
+            n += 32;
+        }
+    };
+    auto position = [&]() { return uint32_t((wp - c->words) * 32 - n); };
+    auto decode = [&](const uint32_t* e) {
+        const uint32_t bits = uint32_t(acc >> 32);
+        uint32_t entry = e[bits >> 24];
+        int used = 8;
+        while (entry & 0x80000000u) {
+            entry = e[(entry & 0x7FFFFFFFu) + ((bits << used) >> 24)];
+            used += 8;
+        }
+        const int len = int((entry >> 8) & 31u);
+        acc <<= len;
+        n -= len;
+        return entry & 0xFFu;
+    };
+    auto take = [&](int k) {
+        const uint32_t v = uint32_t(acc >> (64 - k));
+        acc <<= k;
+        n -= k;
+        return v;
+    };
+
     int s = 0;
     int p = 0;
     float gain = segGain[0];
@@ -313,31 +363,34 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
                 p = end;  // the empty table codes zeros without bits
             continue;
         }
+        const uint32_t* entries = MpaHuffEntries(lookup);
         while (p < end) {
             while (p >= nextEnd) {
                 ++s;
                 gain = segGain[s];
                 nextEnd = segEnd[s];
             }
-            const uint32_t v = MpaHuffDecode(lookup, c);
+            refill();
+            const uint32_t v = decode(entries);
             uint32_t x = v >> 4;
             uint32_t y = v & 15u;
-            float fx = 0.0f;
-            float fy = 0.0f;
-            if (x) {
-                if (x == 15 && linbits)
-                    x += MpaCursorGet(c, linbits);
-                fx = t.pow43[x] * gain;
-                if (MpaCursorGet1(c))
-                    fx = -fx;
-            }
-            if (y) {
-                if (y == 15 && linbits)
-                    y += MpaCursorGet(c, linbits);
-                fy = t.pow43[y] * gain;
-                if (MpaCursorGet1(c))
-                    fy = -fy;
-            }
+            if (x == 15 && linbits)
+                x += take(linbits);
+            // Sign bits follow nonzero values only; applied without branches, since
+            // they are as good as random.
+            uint32_t nz = x != 0;
+            const uint32_t sx = uint32_t(acc >> 63) & nz;
+            acc <<= nz;
+            n -= int(nz);
+            refill();
+            if (y == 15 && linbits)
+                y += take(linbits);
+            nz = y != 0;
+            const uint32_t sy = uint32_t(acc >> 63) & nz;
+            acc <<= nz;
+            n -= int(nz);
+            const float fx = WithSign(t.pow43[x] * gain, sx);
+            const float fy = WithSign(t.pow43[y] * gain, sy);
             if (map) {
                 xr[map[p]] = fx;
                 xr[map[p + 1]] = fy;
@@ -352,16 +405,18 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
         p = bigEnd;
 
     // Count1 region: quadruples of magnitude 0 or 1 while bits remain, never past the granule.
-    const MpaHuffLookup* quads = MpaHuffCount1Lookup(g->count1table_select);
-    while (p + 4 <= limit && c->pos < endBit) {
-        const uint32_t q = MpaHuffDecode(quads, c);
-        float v[4];
+    const uint32_t* quads = MpaHuffEntries(MpaHuffCount1Lookup(g->count1table_select));
+    while (p + 4 <= limit && position() < endBit) {
+        refill();
+        const uint32_t q = decode(quads);
+        uint32_t signs[4];
         for (int k = 0; k < 4; ++k) {
-            v[k] = 0.0f;
-            if ((q >> (3 - k)) & 1u)
-                v[k] = MpaCursorGet1(c) ? -1.0f : 1.0f;
+            const uint32_t nz = (q >> (3 - k)) & 1u;
+            signs[k] = uint32_t(acc >> 63) & nz;
+            acc <<= nz;
+            n -= int(nz);
         }
-        if (c->pos > endBit)
+        if (position() > endBit)
             break;  // the last quadruple ran past the granule's bits: not part of it
         for (int k = 0; k < 4; ++k, ++p) {
             while (p >= nextEnd) {
@@ -369,10 +424,11 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
                 gain = segGain[s];
                 nextEnd = segEnd[s];
             }
-            if (v[k] != 0.0f)
-                xr[map ? map[p] : p] = v[k] * gain;
+            const float mag = ((q >> (3 - k)) & 1u) ? gain : 0.0f;
+            xr[map ? map[p] : p] = WithSign(mag, signs[k]);
         }
     }
+    c->pos = position();
 
     int top = -1;
     if (map) {
@@ -483,19 +539,8 @@ void ApplyIntensity(MpaLayer3Decoder* d, const MpaLayer3SideInfo* si, const MpaL
 
 }  // namespace
 
-void MpaLayer3DecodeGranule(MpaLayer3Decoder* d, MpaLayer3SideInfo* si, int gr, MpaBitCursor* c,
-                            int routing, int maxSubbands)
+void MpaLayer3Stereo(MpaLayer3Decoder* d, const MpaLayer3SideInfo* si, int gr)
 {
-    for (int ch = 0; ch < si->channels; ++ch) {
-        MpaLayer3Granule* g = &si->gr[gr][ch];
-        const uint32_t start = c->pos;
-        const uint32_t end = start + uint32_t(g->part2_3_length);
-        MpaLayer3ReadScaleFactors(si, gr, ch, c);
-        if (c->pos > end)
-            c->pos = end;  // damaged: the scale factors alone overran the granule
-        MpaLayer3Huffman(&d->ch[ch], si, g, c, end);
-        c->pos = end;
-    }
     if (si->channels == 2) {
         if (si->msStereo) {
             float* l = d->ch[0].spectrum;
@@ -515,6 +560,22 @@ void MpaLayer3DecodeGranule(MpaLayer3Decoder* d, MpaLayer3SideInfo* si, int gr, 
                 d->ch[0].zeroSubbands < d->ch[1].zeroSubbands ? d->ch[0].zeroSubbands : d->ch[1].zeroSubbands;
         }
     }
+}
+
+void MpaLayer3DecodeGranule(MpaLayer3Decoder* d, MpaLayer3SideInfo* si, int gr, MpaBitCursor* c,
+                            int routing, int maxSubbands)
+{
+    for (int ch = 0; ch < si->channels; ++ch) {
+        MpaLayer3Granule* g = &si->gr[gr][ch];
+        const uint32_t start = c->pos;
+        const uint32_t end = start + uint32_t(g->part2_3_length);
+        MpaLayer3ReadScaleFactors(si, gr, ch, c);
+        if (c->pos > end)
+            c->pos = end;  // damaged: the scale factors alone overran the granule
+        MpaLayer3Huffman(&d->ch[ch], si, g, c, end);
+        c->pos = end;
+    }
+    MpaLayer3Stereo(d, si, gr);
     int first = 0;
     int last = si->channels - 1;
     if (si->channels == 2 && routing == 1)
@@ -525,8 +586,10 @@ void MpaLayer3DecodeGranule(MpaLayer3Decoder* d, MpaLayer3SideInfo* si, int gr, 
         const MpaLayer3Granule* g = &si->gr[gr][ch];
         MpaLayer3Channel* w = &d->ch[ch];
         const bool shortBlocks = g->window_switching && g->block_type == 2;
+        // Butterflies only reach one subband past the last nonzero one.
+        const int boundaries = 32 - w->zeroSubbands < 31 ? 32 - w->zeroSubbands : 31;
         if (!shortBlocks)
-            MpaLayer3Antialias(w->spectrum, 31);
+            MpaLayer3Antialias(w->spectrum, boundaries);
         else if (g->mixed_block)
             MpaLayer3Antialias(w->spectrum, 1);
         MpaLayer3Hybrid(w, g->window_switching ? g->block_type : 0, g->mixed_block != 0, maxSubbands);

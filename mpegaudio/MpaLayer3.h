@@ -76,6 +76,9 @@ int MpaLayer3ReadSideInfo(MpaLayer3SideInfo* si, MpaBitCursor* c, const MpaLayer
 void MpaLayer3DecodeGranule(MpaLayer3Decoder* d, MpaLayer3SideInfo* si, int gr, MpaBitCursor* c,
                             int routing, int maxSubbands);
 
+// Mid/side and intensity stereo of granule gr on both channels' spectra.
+void MpaLayer3Stereo(MpaLayer3Decoder* d, const MpaLayer3SideInfo* si, int gr);
+
 // Scale factors and Huffman decoding of one granule and channel into ch->spectrum
 // (exposed for tests). Returns the last line decoded.
 int MpaLayer3ReadScaleFactors(MpaLayer3SideInfo* si, int gr, int ch, MpaBitCursor* c);

@@ -109,6 +109,11 @@ const MpaHuffLookup* MpaHuffCount1Lookup(int table)
     return Lookups().count1[table & 1];
 }
 
+const uint32_t* MpaHuffEntries(const MpaHuffLookup* lookup)
+{
+    return lookup->entries.data();
+}
+
 uint32_t MpaHuffDecode(const MpaHuffLookup* lookup, MpaBitCursor* c)
 {
     uint32_t bits = MpaCursorPeek32(c);

@@ -10,7 +10,8 @@ namespace {
 struct ImdctTables {
     // Long transform: only outputs 0..8 and 18..26 are computed, the rest follow
     // by symmetry (x[17 - i] = -x[i], x[53 - i] = x[i]).
-    float longCos[18][18];   // [output row (0..8 -> i, 9..17 -> i + 9)][line]
+    float longCos[18][20];  // padded to whole vectors   // [line][output row (0..8 -> i, 9..17 -> i + 9)], line-major so
+                             // the 18 sums advance together and vectorise
     float window[4][36];     // block types 0..3; type 2 holds the short window in 0..11
     float shortCos[6][6];    // outputs 0..2 and 6..8 of the 12-point transform
     float cs[8];
@@ -19,10 +20,11 @@ struct ImdctTables {
     ImdctTables()
     {
         const double pi = 3.14159265358979323846;
+        std::memset(longCos, 0, sizeof(longCos));
         for (int r = 0; r < 18; ++r) {
             int i = r < 9 ? r : r + 9;
             for (int k = 0; k < 18; ++k)
-                longCos[r][k] = float(std::cos(pi / 72.0 * (2 * i + 19) * (2 * k + 1)));
+                longCos[k][r] = float(std::cos(pi / 72.0 * (2 * i + 19) * (2 * k + 1)));
         }
         for (int r = 0; r < 6; ++r) {
             int i = r < 3 ? r : r + 3;
@@ -66,20 +68,22 @@ const ImdctTables& Tables()
 void MpaImdctLong(const float* in, float* out, int blockType)
 {
     const ImdctTables& t = Tables();
+    float acc[20] = {};
+    for (int k = 0; k < 18; ++k) {
+        const float v = in[k];
+        const float* c = t.longCos[k];
+        for (int r = 0; r < 20; ++r)
+            acc[r] += c[r] * v;
+    }
     float x[36];
-    for (int r = 0; r < 18; ++r) {
-        const float* c = t.longCos[r];
-        double sum = 0.0;
-        for (int k = 0; k < 18; ++k)
-            sum += double(c[k]) * in[k];
-        if (r < 9) {
-            x[r] = float(sum);
-            x[17 - r] = -float(sum);
-        } else {
-            int i = r + 9;
-            x[i] = float(sum);
-            x[53 - i] = float(sum);
-        }
+    for (int r = 0; r < 9; ++r) {
+        x[r] = acc[r];
+        x[17 - r] = -acc[r];
+    }
+    for (int r = 9; r < 18; ++r) {
+        const int i = r + 9;
+        x[i] = acc[r];
+        x[53 - i] = acc[r];
     }
     const float* w = t.window[blockType == 2 ? 0 : blockType];
     for (int i = 0; i < 36; ++i)
@@ -128,6 +132,15 @@ void MpaLayer3Antialias(float* spectrum, int boundaries)
     }
 }
 
+void MpaImdctZero(MpaLayer3Channel* ch, int sb)
+{
+    float* ov = ch->overlap[sb];
+    for (int i = 0; i < 18; ++i) {
+        ch->samples[i][sb] = ov[i];
+        ov[i] = 0.0f;
+    }
+}
+
 void MpaLayer3Hybrid(MpaLayer3Channel* ch, int blockType, bool mixed, int maxSubbands)
 {
     int limit = 32 - ch->zeroSubbands + (ch->zeroSubbands != 0 ? 1 : 0);
@@ -149,10 +162,7 @@ void MpaLayer3Hybrid(MpaLayer3Channel* ch, int blockType, bool mixed, int maxSub
                 ov[i] = buf[i + 18];
             }
         } else {
-            for (int i = 0; i < 18; ++i) {
-                ch->samples[i][sb] = ov[i];
-                ov[i] = 0.0f;
-            }
+            MpaImdctZero(ch, sb);
         }
         if (sb & 1)
             for (int i = 1; i < 18; i += 2)

@@ -17,6 +17,9 @@ void MpaImdctLong(const float* in, float* out, int blockType);
 // and overlapped into 36 samples (0..5 and 30..35 are zero).
 void MpaImdctShort(const float* in, float* out);
 
+// A subband with nothing to transform: its output is the overlap, which is then cleared.
+void MpaImdctZero(MpaLayer3Channel* ch, int sb);
+
 // Alias-reduction butterflies across the lowest `boundaries` subband boundaries (31 for
 // long blocks, 1 for mixed blocks).
 void MpaLayer3Antialias(float* spectrum, int boundaries);

@@ -20,7 +20,7 @@ void Synthesize(MpaSynthesis* target, float* slot)
 }
 
 // Writes `slots` slots of silence straight into the PCM of the targets in use.
-void WriteSilence(const MpaFrameRecord* frame, int slots)
+void MpaLayer3Silence(const MpaFrameRecord* frame, int slots)
 {
     const int perSlot = 32 >> frame->reduction;
     MpaSynthesis* targets[2] = {frame->left, frame->routing == MpaRouteStereo ? frame->right : nullptr};
@@ -38,7 +38,7 @@ void WriteSilence(const MpaFrameRecord* frame, int slots)
 
 // Layers I and II: slot by slot into the targets of the routing; only the
 // subbands below limit carry samples.
-void OutputLayer12(MpaFrameRecord* frame, MpaLayer12Frame* f)
+void MpaLayer12Output(MpaFrameRecord* frame, MpaLayer12Frame* f)
 {
     const int limit = 32 >> frame->reduction;
     float slot[32];
@@ -102,7 +102,7 @@ void MpaLayer1DecodeFrame(MpaFrameRecord* frame, MpaBitReader* reader)
         MpaBitstreamError(frame->decoder);
         return;
     }
-    OutputLayer12(frame, f);
+    MpaLayer12Output(frame, f);
 }
 
 void MpaLayer2DecodeFrame(MpaFrameRecord* frame, MpaBitReader* reader)
@@ -112,7 +112,7 @@ void MpaLayer2DecodeFrame(MpaFrameRecord* frame, MpaBitReader* reader)
         MpaBitstreamError(frame->decoder);
         return;
     }
-    OutputLayer12(frame, f);
+    MpaLayer12Output(frame, f);
 }
 
 void MpaLayer3DecodeFrame(MpaFrameRecord* frame, MpaBitReader* reader)
@@ -135,7 +135,7 @@ void MpaLayer3DecodeFrame(MpaFrameRecord* frame, MpaBitReader* reader)
     }
     if (MpaReservoirFetch(reader, si->mainDataBegin, si->bitSum) != MpaOk) {
         // The frame refers to main data before what the reservoir holds.
-        WriteSilence(frame, 18 * si->granules);
+        MpaLayer3Silence(frame, 18 * si->granules);
         MpaLayerFrameReset(whole);
         return;
     }

@@ -229,6 +229,19 @@ TEST(MpaFrameLayer, CrcIsSkipped)
     ASSERT_EQ(MpaNextFrame(&fx.reader, &header), 0);
     EXPECT_EQ(header.protection, 0);
     EXPECT_EQ(MpaGetBits(&fx.reader, 8), 0x32u); // the two CRC bytes 0x30 0x31 are passed over
+
+    // Layer III: the CRC comes before the side information.
+    ReaderFixture l3;
+    HeaderFields f{.protection = 0, .bitRateIndex = 1, .sampleRateIndex = 1, .mode = 3};
+    for (int n = 0; n < 2; ++n) {
+        AppendWord(l3.input.data, HeaderWord(f));
+        const uint8_t body[] = {0xAB, 0xCD, 0x5A, 0x80}; // CRC, then main_data_begin 181
+        l3.input.data.insert(l3.input.data.end(), std::begin(body), std::end(body));
+        l3.input.data.resize(l3.input.data.size() + 96 - 8, 0);
+    }
+    ASSERT_EQ(MpaNextFrame(&l3.reader, &header), 0);
+    EXPECT_EQ(MpaGetBits(&l3.reader, 9), 181u);
+    EXPECT_EQ(l3.reader.mainBytes, 96 - 4 - 2 - 17);
 }
 
 namespace {
@@ -270,6 +283,47 @@ TEST(MpaFrameLayer, ReservoirServesMainDataAcrossFramesAndTheRingEnd)
         ASSERT_EQ(MpaReservoirFetch(&fx.reader, mainDataBegin, bytes * 8), 0) << n;
         for (int i = 0; i < bytes; ++i)
             ASSERT_EQ(MpaGetBits(&fx.reader, 8), MainByte(n * kMain - mainDataBegin + i)) << "frame " << n << " byte " << i;
+    }
+}
+
+TEST(MpaFrameLayer, FailedReadsResumeWhereTheyStopped)
+{
+    // Three layer III frames whose main data wraps around the ring end, then the same stream
+    // with one read failing at every possible point: every frame still arrives whole. (A failure
+    // in the middle of a byte-wise sync search loses the bytes already taken; that is not
+    // covered here.)
+    auto run = [](int failAt, std::vector<int>* firstBytes) {
+        ReaderFixture fx;
+        fx.input.failAt = failAt;
+        fx.reader.writePos = MpaReservoirBytes - 30;
+        for (int n = 0; n < 3; ++n)
+            AppendLayer3Frame(fx.input.data, n, n == 0 ? 0 : 10);
+        MpaFrameHeader header;
+        int failures = 0;
+        for (int guard = 0; guard < 20; ++guard) {
+            const int32_t status = MpaNextFrame(&fx.reader, &header);
+            if (status == MpaErrOpen) {
+                ++failures;
+                continue;
+            }
+            if (status != 0)
+                break;
+            const int begin = static_cast<int>(MpaGetBits(&fx.reader, 9));
+            if (MpaReservoirFetch(&fx.reader, begin, (begin + kMain) * 8) != 0)
+                return -1;
+            for (int i = 0; i < begin + kMain; ++i)
+                firstBytes->push_back(static_cast<int>(MpaGetBits(&fx.reader, 8)));
+        }
+        return failures;
+    };
+    std::vector<int> expected;
+    ASSERT_EQ(run(-1, &expected), 0);
+    ASSERT_EQ(expected.size(), size_t(75 + 85 + 85));
+    for (int failAt = 1; failAt <= 20; ++failAt) {
+        std::vector<int> got;
+        const int failures = run(failAt, &got);
+        EXPECT_LE(failures, 1) << "failing read " << failAt;
+        EXPECT_EQ(got, expected) << "failing read " << failAt;
     }
 }
 

@@ -114,22 +114,22 @@ TEST(MpaLayer3Imdct, WindowsMeetTheOverlapCondition)
 
 TEST(MpaLayer3Imdct, AliasButterfliesRotateEachPairAcrossBoundaries)
 {
-    float spec[576];
+    float lines[576];
     for (int i = 0; i < 576; ++i)
-        spec[i] = float(i % 7) - 3.0f;
+        lines[i] = float(i % 7) - 3.0f;
     float before[576];
-    std::memcpy(before, spec, sizeof(spec));
-    MpaLayer3Antialias(spec, 1);
+    std::memcpy(before, lines, sizeof(lines));
+    MpaLayer3Antialias(lines, 1);
     for (int i = 0; i < 8; ++i) {
         double c = kMpaAliasCi[i];
         double cs = 1.0 / std::sqrt(1 + c * c), ca = c / std::sqrt(1 + c * c);
         double lo = before[17 - i], hi = before[18 + i];
-        EXPECT_NEAR(spec[17 - i], lo * cs - hi * ca, 1e-5);
-        EXPECT_NEAR(spec[18 + i], hi * cs + lo * ca, 1e-5);
+        EXPECT_NEAR(lines[17 - i], lo * cs - hi * ca, 1e-5);
+        EXPECT_NEAR(lines[18 + i], hi * cs + lo * ca, 1e-5);
     }
     // Only the first boundary was touched.
     for (int i = 26; i < 576; ++i)
-        ASSERT_EQ(spec[i], before[i]) << i;
+        ASSERT_EQ(lines[i], before[i]) << i;
 }
 
 TEST(MpaLayer3Imdct, HybridOverlapsAddsAndInvertsOddSubbands)
@@ -172,4 +172,23 @@ TEST(MpaLayer3Imdct, RateReductionLeavesUpperSubbandsUntransformed)
         for (int i = 0; i < 18; ++i)
             ASSERT_EQ(ch.samples[i][sb], 0.0f);
     EXPECT_NE(ch.samples[0][0], 0.0f);
+}
+
+TEST(MpaLayer3Imdct, MixedBlocksTransformTheTwoLowestSubbandsAsLongBlocks)
+{
+    MpaLayer3Channel mixed, longs, shorts;
+    for (MpaLayer3Channel* ch : {&mixed, &longs, &shorts}) {
+        MpaLayer3ResetOverlap(ch);
+        for (int i = 0; i < 576; ++i)
+            ch->spectrum[i] = float((i * 13) % 7) * 0.1f - 0.3f;
+        ch->zeroSubbands = 0;
+    }
+    MpaLayer3Hybrid(&mixed, 2, true, 32);
+    MpaLayer3Hybrid(&longs, 0, false, 32);
+    MpaLayer3Hybrid(&shorts, 2, false, 32);
+    for (int sb = 0; sb < 32; ++sb)
+        for (int i = 0; i < 18; ++i) {
+            const float expect = sb < 2 ? longs.samples[i][sb] : shorts.samples[i][sb];
+            ASSERT_EQ(mixed.samples[i][sb], expect) << sb << "/" << i;
+        }
 }

@@ -32,7 +32,6 @@ TEST(MpaLayerDecode, MatchesTheReferenceDecoderWithinFullAccuracy)
             GTEST_SKIP() << "ffmpeg is not available";
         TestDecoder dec(ReadFile(path));
         DecodeResult r = dec.DecodeAll();
-        for (size_t i = 0; i < r.statuses.size() && i < 5; ++i) std::printf("st %d pos %zu size %zu\n", r.statuses[i], dec.Input()->pos, dec.Input()->data.size());
         EXPECT_EQ(r.channels, c.channels) << c.name;
         EXPECT_EQ(r.sampleRate, c.sampleRate) << c.name;
         EXPECT_EQ(r.samplesPerChannel, c.samplesPerFrame) << c.name;

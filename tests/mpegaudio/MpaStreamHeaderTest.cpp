@@ -261,6 +261,27 @@ TEST(MpaStreamHeader, FilesFromTheLameEncoder)
         const uint32_t tagged = (uint32_t(data[44]) << 24) | (uint32_t(data[45]) << 16) | (uint32_t(data[46]) << 8) | data[47];
         MpaFrameHeader first;
         EXPECT_EQ(uint32_t(CountFrames(data, &first)), tagged + 1) << c.options;
+
+        // Read from the start, every frame finds its main data in the reservoir, and the bits
+        // its granules claim end within its own main-data slot.
+        ReaderFixture fx;
+        fx.input.data = data;
+        MpaFrameHeader header;
+        int frames = 0;
+        while (MpaNextFrame(&fx.reader, &header) == 0) {
+            ASSERT_EQ(header.mode, MpaModeJointStereo);
+            const int32_t begin = static_cast<int32_t>(MpaGetBits(&fx.reader, 9));
+            MpaGetBits(&fx.reader, 3 + 8); // private bits, scfsi
+            int32_t bits = 0;
+            for (int granuleChannel = 0; granuleChannel < 4; ++granuleChannel) {
+                bits += static_cast<int32_t>(MpaGetBits(&fx.reader, 12));
+                MpaGetBits(&fx.reader, 47);
+            }
+            ASSERT_LE(bits, (begin + fx.reader.mainBytes) * 8) << "frame " << frames;
+            ASSERT_EQ(MpaReservoirFetch(&fx.reader, begin, bits), 0) << "frame " << frames;
+            ++frames;
+        }
+        EXPECT_EQ(uint32_t(frames), tagged + 1);
     }
 }
 

@@ -13,11 +13,13 @@ struct MemoryInput {
     std::vector<uint8_t> data;
     size_t pos = 0;
     int reads = 0;
+    int failAt = -1; // this read (counted from 1) fails once with -500 and consumes nothing
 
     static int32_t Read(MpaDecoder* decoder, void* buffer, int32_t count)
     {
         auto* self = reinterpret_cast<MemoryInput*>(decoder);
-        ++self->reads;
+        if (++self->reads == self->failAt)
+            return MpaErrOpen;
         if (count < 0 || self->data.size() - self->pos < static_cast<size_t>(count)) {
             self->pos = self->data.size();
             return MpaErrEndOfInput;
