@@ -1,5 +1,7 @@
 #include "platform/sound/SoundRecordingFile.h"
 
+#include <algorithm>
+
 namespace {
 
 void put16(uint8_t* p, uint16_t v)
@@ -30,6 +32,8 @@ bool SoundRecordingFile::open(const std::string& path, const SoundFormat& format
     if (!m_file)
         return false;
     m_dataBytes = 0;
+    m_unpatched = 0;
+    m_patchEvery = std::max<uint32_t>(format.avgBytesPerSec, 1);
     uint8_t h[kHeaderBytes] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
     put32(h + 16, 16);
     put16(h + 20, format.formatTag);
@@ -55,6 +59,13 @@ bool SoundRecordingFile::write(const void* data, uint32_t bytes)
     if (std::fwrite(data, 1, bytes, m_file) != bytes)
         return false;
     m_dataBytes += bytes;
+    // Keep the header true about once a second, so a recording cut short still reads.
+    m_unpatched += bytes;
+    if (m_unpatched >= m_patchEvery) {
+        m_unpatched = 0;
+        if (!writeSizes() || std::fseek(m_file, 0, SEEK_END) != 0 || std::fflush(m_file) != 0)
+            return false;
+    }
     return true;
 }
 

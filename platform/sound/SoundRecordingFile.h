@@ -25,4 +25,6 @@ private:
     bool writeSizes();
     std::FILE* m_file = nullptr;
     uint32_t m_dataBytes = 0;
+    uint32_t m_unpatched = 0;
+    uint32_t m_patchEvery = 1;
 };

@@ -67,6 +67,8 @@ std::string recordPathFor(int cardNumber)
     const char* folder = std::getenv("TAVELLO_AUDIO_RECORD");
     if (!folder || !*folder)
         return {};
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored); // a missing folder then fails the open plainly
     return (std::filesystem::path(folder) / ("card" + std::to_string(cardNumber) + ".wav")).string();
 }
 

@@ -322,4 +322,19 @@ TEST_F(ManualDevice, RecordingWritesExactlyTheMixedOutput)
     EXPECT_EQ(std::memcmp(f.data() + 44, played.data(), played.size() * 2), 0);
 }
 
+TEST_F(ManualDevice, RecordingHeaderIsKeptTrueWhileItRuns)
+{
+    TempDir dir;
+    setenv("TAVELLO_AUDIO_RECORD", (dir.path() / "made" / "here").c_str(), 1);
+    open(SoundFormat::pcm(22050, 2, 16), 1);
+    unsetenv("TAVELLO_AUDIO_RECORD");
+    play(30000); // more than a second
+    std::ifstream in((dir.path() / "made" / "here" / "card1.wav").string(), std::ios::binary);
+    std::vector<char> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(f.size(), 44u + 88200u);
+    EXPECT_GE(le32(f, 40), 88200u);
+    EXPECT_LE(le32(f, 40), f.size() - 44);
+    EXPECT_EQ(le32(f, 4), le32(f, 40) + 36);
+}
+
 } // namespace

@@ -1,0 +1,551 @@
+// Opening, the frame, the feeder and positions of the deck engine.
+#include "audio/DeckEngine.h"
+
+#include "app/FileKinds.h"
+#include "audio/EndOfPlayEvent.h"
+#include "audio/OpticalDisc.h"
+#include "audio/PcmStream.h"
+#include "audio/PitchScaling.h"
+#include "audio/SoundCard.h"
+#include "audio/WaveStream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+std::atomic<int> g_defaultFrameMs{500};
+std::atomic<int> g_defaultIntervalMs{50};
+
+} // namespace
+
+void CDeckEngine::SetDefaultTiming(int frameMs, int intervalMs)
+{
+    g_defaultFrameMs = frameMs;
+    g_defaultIntervalMs = intervalMs;
+}
+
+int CDeckEngine::GetDefaultFrameLength()
+{
+    return g_defaultFrameMs;
+}
+
+int CDeckEngine::GetDefaultFeederInterval()
+{
+    return g_defaultIntervalMs;
+}
+
+CDeckEngine::CDeckEngine() : m_frameLength(g_defaultFrameMs), m_feederInterval(g_defaultIntervalMs)
+{
+}
+
+CDeckEngine::~CDeckEngine()
+{
+    Close();
+}
+
+int CDeckEngine::MsToBytes(double ms) const
+{
+    const double bps = m_stream ? double(m_stream->GetBytesPerSec()) : 0.0;
+    const int64_t v = int64_t(std::trunc(bps / 1000.0 * ms));
+    return int(v - v % 4);
+}
+
+double CDeckEngine::BytesToMs(double bytes) const
+{
+    const double bps = m_stream ? double(m_stream->GetBytesPerSec()) : 0.0;
+    return bps > 0.0 ? bytes / bps * 1000.0 : 0.0;
+}
+
+uint32_t CDeckEngine::GetStreamLength() const
+{
+    return m_stream ? m_stream->m_size : 0;
+}
+
+uint32_t CDeckEngine::GetStreamOffset() const
+{
+    return m_stream ? m_stream->m_bytesPerSec : 0;
+}
+
+uint8_t CDeckEngine::SilenceValue() const
+{
+    return m_stream ? m_stream->GetSilenceValue() : 0;
+}
+
+bool CDeckEngine::MakeStream(const char* path, bool infoOnly)
+{
+    m_stream.reset();
+    if (IsWavFile(path)) {
+        std::unique_ptr<CPcmStream> wave(new (std::nothrow) CWaveStream);
+        if (!wave)
+            return false;
+        if ((infoOnly ? wave->Open(path) : wave->OpenFile(path)) == 1) {
+            m_stream = std::move(wave);
+            return true;
+        }
+    }
+    m_streamIsMp3 = IsMp3File(path);
+    // The MPEG stream and the framework-decoded stream come with their own
+    // readers; until then these names do not open.
+    return false;
+}
+
+void CDeckEngine::TakeStreamFormat()
+{
+    m_streamLength = m_stream->m_duration;
+    if (m_rangeEnd == 0 || m_rangeEnd > m_streamLength)
+        m_rangeEnd = m_streamLength;
+    const PcmWaveFormat* f = m_stream->GetFormat();
+    m_sampleRate = f ? int(f->samplesPerSec) : 0;
+    m_bits = f ? f->bitsPerSample : 16;
+    m_blockAlign = f ? f->blockAlign : 4;
+    m_channels = f ? f->channels : 2;
+}
+
+std::unique_ptr<SoundBuffer> CDeckEngine::CreateBuffer(CSoundCard* card) const
+{
+    if (!card || !card->GetSoundOutput() || m_bufferBytes == 0)
+        return nullptr;
+    return card->GetSoundOutput()->createBuffer(m_bufferFormat, m_bufferBytes);
+}
+
+int CDeckEngine::Open(const char* path, CSoundCard* card, void* notify)
+{
+    m_dspSuspended = 0;
+    m_wrapped = 0;
+    m_streamIsMp3 = 0;
+    m_outputCard = card;
+    if (!path || (!card && !m_offline))
+        return 0;
+
+    bool ok = MakeStream(path, false);
+    if (ok) {
+        if (IsOnOpticalDisc(path)) {
+            m_frameLength = kOpticalFrameMs;
+            m_feederInterval = kOpticalIntervalMs;
+        }
+        // 64 bits: a 96 kHz file with a long frame passes 2^32.
+        uint64_t bytes = uint64_t(m_stream->GetBytesPerSec()) * uint64_t(m_frameLength) / 1000;
+        bytes = std::min<uint64_t>(bytes, m_stream->GetDataSize());
+        m_frameBytes = uint32_t(bytes & ~uint64_t(3));
+        m_feederInterval = std::max(kMinIntervalMs, std::min(m_feederInterval, m_frameLength / 5));
+        UpdateWriteChunk();
+        TakeStreamFormat();
+
+        const PcmWaveFormat* f = m_stream->GetFormat();
+        m_bufferFormat.formatTag = f->formatTag;
+        m_bufferFormat.channels = f->channels;
+        m_bufferFormat.samplesPerSec = f->samplesPerSec;
+        m_bufferFormat.avgBytesPerSec = f->avgBytesPerSec;
+        m_bufferFormat.blockAlign = f->blockAlign;
+        m_bufferFormat.bitsPerSample = f->bitsPerSample;
+        m_bufferBytes = m_frameBytes;
+
+        m_dspNeeded = NeedsDsp();
+        SetPitch(m_pitch);
+
+        if (m_offline) {
+            m_stream->m_workSize = int(m_frameBytes);
+            if (m_storedPosition != 0)
+                Prefill(m_storedPosition);
+            m_open = 1;
+            m_refillPending = 1;
+            m_notify = notify;
+            return 1;
+        }
+
+        m_frameBuffer = CreateBuffer(card);
+        if (m_frameBuffer) {
+            void* base = nullptr;
+            uint32_t n = 0;
+            if (m_frameBuffer->lock(0, m_frameBuffer->size(), &base, &n, nullptr, nullptr))
+                m_frameData = static_cast<uint8_t*>(base);
+        }
+        if (m_frameBuffer && StartFeeder()) {
+            m_open = 1;
+            m_roundsPerFrame = m_frameLength / m_feederInterval;
+            if (m_options & kOptionPrefillOnOpen) {
+                std::lock_guard<std::recursive_mutex> guard(m_lock);
+                const uint32_t chunk = m_chunk.exchange(m_frameBytes);
+                Prefill(m_storedPosition);
+                m_chunk.exchange(chunk);
+            } else {
+                m_refillPending = 1;
+            }
+            m_notify = notify;
+            return 1;
+        }
+    }
+    m_stream.reset();
+    m_error = 1;
+    m_open = 0;
+    return 0;
+}
+
+int CDeckEngine::OpenInfo(const char* path)
+{
+    if (!path || !MakeStream(path, true)) {
+        m_stream.reset();
+        return 0;
+    }
+    m_streamLength = m_stream->m_duration;
+    const PcmWaveFormat* f = m_stream->GetFormat();
+    m_sampleRate = f ? int(f->samplesPerSec) : 0;
+    m_bits = f ? f->bitsPerSample : 16;
+    m_blockAlign = f ? f->blockAlign : 4;
+    return 1;
+}
+
+void CDeckEngine::CloseStream()
+{
+    m_stream.reset();
+}
+
+void CDeckEngine::Close()
+{
+    Stop();
+    StopFeeder();
+    m_monitorBuffer.reset();
+    m_reverseBuffer.reset();
+    m_frameBuffer.reset();
+    m_frameData = nullptr;
+    m_stream.reset();
+    m_open = 0;
+}
+
+void CDeckEngine::UpdateWriteChunk()
+{
+    uint64_t chunk = m_frameBytes;
+    if (m_stream && !(m_options & kOptionFullFrameRefill)) {
+        const uint64_t interval = uint64_t(m_stream->GetBytesPerSec()) * uint64_t(m_feederInterval) * 4 / 1000;
+        chunk = std::min<uint64_t>(chunk, interval);
+    }
+    m_chunk.exchange(uint32_t(chunk & ~uint64_t(3)));
+}
+
+int CDeckEngine::StartFeeder()
+{
+    m_stop = 0;
+    if (!m_feederThread.Start([this] { return FeederPass(); }, m_feederInterval)) {
+        m_stop = 1;
+        return 0;
+    }
+    return 1;
+}
+
+bool CDeckEngine::FeederPass()
+{
+    if (m_stop == 1)
+        return false;
+    if (m_error) {
+        m_stop.exchange(1);
+        return false;
+    }
+    if (m_playing && !m_paused) {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        // Looked at again under the lock: a pause may have come in between.
+        if (m_playing && !m_paused)
+            FeederStep();
+    }
+    return true;
+}
+
+void CDeckEngine::StopFeeder()
+{
+    // Linux cannot end a thread safely from outside: the flag is set and the
+    // thread, which never waits on anything but its interval, is joined.
+    m_stop.exchange(1);
+    m_feederThread.Stop();
+}
+
+int CDeckEngine::FeederStep()
+{
+    if (m_error || !m_frameBuffer)
+        return 0;
+    if (!m_rangeToEnd && GetPosition() >= GetRangeLength()) {
+        if (m_loop)
+            SeekStream(0);
+        else
+            OnEndOfPlay();
+    }
+    const uint32_t n = GetWritableBytes();
+    if (n == 0)
+        return 1;
+    const int r = FillRegion(n);
+    if (r < 0) {
+        OnEndOfPlay();
+        return 0;
+    }
+    if (uint32_t(r) < n && m_rangeToEnd) {
+        if (m_endCountdown > 1)
+            --m_endCountdown;
+        else
+            OnEndOfPlay();
+    }
+    return 1;
+}
+
+uint32_t CDeckEngine::GetWritableBytes()
+{
+    if (!m_frameBuffer || m_frameBytes == 0)
+        return 0;
+    const uint32_t fb = m_frameBytes;
+    const uint32_t w = m_writePosition;
+    const uint32_t p = m_frameBuffer->playPosition();
+    uint32_t room = w <= p ? p - w : fb - w + p;
+    if (m_monitorBuffer) {
+        const uint32_t m = m_monitorBuffer->playPosition();
+        const bool far = (p > m ? p - m : m - p) > fb / 2;
+        if ((m > p && !far) || (m + fb / 20 < p && !far))
+            m_monitorBuffer->setPlayPosition(p);
+        else
+            room = std::min(room, w <= m ? m - w : fb - w + m);
+    }
+    room = std::min<uint32_t>(room, m_chunk);
+    return room & ~3u;
+}
+
+int CDeckEngine::FillRegion(uint32_t bytes)
+{
+    if (bytes == 0 || !m_frameBuffer)
+        return -1;
+    bytes = std::min(bytes, m_frameBytes);
+    uint32_t w = m_writePosition;
+    if (w >= m_frameBytes)
+        w -= m_frameBytes;
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    uint32_t b1 = 0, b2 = 0;
+    if (!m_frameBuffer->lock(w, bytes, &p1, &b1, &p2, &b2)) {
+        m_error = 1;
+        return -1;
+    }
+    int r = DecodeInto(b1, static_cast<uint8_t*>(p1));
+    if (p2 && b2)
+        r += DecodeInto(b2, static_cast<uint8_t*>(p2));
+    if (w == 0)
+        m_frameData = static_cast<uint8_t*>(p1);
+    if (m_monitorBuffer) {
+        void* m1 = nullptr;
+        void* m2 = nullptr;
+        uint32_t n1 = 0, n2 = 0;
+        if (m_monitorBuffer->lock(w, bytes, &m1, &n1, &m2, &n2)) {
+            std::memcpy(m1, p1, std::min(n1, b1));
+            if (m2 && n2 && p2)
+                std::memcpy(m2, p2, std::min(n2, b2));
+            m_monitorBuffer->unlock();
+        }
+    }
+    m_frameBuffer->unlock();
+    w += b1 + b2;
+    if (w >= m_frameBytes) {
+        w -= m_frameBytes;
+        m_wrapped.exchange(1);
+    }
+    m_writePosition = w;
+    // The reversed copy no longer matches the frame.
+    m_reverseCopyStale = 1;
+    return r;
+}
+
+int CDeckEngine::DecodeInto(uint32_t bytes, uint8_t* dst)
+{
+    if (m_endCountdown != 0) {
+        std::memset(dst, SilenceValue(), bytes);
+        AdvanceStreamed(bytes);
+        return 0;
+    }
+    int r = ReadProcessed(dst, int(bytes));
+    if (r < 0)
+        r = 0;
+    if (uint32_t(r) < bytes) {
+        if (m_loop) {
+            // What came before the loop point counts before the stream restarts,
+            // so positions after the loop are those of the range start.
+            AdvanceStreamed(uint32_t(r));
+            int more = 0;
+            if (SeekStream(0) == 1)
+                more = std::max(0, ReadProcessed(dst + r, int(bytes) - r));
+            if (uint32_t(r + more) < bytes)
+                std::memset(dst + r + more, SilenceValue(), bytes - uint32_t(r + more));
+            AdvanceStreamed(uint32_t(more));
+            return r + more;
+        }
+        std::memset(dst + r, SilenceValue(), bytes - uint32_t(r));
+        m_endCountdown = m_roundsPerFrame + 1;
+    }
+    AdvanceStreamed(uint32_t(r));
+    return r;
+}
+
+int CDeckEngine::ReadProcessed(uint8_t* dst, int bytes)
+{
+    if (bytes <= 0)
+        return 0;
+    uint32_t n = m_pending.IsEmpty() ? 0 : m_pending.Read(dst, uint32_t(bytes));
+    if (n < uint32_t(bytes) && m_stream) {
+        const int r = m_stream->Read(dst + n, uint32_t(bytes) - n);
+        if (r > 0) {
+            if (m_dspNeeded && !m_dspSuspended)
+                ProcessBlock(reinterpret_cast<int16_t*>(dst + n), uint32_t(r));
+            n += uint32_t(r);
+        }
+    }
+    return int(n);
+}
+
+void CDeckEngine::ProcessBlock(int16_t*, uint32_t)
+{
+    // The processing chain (gain, kills, equalisers, effects) works in place here.
+}
+
+void CDeckEngine::AdvanceStreamed(uint32_t bytes)
+{
+    m_streamedBytes += bytes;
+    double t = BytesToMs(bytes);
+    if (!m_pitchClockOff)
+        t = UnscaleByPitchReal(t, m_pitch);
+    m_clock = m_clock + t;
+}
+
+int CDeckEngine::SeekStream(int ms)
+{
+    if (!m_stream || m_error)
+        return 0;
+    m_streamedBytes = uint32_t(std::max(0, MsToBytes(ms)));
+    m_clock = double(UnscaleByPitchInt(ms, m_pitch));
+    ms += m_rangeStart;
+    m_pending.RemoveAll();
+    if (m_offline)
+        m_stream->ResetResampler();
+    if (m_streamIsMp3 && ms >= kMp3SeekLeadMs) {
+        // The decoder needs a run-in: decode the 34 ms before the position and drop them.
+        uint64_t skip = uint64_t(m_stream->GetBytesPerSec()) * kMp3SeekLeadMs / 1000;
+        skip &= ~uint64_t(3);
+        if (skip < kMp3SkipBytes) {
+            if (!m_skipScratch)
+                m_skipScratch.reset(new (std::nothrow) uint8_t[kMp3SkipBytes]);
+            if (!m_skipScratch || !m_stream->Seek(ms - kMp3SeekLeadMs))
+                return 0;
+            m_stream->Read(m_skipScratch.get(), uint32_t(skip));
+            return 1;
+        }
+    }
+    return m_stream->Seek(ms);
+}
+
+void CDeckEngine::Prefill(int ms)
+{
+    if (!m_stream || m_error || (!m_offline && !m_frameBuffer))
+        return;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_endCountdown = 0;
+    if (SeekStream(ms) != 1)
+        return;
+    if (!m_offline) {
+        m_writePosition = 0;
+        m_wrapped = 0;
+        m_frameBuffer->setPlayPosition(0);
+        if (m_monitorBuffer)
+            m_monitorBuffer->setPlayPosition(0);
+        const uint32_t bytes = m_paused ? m_frameBytes : uint32_t(m_chunk);
+        FillRegion(bytes & ~3u);
+    }
+    m_refillPending = 0;
+    m_reverseCopyStale = 1;
+}
+
+void CDeckEngine::RefillIfIdle()
+{
+    if (m_open && !m_playing && !m_error)
+        RefillToCursor();
+}
+
+void CDeckEngine::RefillTo(uint32_t cursor)
+{
+    const uint32_t w = m_writePosition;
+    const uint32_t n = cursor >= w ? cursor - w : cursor + m_frameBytes - w;
+    if (n > 0)
+        FillRegion(n);
+}
+
+void CDeckEngine::RefillToPlayCursor()
+{
+    RefillTo(uint32_t(GetPlayCursor()));
+}
+
+int CDeckEngine::RefillToCursor()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    RefillToPlayCursor();
+    return 1;
+}
+
+void CDeckEngine::OnEndOfPlay()
+{
+    // Every buffer of the deck falls silent, the pre-listen copy included.
+    if (m_frameBuffer)
+        m_frameBuffer->stop();
+    if (m_monitorBuffer)
+        m_monitorBuffer->stop();
+    if (m_reverseBuffer)
+        m_reverseBuffer->stop();
+    m_endCountdown = 0;
+    m_playing = 0;
+    m_paused = 0;
+    m_refillPending = 0;
+    CEndOfPlayEvent::Post(m_outputCard ? m_outputCard->GetWindow() : nullptr, 0, m_notify);
+}
+
+uint32_t CDeckEngine::AheadOfCursor(uint32_t cursor) const
+{
+    // The frame holds the last frame-bytes of streamed PCM ending at the write
+    // position; a cursor on the write position sees the whole frame ahead.
+    const uint32_t fb = m_frameBytes;
+    const uint32_t w = m_writePosition == 0 ? fb : uint32_t(m_writePosition);
+    return w > cursor ? w - cursor : fb - cursor + w;
+}
+
+int CDeckEngine::CursorToPosition(uint32_t cursor) const
+{
+    const int64_t n = int64_t(m_streamedBytes) - int64_t(AheadOfCursor(cursor));
+    if (n < 0)
+        return 0;
+    const int ms = int(BytesToMs(double(n)));
+    return std::min(ms, GetRangeLength());
+}
+
+int CDeckEngine::GetPosition()
+{
+    if (m_playing || m_paused)
+        return CursorToPosition(uint32_t(GetPlayCursor()));
+    return m_storedPosition;
+}
+
+int CDeckEngine::GetAudiblePosition()
+{
+    if (!m_playing && !m_paused)
+        return m_storedPosition;
+    const double t = UnscaleByPitchReal(BytesToMs(AheadOfCursor(uint32_t(GetPlayCursor()))), m_pitch);
+    double pos = m_clock - t;
+    if (pos < 0.0)
+        pos = 0.0;
+    pos = std::min(pos, double(GetRangeLength()));
+    return int(pos);
+}
+
+int CDeckEngine::ReadMixSamples(int16_t* dst, int count, int volume, int balance)
+{
+    if (!m_stream)
+        return 0;
+    if (!m_paused && !m_rangeToEnd && m_streamedBytes + m_startBytes >= m_endBytes)
+        return 0;
+    const int r = m_stream->ReadStereo(dst, count, volume, balance);
+    if (m_dspNeeded)
+        ProcessBlock(dst, uint32_t(count) * 4);
+    if (!m_paused)
+        m_streamedBytes += uint32_t(count) * uint32_t(m_blockAlign);
+    return r;
+}

@@ -1,0 +1,222 @@
+#pragma once
+// The per-deck player: one music file streamed into a looping buffer (the frame)
+// on a sound card, kept filled ahead of the play cursor by a feeder thread.
+//
+// Threads: every public operation runs on the user-interface thread; the feeder
+// thread runs FeederStep and what it calls. Both take the engine's own lock
+// (recursive) for anything that changes the frame, its cursors or its buffers,
+// and no other lock is taken while it is held. Flags the feeder reads without
+// the lock are atomics; play sets `m_playing` last, after the frame is ready.
+// The end of play is posted to the card's window (CEndOfPlayEvent), never
+// delivered inside the feeder's pass.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "audio/ByteBufferQueue.h"
+#include "audio/FeederThread.h"
+#include "platform/sound/SoundBuffer.h"
+#include "platform/sound/SoundFormat.h"
+
+class CPcmStream;
+class CSoundCard;
+
+class CDeckEngine {
+public:
+    // Option bits, set by the owner before Open.
+    enum Option {
+        kOptionPrefillOnOpen = 1,   // Open fills the whole frame at once
+        kOptionFullFrameRefill = 2, // the chunk is the whole frame
+        kOptionSeekRefills = 4,     // a seek on a stopped deck refills at once
+        kOptionRefillOnPause = 8,   // pausing first fills the frame up to the cursor
+    };
+
+    static constexpr int kMinFrameMs = 50;
+    static constexpr int kMaxFrameMs = 19200;
+    static constexpr int kMinIntervalMs = 10;
+    static constexpr int kRangeEndToleranceMs = 30;
+    static constexpr int kOpticalFrameMs = 2000;
+    static constexpr int kOpticalIntervalMs = 400;
+    static constexpr int kMp3SeekLeadMs = 34;
+    static constexpr uint32_t kMp3SkipBytes = 18432;
+
+    // The frame length and feeder interval new engines take (DxBuffer, DxInterval).
+    static void SetDefaultTiming(int frameMs, int intervalMs);
+    static int GetDefaultFrameLength();
+    static int GetDefaultFeederInterval();
+
+    CDeckEngine();
+    ~CDeckEngine();
+    CDeckEngine(const CDeckEngine&) = delete;
+    CDeckEngine& operator=(const CDeckEngine&) = delete;
+
+    // Conversions at the stream's bytes per second; MsToBytes gives a multiple of 4.
+    int MsToBytes(double ms) const;
+    double BytesToMs(double bytes) const;
+
+    // Lifecycle.
+    int Open(const char* path, CSoundCard* card, void* notify);
+    int OpenInfo(const char* path);
+    void CloseStream();
+    void Close();
+    int StartFeeder();
+    void StopFeeder();
+
+    // Feeding (feeder thread, under the lock).
+    int FeederStep();
+    uint32_t GetWritableBytes();
+    int FillRegion(uint32_t bytes);
+    int DecodeInto(uint32_t bytes, uint8_t* dst);
+    int ReadProcessed(uint8_t* dst, int bytes);
+    void AdvanceStreamed(uint32_t bytes);
+    int SeekStream(int ms);
+    void Prefill(int ms);
+    void UpdateWriteChunk();
+    void RefillIfIdle();
+    void OnEndOfPlay();
+    void RefillTo(uint32_t cursor);
+    void RefillToPlayCursor();
+    int RefillToCursor();
+
+    // Where the processing chain sits; until it arrives nothing needs it and the
+    // PCM passes unchanged.
+    int NeedsDsp() const { return 0; }
+    void ProcessBlock(int16_t* pcm, uint32_t bytes);
+    void SuspendDsp() { m_dspSuspended = 1; }
+    void ResumeDsp() { m_dspSuspended = 0; }
+
+    // Positions, ms relative to the range start.
+    int GetRangeLength() const { return m_rangeEnd - m_rangeStart; }
+    int GetPosition();
+    int CursorToPosition(uint32_t cursor) const;
+    int GetAudiblePosition();
+
+    // Transport.
+    void Play();
+    void Pause();
+    void Stop();
+    int Seek(int ms);
+    int MovePosition(int delta);
+    int Nudge(int delta) { return MovePosition(delta); }
+    void SetJogMode(int on);
+    int SetDirection(int direction);
+
+    // Outputs.
+    int SetFrameLength(int ms);
+    int SwitchOutput(CSoundCard* card);
+    int SetMonitorOutput(CSoundCard* card, int on);
+    void SetVolume(int volume);
+    void SetPan(int pan);
+    int GetVolume() const;
+    int GetFrequency() const;
+    void SetPitch(double percent);
+    void SetFrequency(int hz);
+
+    // Cursors, level and frame memory for the displays.
+    int GetPlayCursor() const;
+    int SetPlayCursor(int cursor);
+    int GetFrameCursor() const;
+    int SetFrameCursor(int cursor);
+    int GetPausePosition(int* cursor);
+    int GetLevel(int* sample, int* position);
+    int GetBufferView(int* frameBytes, uint8_t** data) const;
+    int CopyFrameData(char* dst, int offset, int bytes);
+
+    // Offline mode: the mix renderer pulls stereo 16-bit frames at 44100 Hz.
+    int ReadMixSamples(int16_t* dst, int count, int volume, int balance);
+
+    // One-line accessors.
+    double GetPitch() const { return m_pitch; }
+    int IsOffline() const { return m_offline; }
+    int IsFullFrameMode() const { return (m_options & kOptionFullFrameRefill) != 0; }
+    int IsSeekOnPlay() const { return (m_options & kOptionSeekRefills) != 0; }
+    int IsPauseRefill() const { return (m_options & kOptionRefillOnPause) != 0; }
+    int GetChannels() const { return m_channels; }
+    int GetBlockAlign() const { return m_blockAlign; }
+    int GetBitsPerSample() const { return m_bits; }
+    int GetStartMs() const { return m_rangeStart; }
+    int GetEndMs() const { return m_rangeEnd; }
+    int IsLooping() const { return m_loop; }
+    int IsStreamEnded() const { return m_rangeToEnd; }
+    int IsRefillPending() const { return m_refillPending; }
+    int IsReversed() const { return m_reversed; }
+    void SetWrapped() { m_wrapped.exchange(1); }
+    uint32_t GetStreamLength() const;
+    uint32_t GetStreamOffset() const;
+    CFeederThread& GetFeederThread() { return m_feederThread; }
+
+    // Fields: plain members, as the owning media reads and writes several directly.
+    std::unique_ptr<CPcmStream> m_stream;
+    CSoundCard* m_outputCard = nullptr;
+    std::unique_ptr<SoundBuffer> m_frameBuffer;
+    CSoundCard* m_monitorCard = nullptr;
+    std::unique_ptr<SoundBuffer> m_monitorBuffer;
+    std::unique_ptr<SoundBuffer> m_reverseBuffer;
+    int m_reverseCopyStale = 0;
+    int m_reversed = 0;
+    SoundFormat m_bufferFormat;     // the buffer description: every buffer is made from it
+    uint32_t m_bufferBytes = 0;
+    std::atomic<int> m_busy{0};
+    std::atomic<uint32_t> m_writePosition{0};
+    int m_frameLength;
+    uint32_t m_frameBytes = 0;
+    int m_feederInterval;
+    std::atomic<uint32_t> m_chunk{0};
+    std::atomic<int> m_wrapped{0};
+    std::atomic<int> m_storedPosition{0};
+    std::atomic<double> m_clock{0.0};
+    std::atomic<uint32_t> m_streamedBytes{0};
+    uint32_t m_endBytes = 0;
+    uint32_t m_startBytes = 0;
+    std::atomic<int> m_loop{0};
+    std::atomic<int> m_rangeStart{0};
+    std::atomic<int> m_rangeEnd{0};
+    int m_streamLength = 0;
+    int m_sampleRate = 0;
+    std::atomic<int> m_stop{1};
+    std::atomic<int> m_playing{0};
+    int m_open = 0;
+    std::atomic<int> m_paused{0};
+    std::atomic<int> m_error{0};
+    std::atomic<int> m_endCountdown{0};
+    int m_channels = 0;
+    std::atomic<uint8_t*> m_frameData{nullptr};
+    int m_bits = 16;
+    int m_blockAlign = 4;
+    std::atomic<int> m_dspNeeded{0};
+    std::atomic<int> m_dspSuspended{0};
+    std::atomic<double> m_pitch{0.0};
+    std::atomic<int> m_stereoMode{0};
+    std::atomic<int> m_refillPending{0};
+    void* m_notify = nullptr;
+    std::atomic<int> m_rangeToEnd{0};
+    int m_roundsPerFrame = 1;
+    int m_useDirectShowForMp3 = 0;
+    int m_streamIsMp3 = 0;
+    std::atomic<int> m_pausePosition{0};
+    uint32_t m_pauseCursor = 0;
+    std::atomic<int> m_pitchClockOff{0};
+    int m_offline = 0;
+    int m_jog = 0;
+    CByteBufferQueue m_pending;
+    int m_options = 0;
+
+private:
+    // Makes the stream the file name asks for; info opening reads the header only.
+    bool MakeStream(const char* path, bool infoOnly);
+    void TakeStreamFormat();
+    std::unique_ptr<SoundBuffer> CreateBuffer(CSoundCard* card) const;
+    void CopyBufferSettings(SoundBuffer* buffer) const;
+    void CopyFrequency(SoundBuffer* buffer) const;
+    int SwapPlayingBuffer(SoundBuffer* from, SoundBuffer* to);
+    void ReverseCopy(uint8_t* dst, const uint8_t* src, uint32_t bytes) const;
+    uint32_t AheadOfCursor(uint32_t cursor) const;
+    uint8_t SilenceValue() const;
+    bool FeederPass();
+    int ResizeFrame(int ms);
+
+    std::unique_ptr<uint8_t[]> m_skipScratch; // skipped MPEG run-in, made at the first such seek
+    mutable std::recursive_mutex m_lock;
+    CFeederThread m_feederThread;
+};
