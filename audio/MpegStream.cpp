@@ -70,8 +70,7 @@ int CMpegStream::OpenFile(const std::string& path)
 
     // Nothing known from the start of the file: decode a little so that the decoder learns the
     // stream, then go back to the start.
-    std::vector<uint8_t> scratch(kPreReadBytes);
-    Read(scratch.data(), kPreReadBytes);
+    PreRead();
     ReadFormat();
     m_carryCount = 0;
     m_position = 0;
@@ -82,6 +81,53 @@ int CMpegStream::OpenFile(const std::string& path)
         return 0;
     }
     return 1;
+}
+
+namespace {
+
+// An input filter that ends the input after a budget of bytes, so that the pre-read of a file
+// holding no MPEG stream stops early instead of searching the whole file for a frame.
+struct ScanBudget {
+    uint32_t left;
+};
+
+const char* BudgetName()
+{
+    return "pre-read budget";
+}
+
+int32_t BudgetRead(MpaFilterNode* node, void* buffer, int32_t count)
+{
+    auto* budget = static_cast<ScanBudget*>(node->instance);
+    if (budget && uint32_t(count) > budget->left)
+        return 0;
+    if (budget)
+        budget->left -= uint32_t(count);
+    return node->next->table.input.read(node->next, buffer, count);
+}
+
+void SetBudget(intptr_t user, MpaFilterNode* node)
+{
+    if (node->table.input.name == BudgetName)
+        node->instance = reinterpret_cast<ScanBudget*>(user);
+}
+
+} // namespace
+
+void CMpegStream::PreRead()
+{
+    MpaInputFilter filter{};
+    filter.version = kMpaInterfaceVersion;
+    filter.name = BudgetName;
+    filter.read = BudgetRead;
+    ScanBudget budget{kPreReadScanBytes};
+    const bool limited = MpaAddInputFilter(m_decoder, &filter, -1) > 0;
+    if (limited)
+        MpaEnumInputFilters(m_decoder, reinterpret_cast<intptr_t>(&budget), SetBudget);
+    std::vector<uint8_t> scratch(kPreReadBytes);
+    Read(scratch.data(), kPreReadBytes);
+    if (limited)
+        MpaRemoveInputFilter(m_decoder, BudgetName(), -2);
 }
 
 void CMpegStream::ReadFormat()

@@ -14,6 +14,8 @@ class CMpegStream : public CPcmStream {
 public:
     static constexpr uint32_t kCarryBytes = 20480;
     static constexpr uint32_t kPreReadBytes = 10240;
+    // How far the pre-read looks for the first frame before the file is taken for no MPEG stream.
+    static constexpr uint32_t kPreReadScanBytes = 1048576;
 
     CMpegStream() = default;
     ~CMpegStream() override;
@@ -54,6 +56,7 @@ public:
 
 private:
     void ReadFormat();
+    void PreRead();
     int ApplyEq();
     void Release();
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,27 @@ TEST(MpegStream, FailuresLeaveNothingOpen)
     uint8_t buffer[16];
     EXPECT_EQ(notMpeg.Read(buffer, sizeof buffer), 0);
     EXPECT_EQ(notMpeg.Seek(0), 0);
+
+    // The search for a first frame gives up after a megabyte instead of reading a whole large
+    // file; a stream behind a smaller run of junk still opens.
+    std::vector<uint8_t> junk(3 << 20, 0);
+    {
+        std::ofstream out(dir.file("zeros.mp3"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(junk.data()), std::streamsize(junk.size()));
+    }
+    CMpegStream zeros;
+    EXPECT_EQ(zeros.Open(dir.file("zeros.mp3")), 0);
+    EXPECT_EQ(zeros.GetDecoder(), nullptr);
+    {
+        std::ifstream in(Fixture("api-cbr.mp3"), std::ios::binary);
+        std::vector<char> mp3((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream out(dir.file("late.mp3"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(junk.data()), 200000);
+        out.write(mp3.data(), std::streamsize(mp3.size()));
+    }
+    CMpegStream late;
+    EXPECT_EQ(late.Open(dir.file("late.mp3")), 1);
+    EXPECT_EQ(late.m_sampleRate, 44100u);
 }
 
 TEST(MpegStream, ReadsEveryFrameAndCarriesTheRest)
