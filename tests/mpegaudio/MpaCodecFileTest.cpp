@@ -255,3 +255,20 @@ TEST(MpaCodecFile, GarbageInFrontIsPassedOver)
     EXPECT_GE(rest.size() + 3, all.size() - 1);
     EXPECT_EQ(rest.back(), all.back());
 }
+
+TEST(MpaCodecFile, Id3v2SizeBeyondTheFileLeavesNoAudio)
+{
+    MemorySource source;
+    source.data = ReadAll(Fixture("api-id3v2.mp3"));
+    source.data[6] = 0x7F; // a tag size of about 256 MB
+    Decoder dec;
+    MpaInputModule mem = MemoryInputModule();
+    MpaRegisterInputModule(dec.d, &mem);
+    ASSERT_EQ(dec.Open(MemoryName(&source)), MpaOk);
+    auto* codec = static_cast<MpaCodecInstance*>(dec.d->codec->instance);
+    EXPECT_EQ(codec->tagSize, uint32_t(source.data.size()));
+    EXPECT_EQ(codec->dataSize, 0u);
+    EXPECT_EQ(dec.d->stream->duration, 0u);
+    EXPECT_EQ(MpaDecodeFrame(dec.d, nullptr), MpaErrEndOfInput);
+    EXPECT_EQ(MpaSeekFraction(dec.d, 0.5f), MpaOk); // no division by an empty data size
+}
