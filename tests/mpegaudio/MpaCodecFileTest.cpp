@@ -272,3 +272,34 @@ TEST(MpaCodecFile, Id3v2SizeBeyondTheFileLeavesNoAudio)
     EXPECT_EQ(MpaDecodeFrame(dec.d, nullptr), MpaErrEndOfInput);
     EXPECT_EQ(MpaSeekFraction(dec.d, 0.5f), MpaOk); // no division by an empty data size
 }
+
+TEST(MpaCodecFile, DamagedFilesDecodeToTheirEndWithoutHarm)
+{
+    // Bytes flipped anywhere, headers and tables included: every call returns a status of the
+    // table, decoding reaches the end of the input, and seeks stay inside the file.
+    const char* const names[] = {"api-xing.mp3", "api-id3v2.mp3", "api-vbri.mp3", "api-mpeg2-22k.mp3"};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 120; ++round) {
+        MemorySource source;
+        source.data = ReadAll(Fixture(names[round % 4]));
+        const int flips = 1 + int(next() % 40);
+        for (int i = 0; i < flips; ++i)
+            source.data[next() % (round % 3 == 0 ? 200u : source.data.size())] ^= uint8_t(1 + next() % 255);
+        Decoder dec;
+        MpaInputModule mem = MemoryInputModule();
+        MpaRegisterInputModule(dec.d, &mem);
+        ASSERT_EQ(dec.Open(MemoryName(&source)), MpaOk);
+        int32_t last = 0;
+        dec.DecodeFrames(1000, &last);
+        EXPECT_EQ(last, MpaErrEndOfInput) << round;
+        for (float f : {0.3f, 0.99f, 0.0f}) {
+            ASSERT_EQ(MpaSeekFraction(dec.d, f), MpaOk);
+            EXPECT_LE(dec.d->input->position, source.data.size());
+            dec.DecodeFrames(5);
+        }
+    }
+}
