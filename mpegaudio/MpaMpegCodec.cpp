@@ -287,28 +287,7 @@ int32_t StreamHeader(void* instance, MpaStreamInfo* s)
     return MpaOk;
 }
 
-// The duration from what was decoded, what the last seek skipped and what is left, in ms.
-void EstimateDuration(MpaCodecInstance* c, MpaStreamInfo* s)
-{
-    const double position = double(c->decoder->input->position);
-    const double restart = double(c->restartOffset);
-    const double tag = double(c->tagSize);
-    const double decodedMs = double(c->decodedSamples) * 1000.0 / double(s->sampleRate);
-    const double bytesPerMsNominal = double(s->bitRate) / 8.0; // kbit/s are bits per ms
-    double skippedMs = 0.0;
-    if (restart > tag) {
-        const double bytesPerMs =
-            position > restart && decodedMs > 0.0 ? (position - restart) / decodedMs : bytesPerMsNominal;
-        skippedMs = (restart - tag) / bytesPerMs;
-    }
-    double left = double(c->dataSize) + tag - position;
-    if (left < 0.0)
-        left = 0.0;
-    const double remainingMs = left / bytesPerMsNominal;
-    const double total = decodedMs + skippedMs + remainingMs;
-    s->duration = total >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(total);
-    s->flags |= MpaStreamFormatChanged;
-}
+
 
 int32_t Decode(void* instance, MpaPcmBuffer* pcm, MpaStreamInfo* s)
 {
@@ -383,7 +362,7 @@ int32_t Decode(void* instance, MpaPcmBuffer* pcm, MpaStreamInfo* s)
     }
 
     if (s->bitRate != 0 && (s->flags & MpaStreamFormatChanged) && c->dataSize != 0 && s->sampleRate > 0)
-        EstimateDuration(c, s);
+        MpaCodecEstimateDuration(c, s);
     return MpaOk;
 }
 
@@ -424,6 +403,30 @@ float MapFraction(void* instance, float fraction)
 }
 
 } // namespace
+
+void MpaCodecEstimateDuration(MpaCodecInstance* c, MpaStreamInfo* s)
+{
+    if (s->sampleRate <= 0 || s->bitRate == 0)
+        return;
+    const double position = double(c->decoder->input->position);
+    const double restart = double(c->restartOffset);
+    const double tag = double(c->tagSize);
+    const double decodedMs = double(c->decodedSamples) * 1000.0 / double(s->sampleRate);
+    const double bytesPerMsNominal = double(s->bitRate) / 8.0; // kbit/s are bits per ms
+    double skippedMs = 0.0;
+    if (restart > tag) {
+        const double bytesPerMs =
+            position > restart && decodedMs > 0.0 ? (position - restart) / decodedMs : bytesPerMsNominal;
+        skippedMs = (restart - tag) / bytesPerMs;
+    }
+    double left = double(c->dataSize) + tag - position;
+    if (left < 0.0)
+        left = 0.0;
+    const double remainingMs = left / bytesPerMsNominal;
+    const double total = decodedMs + skippedMs + remainingMs;
+    s->duration = total >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(total);
+    s->flags |= MpaStreamFormatChanged;
+}
 
 void MpaCodecResetState(MpaCodecInstance* c)
 {

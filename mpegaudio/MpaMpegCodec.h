@@ -10,6 +10,7 @@
 
 struct MpaSynthesis;
 struct MpaLayerFrame;
+struct MpaStreamInfo;
 
 struct MpaCodecInstance {
     MpaDecoder* decoder;
@@ -42,5 +43,9 @@ int32_t MpaGetMpegCodecModule(MpaCodecModule* module);
 // no gains for null bytes; and back.
 int32_t MpaCodecSetGains(MpaCodecInstance* codec, const int8_t* bytes);
 void MpaCodecGetGains(const MpaCodecInstance* codec, int8_t* bytes);
+// The duration in ms from the time decoded since the last restart, the time the restart skipped
+// (at the rate measured since, or the nominal rate before anything was measured) and the time of
+// the bytes still ahead; all rates in bytes per millisecond. Marks the format changed.
+void MpaCodecEstimateDuration(MpaCodecInstance* codec, MpaStreamInfo* stream);
 // Drops all decoding state: synthesis history, layer state, reservoir, sample count.
 void MpaCodecResetState(MpaCodecInstance* codec);

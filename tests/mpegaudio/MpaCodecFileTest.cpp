@@ -303,3 +303,23 @@ TEST(MpaCodecFile, DamagedFilesDecodeToTheirEndWithoutHarm)
         }
     }
 }
+
+TEST(MpaCodecFile, DurationEstimateKeepsItsUnitsInEveryBranch)
+{
+    Decoder dec;
+    ASSERT_EQ(dec.Open(Fixture("api-cbr.mp3")), MpaOk);
+    auto* codec = static_cast<MpaCodecInstance*>(dec.d->codec->instance);
+    MpaStreamInfo* s = dec.d->stream;
+    // Just restarted at byte 4911 of 9822, nothing decoded or read since: the skipped half is
+    // timed at the nominal 64 kbit/s = 8 bytes per ms, like the half still ahead.
+    codec->restartOffset = 4911;
+    dec.d->input->position = 4911;
+    codec->decodedSamples = 0;
+    MpaCodecEstimateDuration(codec, s);
+    EXPECT_NEAR(double(s->duration), 1227.75, 1.0);
+    // Ten frames decoded since at exactly that rate: the same answer from the measured rate.
+    codec->decodedSamples = 11520;
+    dec.d->input->position = 4911 + uint32_t(11520.0 * 1000.0 / 44100.0 * 8.0);
+    MpaCodecEstimateDuration(codec, s);
+    EXPECT_NEAR(double(s->duration), 1227.75, 1.0);
+}
