@@ -380,3 +380,38 @@ TEST(MpaDecoderApi, StatusTableNamesEveryCode)
     EXPECT_NE(std::string(MpaStatusText(-104)).find("skipped"), std::string::npos);
     EXPECT_STREQ(MpaStatusText(-12345), "unknown status");
 }
+
+TEST(MpaDecoderApi, PropertyScopesAndTheStreamChangeBit)
+{
+    Decoder dec;
+    MpaDecoder* d = dec.d;
+    int calls = 0;
+    MpaPropertyObserver* handle = nullptr;
+    auto observer = [](intptr_t user, const char*, const MpaPropertyValue*) { ++*reinterpret_cast<int*>(user); };
+    ASSERT_EQ(MpaDecoderPropertyAddObserver(d, "deck/cue", reinterpret_cast<intptr_t>(&calls), observer, &handle),
+              MpaOk);
+    EXPECT_EQ(d->services.decoderSetInt(d, "deck/cue", 7), MpaOk);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(d->stream->flags, 0); // the decoder scope marks nothing
+    int32_t v = 0;
+    EXPECT_EQ(MpaDecoderPropertyGetInt(d, "deck/cue", &v), MpaOk);
+    EXPECT_EQ(v, 7);
+    EXPECT_EQ(MpaStreamPropertyGetInt(d, "deck/cue", &v), MpaErrNoProperty);
+    EXPECT_EQ(MpaDecoderPropertyRemoveObserver(d, handle), MpaOk);
+    EXPECT_EQ(MpaDecoderPropertyRemoveObserver(d, handle), MpaErrNotPossible);
+
+    EXPECT_EQ(d->services.streamSetString(d, "id3/title", "x"), MpaOk);
+    EXPECT_EQ(d->stream->flags & MpaStreamPropertiesChanged, MpaStreamPropertiesChanged);
+    d->stream->flags = 0;
+    EXPECT_EQ(d->services.streamSetInt(d, "id3/title", 1), MpaErrPropertyType);
+    EXPECT_EQ(d->stream->flags, 0); // a failed set changes nothing
+    EXPECT_EQ(d->services.streamRemove(d, "id3/title"), MpaOk);
+    EXPECT_EQ(d->stream->flags, MpaStreamPropertiesChanged);
+    // Opening an input clears the stream scope but not the decoder scope.
+    EXPECT_EQ(MpaStreamPropertySetInt(d, "id3/genre", 9), MpaOk);
+    ASSERT_EQ(dec.Open(Fixture("api-mpeg2-22k.mp3")), MpaOk);
+    EXPECT_EQ(dec.StreamInt("id3/genre"), -999);
+    EXPECT_EQ(dec.StreamInt("mpeg/layer"), 3);
+    EXPECT_EQ(dec.StreamInt("mpeg/level"), 2);
+    EXPECT_EQ(MpaDecoderPropertyGetInt(d, "deck/cue", &v), MpaOk);
+}
