@@ -1,6 +1,7 @@
 #!/bin/sh
 # Regenerates the decoder-interface fixtures (api-*.mp3) from a short synthetic signal. The
-# reference figures in tests/mpegaudio/MpaApiTest.cpp come from ffprobe on these files.
+# reference figures in tests/mpegaudio/MpaCodecFileTest.cpp and tests/audio/MpegStreamTest.cpp come
+# from ffprobe on these files.
 set -e
 cd "$(dirname "$0")"
 tmp=$(mktemp -d)
