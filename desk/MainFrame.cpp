@@ -163,6 +163,8 @@ int CMainFrame::OnCreate()
     if (!m_pDoc)
         return -1;
     CAppSettings& s = m_pApp->m_settings;
+    // One read of the profile file for all the loaders below.
+    ProfileStore::Batch profileBatch(m_pApp->GetProfile());
     LoadGeneralSettings();
     LoadFrameSettings(m_pApp->GetProfile(), s);
     m_pApp->m_skin.CreateSkinFonts();
@@ -921,6 +923,7 @@ int CMainFrame::OnClose()
         return 0;
 
     ProfileStore& p = m_pApp->GetProfile();
+    ProfileStore::Batch batch(p);
     WriteProfileIntIfChanged(p, kSettings, "Actionview", IsSequencerShown() ? 1 : 0);
     WriteProfileIntIfChanged(p, kSettings, "Mediaview", GetMediaView() ? 1 : 0);
     WriteProfileIntIfChanged(p, kSettings, "Tableview", 1);
@@ -950,6 +953,7 @@ int CMainFrame::OnClose()
     WriteProfileIntIfChanged(p, kSettings, "Y", r.y());
     WriteProfileIntIfChanged(p, kSettings, "CX", r.width());
     WriteProfileIntIfChanged(p, kSettings, "CY", r.height());
+    batch.Commit();
     // The video windows close with their own code.
     return ShutDown();
 }
