@@ -123,7 +123,7 @@ std::unique_ptr<SoundBuffer> CDeckEngine::CreateBuffer(CSoundCard* card) const
 
 int CDeckEngine::Open(const char* path, CSoundCard* card, void* notify)
 {
-    m_dspSuspended = 0;
+    m_chain.ResumeDsp();
     m_wrapped = 0;
     m_streamIsMp3 = 0;
     m_outputCard = card;
@@ -153,7 +153,12 @@ int CDeckEngine::Open(const char* path, CSoundCard* card, void* notify)
         m_bufferFormat.bitsPerSample = f->bitsPerSample;
         m_bufferBytes = m_frameBytes;
 
-        m_dspNeeded = NeedsDsp();
+        // Offline the chain works on the resampler's 44100 Hz 16-bit stereo output.
+        if (m_offline)
+            m_chain.SetFormat(16, 2, 44100 * 4);
+        else
+            m_chain.SetFormat(m_bits, m_channels, m_stream->GetBytesPerSec());
+        m_chain.UpdateNeeded();
         SetPitch(m_pitch);
 
         if (m_offline) {
@@ -222,6 +227,11 @@ void CDeckEngine::Close()
     m_frameBuffer.reset();
     m_frameData = nullptr;
     m_stream.reset();
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_chain.FreeEqualizerBank();
+    }
+    m_chain.SetFormat(m_bits, m_channels, 0);
     m_open = 0;
 }
 
@@ -398,17 +408,12 @@ int CDeckEngine::ReadProcessed(uint8_t* dst, int bytes)
     if (n < uint32_t(bytes) && m_stream) {
         const int r = m_stream->Read(dst + n, uint32_t(bytes) - n);
         if (r > 0) {
-            if (m_dspNeeded && !m_dspSuspended)
+            if (m_chain.IsRunning())
                 ProcessBlock(reinterpret_cast<int16_t*>(dst + n), uint32_t(r));
             n += uint32_t(r);
         }
     }
     return int(n);
-}
-
-void CDeckEngine::ProcessBlock(int16_t*, uint32_t)
-{
-    // The processing chain (gain, kills, equalisers, effects) works in place here.
 }
 
 void CDeckEngine::AdvanceStreamed(uint32_t bytes)
@@ -425,6 +430,7 @@ int CDeckEngine::SeekStream(int ms)
     if (!m_stream || m_error)
         return 0;
     m_streamedBytes = uint32_t(std::max(0, MsToBytes(ms)));
+    m_offlinePhase = 0;
     m_clock = double(UnscaleByPitchInt(ms, m_pitch));
     ms += m_rangeStart;
     m_pending.RemoveAll();
@@ -451,6 +457,7 @@ void CDeckEngine::Prefill(int ms)
     if (!m_stream || m_error || (!m_offline && !m_frameBuffer))
         return;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_chain.ResetFilterHistory();
     m_endCountdown = 0;
     if (SeekStream(ms) != 1)
         return;
@@ -553,9 +560,14 @@ int CDeckEngine::ReadMixSamples(int16_t* dst, int count, int volume, int balance
     if (!m_paused && !m_rangeToEnd && m_streamedBytes + m_startBytes >= m_endBytes)
         return 0;
     const int r = m_stream->ReadStereo(dst, count, volume, balance);
-    if (m_dspNeeded)
+    if (m_chain.NeedsProcessing())
         ProcessBlock(dst, uint32_t(count) * 4);
-    if (!m_paused)
-        m_streamedBytes += uint32_t(count) * uint32_t(m_blockAlign);
+    if (!m_paused && r > 0) {
+        // Counted in the source's own frames, as the resampler stepped through
+        // them (rate and pitch), so the range ends where its end point lies.
+        m_offlinePhase += uint64_t(r) * uint64_t(std::max(0, m_stream->m_step));
+        m_streamedBytes += uint32_t(m_offlinePhase >> 16) * uint32_t(m_blockAlign);
+        m_offlinePhase &= 0xFFFF;
+    }
     return r;
 }

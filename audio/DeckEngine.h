@@ -16,6 +16,7 @@
 
 #include "audio/ByteBufferQueue.h"
 #include "audio/FeederThread.h"
+#include "audio/ProcessingChain.h"
 #include "platform/sound/SoundBuffer.h"
 #include "platform/sound/SoundFormat.h"
 
@@ -79,12 +80,56 @@ public:
     void RefillToPlayCursor();
     int RefillToCursor();
 
-    // Where the processing chain sits; until it arrives nothing needs it and the
-    // PCM passes unchanged.
-    int NeedsDsp() const { return 0; }
-    void ProcessBlock(int16_t* pcm, uint32_t bytes);
-    void SuspendDsp() { m_dspSuspended = 1; }
-    void ResumeDsp() { m_dspSuspended = 0; }
+    // Whole-frame operations (stopped or paused deck, user-interface thread) and
+    // offline reads.
+    void CopyFrame(int16_t* dst, int bytes);
+    int ProcessRegion(int offset, int bytes);
+    int RemoveDcOffset();
+    void Normalize();
+    int RemoveDcOffsetIn(uint8_t* data, uint32_t bytes) const;
+    void NormalizeIn(uint8_t* data, uint32_t bytes) const;
+    int ReadDecoded(void* dst, uint32_t bytes, int skip);
+    int CueToFirstAttack(int mode, int limitMs, int levelDb);
+
+    // The processing chain (stereo mode, gain, kills, equalisers, effects). The
+    // setters that rebind filters or swap effects take the engine lock.
+    int NeedsDsp() const { return m_chain.NeedsDsp(); }
+    void ProcessBlock(int16_t* pcm, uint32_t bytes) { m_chain.ProcessBlock(pcm, bytes); }
+    void SuspendDsp() { m_chain.SuspendDsp(); }
+    void ResumeDsp() { m_chain.ResumeDsp(); }
+    void SetGain(int db) { m_chain.SetGain(db); }
+    void SetEqualizer(int enable, int bass, CFilterDesign* bassDesign, int mid, CFilterDesign* midDesign, int treble,
+                      CFilterDesign* trebleDesign)
+    {
+        m_chain.SetEqualizer(enable, bass, bassDesign, mid, midDesign, treble, trebleDesign);
+    }
+    void SetBassGain(int tenths) { m_chain.SetBassGain(tenths); }
+    void SetMidGain(int tenths) { m_chain.SetMidGain(tenths); }
+    void SetTrebleGain(int tenths) { m_chain.SetTrebleGain(tenths); }
+    void SetKills(int bass, CFilterDesign* bassDesign, int mid, CFilterDesign* midDesign, int treble,
+                  CFilterDesign* trebleDesign)
+    {
+        m_chain.SetKills(bass, bassDesign, mid, midDesign, treble, trebleDesign);
+    }
+    void SetKillBass(int on) { m_chain.SetKillBass(on); }
+    void SetKillMid(int on) { m_chain.SetKillMid(on); }
+    void SetKillTreble(int on) { m_chain.SetKillTreble(on); }
+    void ApplyKill() { m_chain.ApplyKill(); }
+    void EnableDsp(int enable) { m_chain.EnableDsp(enable); }
+    void ResetFilterHistory() { m_chain.ResetFilterHistory(); }
+    void UpdateEqActive() { m_chain.UpdateEqActive(); }
+    void ClearEqState() { m_chain.ClearEqState(); }
+    void ClearEffects() { m_chain.ClearEffects(); }
+    void SetEffects(int count, CEffects* const* effects) { m_chain.SetEffects(count, effects); }
+    void ApplyEffectSettings(CEffects* running, CEffects* source) { m_chain.ApplyEffectSettings(running, source); }
+    void InitEffect(CEffects* effect) { m_chain.InitEffect(effect); }
+    static bool IsDxEffectType(const CEffects* effect) { return CProcessingChain::IsDxEffectType(effect); }
+    // The owner's stereo mode; a mode other than 0 needs the chain unless it is switched off.
+    void SetStereoMode(int mode) { m_chain.SetStereoMode(mode); }
+    int GetStereoMode() const { return m_chain.GetStereoMode(); }
+    void CreateEqualizerBank() { m_chain.CreateEqualizerBank(); }
+    void EnableEqualizerBank(int on) { m_chain.EnableEqualizerBank(on); }
+    CProcessingChain& GetChain() { return m_chain; }
 
     // Positions, ms relative to the range start.
     int GetRangeLength() const { return m_rangeEnd - m_rangeStart; }
@@ -169,6 +214,7 @@ public:
     std::atomic<uint32_t> m_streamedBytes{0};
     uint32_t m_endBytes = 0;
     uint32_t m_startBytes = 0;
+    uint64_t m_offlinePhase = 0;    // offline: source frames stepped, below one, in 1/65536
     std::atomic<int> m_loop{0};
     std::atomic<int> m_rangeStart{0};
     std::atomic<int> m_rangeEnd{0};
@@ -184,10 +230,7 @@ public:
     std::atomic<uint8_t*> m_frameData{nullptr};
     int m_bits = 16;
     int m_blockAlign = 4;
-    std::atomic<int> m_dspNeeded{0};
-    std::atomic<int> m_dspSuspended{0};
     std::atomic<double> m_pitch{0.0};
-    std::atomic<int> m_stereoMode{0};
     std::atomic<int> m_refillPending{0};
     void* m_notify = nullptr;
     std::atomic<int> m_rangeToEnd{0};
@@ -218,5 +261,6 @@ private:
 
     std::unique_ptr<uint8_t[]> m_skipScratch; // skipped MPEG run-in, made at the first such seek
     mutable std::recursive_mutex m_lock;
+    CProcessingChain m_chain{m_lock};
     CFeederThread m_feederThread;
 };

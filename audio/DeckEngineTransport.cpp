@@ -33,7 +33,7 @@ void CDeckEngine::Play()
     m_startBytes = uint32_t(uint64_t(std::max(0, int(m_rangeStart))) * bps / 1000);
     if (!m_rangeToEnd)
         m_endBytes = uint32_t(uint64_t(std::max(0, int(m_rangeEnd))) * bps / 1000);
-    m_dspNeeded = NeedsDsp();
+    m_chain.UpdateNeeded();
     if (!m_offline && !m_frameBuffer)
         return;
     m_endCountdown = 0;

@@ -1,0 +1,308 @@
+// Whole-frame operations of the deck engine (frame copies, processing a region,
+// DC bias removal, normalisation), decoded reads for the tempo detection and
+// the cue to the first attack.
+#include "audio/DeckEngine.h"
+
+#include "audio/BeatDetector.h"
+#include "audio/CueFilter.h"
+#include "audio/LevelHelpers.h"
+#include "audio/PcmStream.h"
+#include "audio/PitchScaling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+// Samples that the tempo detection drops at the start of a skipping read.
+constexpr uint32_t kSkipFrames = 20480;
+// An attack closer than this to the frame's start leaves the frame as it is.
+constexpr int kAttackAtStart = 24;
+// A DC sum stops growing before it can leave 32 bits.
+constexpr int32_t kSumLimit = 2147450880;
+
+uint8_t* LockWhole(SoundBuffer* buffer)
+{
+    void* p = nullptr;
+    uint32_t n = 0;
+    if (!buffer || !buffer->lock(0, buffer->size(), &p, &n, nullptr, nullptr))
+        return nullptr;
+    return static_cast<uint8_t*>(p);
+}
+
+// One interleaved sample of 8 or 16 bits, as a signed value.
+struct SampleView {
+    uint8_t* data;
+    int bytesPerSample;
+
+    int Get(size_t index) const
+    {
+        if (bytesPerSample == 1)
+            return int(data[index]) - 128;
+        int16_t v;
+        std::memcpy(&v, data + index * 2, 2);
+        return v;
+    }
+    void Set(size_t index, int value) const
+    {
+        if (bytesPerSample == 1) {
+            data[index] = uint8_t(std::clamp(value, -128, 127) + 128);
+            return;
+        }
+        const int16_t v = int16_t(std::clamp(value, -32768, 32767));
+        std::memcpy(data + index * 2, &v, 2);
+    }
+};
+
+} // namespace
+
+void CDeckEngine::CopyFrame(int16_t* dst, int bytes)
+{
+    uint8_t* frame = m_frameData;
+    if (bytes <= 0 || !dst || !frame || m_frameBytes == 0)
+        return;
+    if (m_pauseCursor > m_frameBytes)
+        m_pauseCursor = 0;
+    const uint32_t cursor = m_pauseCursor;
+    uint8_t* out = reinterpret_cast<uint8_t*>(dst);
+    const uint32_t first = std::min<uint32_t>(uint32_t(bytes), m_frameBytes - cursor);
+    std::memcpy(out, frame + cursor, first);
+    const uint32_t second = std::min<uint32_t>(uint32_t(bytes) - first, cursor);
+    std::memcpy(out + first, frame, second);
+}
+
+int CDeckEngine::ProcessRegion(int offset, int bytes)
+{
+    if (!m_frameBuffer || !m_chain.IsRunning())
+        return 0;
+    uint32_t n = uint32_t(std::max(0, bytes)) & ~3u;
+    if (n < 4)
+        n = m_frameBytes;
+    n = std::min(n, m_frameBytes);
+    const uint32_t at = uint32_t(std::max(0, offset)) & ~3u;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    uint32_t b1 = 0, b2 = 0;
+    if (n == 0 || !m_frameBuffer->lock(at, n, &p1, &b1, &p2, &b2))
+        return -1;
+    ProcessBlock(static_cast<int16_t*>(p1), b1);
+    if (p2 && b2)
+        ProcessBlock(static_cast<int16_t*>(p2), b2);
+    if (m_monitorBuffer) {
+        void* m1 = nullptr;
+        void* m2 = nullptr;
+        uint32_t n1 = 0, n2 = 0;
+        if (m_monitorBuffer->lock(at, n, &m1, &n1, &m2, &n2)) {
+            std::memcpy(m1, p1, std::min(n1, b1));
+            if (m2 && n2 && p2)
+                std::memcpy(m2, p2, std::min(n2, b2));
+            m_monitorBuffer->unlock();
+        }
+    }
+    return m_frameBuffer->unlock() ? 0 : -1;
+}
+
+int CDeckEngine::RemoveDcOffset()
+{
+    uint8_t* frame = LockWhole(m_frameBuffer.get());
+    if (!frame)
+        return 0;
+    const int changed = RemoveDcOffsetIn(frame, m_frameBuffer->size());
+    if (uint8_t* monitor = LockWhole(m_monitorBuffer.get())) {
+        std::memcpy(monitor, frame, std::min(m_monitorBuffer->size(), m_frameBuffer->size()));
+        m_monitorBuffer->unlock();
+    }
+    m_frameBuffer->unlock();
+    return changed;
+}
+
+void CDeckEngine::Normalize()
+{
+    uint8_t* frame = LockWhole(m_frameBuffer.get());
+    if (!frame)
+        return;
+    NormalizeIn(frame, m_frameBuffer->size());
+    if (uint8_t* monitor = LockWhole(m_monitorBuffer.get())) {
+        std::memcpy(monitor, frame, std::min(m_monitorBuffer->size(), m_frameBuffer->size()));
+        m_monitorBuffer->unlock();
+    }
+    m_frameBuffer->unlock();
+}
+
+int CDeckEngine::RemoveDcOffsetIn(uint8_t* data, uint32_t bytes) const
+{
+    if (!data || (m_bits != 8 && m_bits != 16) || m_channels < 1)
+        return 0;
+    const SampleView s{data, m_bits / 8};
+    const size_t c = size_t(m_channels);
+    const size_t frames = bytes / (c * size_t(s.bytesPerSample));
+    auto upward = [&](size_t f, size_t ch) { return s.Get((f - 1) * c + ch) <= 0 && s.Get(f * c + ch) >= 0; };
+    int changed = 0;
+    for (size_t ch = 0; ch < std::min<size_t>(c, 2); ++ch) {
+        size_t first = 0, last = 0;
+        for (size_t f = 1; f < frames; ++f)
+            if (upward(f, ch)) {
+                first = f;
+                break;
+            }
+        for (size_t f = frames; first != 0 && f-- > first + 1;)
+            if (upward(f, ch)) {
+                last = f;
+                break;
+            }
+        if (first == 0 || last == 0) {
+            if (ch == 0)
+                return 0;
+            continue;
+        }
+        int32_t total = 0;
+        size_t count = 0;
+        for (size_t f = first; f < last; ++f) {
+            total += s.Get(f * c + ch);
+            if (total > kSumLimit || total < -kSumLimit)
+                break;
+            ++count;
+        }
+        if (count == 0)
+            continue;
+        const int32_t mean = total / int32_t(count);
+        if (mean == 0)
+            continue;
+        // Limited rather than wrapped, like the engine's other sample operations.
+        for (size_t f = 0; f < frames; ++f)
+            s.Set(f * c + ch, s.Get(f * c + ch) - mean);
+        changed = 1;
+    }
+    return changed;
+}
+
+void CDeckEngine::NormalizeIn(uint8_t* data, uint32_t bytes) const
+{
+    if (!data || (m_bits != 8 && m_bits != 16))
+        return;
+    const SampleView s{data, m_bits / 8};
+    const size_t count = bytes / size_t(s.bytesPerSample);
+    int peak = 0;
+    for (size_t i = 0; i < count; ++i)
+        peak = std::max(peak, std::abs(s.Get(i)));
+    if (peak == 0)
+        return;
+    const double factor = (m_bits == 16 ? 32767.0 : 127.0) / peak;
+    for (size_t i = 0; i < count; ++i)
+        s.Set(i, int(std::trunc(s.Get(i) * factor)));
+}
+
+int CDeckEngine::ReadDecoded(void* dst, uint32_t bytes, int skip)
+{
+    if (!m_stream || !dst)
+        return 0;
+    const uint32_t align = m_blockAlign > 0 ? uint32_t(m_blockAlign) : 1;
+    bytes -= bytes % align;
+    if (bytes == 0)
+        return 0;
+    uint8_t* out = static_cast<uint8_t*>(dst);
+    if (skip) {
+        // Dropped through the caller's block, a block at a time: never past its end.
+        uint64_t left = uint64_t(kSkipFrames) * align;
+        while (left > 0) {
+            const uint32_t n = uint32_t(std::min<uint64_t>(left, bytes));
+            const int r = m_stream->Read(out, n);
+            if (r <= 0)
+                break;
+            left -= uint32_t(r);
+            if (uint32_t(r) < n)
+                break;
+        }
+    }
+    const int r = m_stream->Read(out, bytes);
+    return std::max(0, r);
+}
+
+int CDeckEngine::CueToFirstAttack(int mode, int limitMs, int levelDb)
+{
+    if (m_bits != 16 || mode == 0 || !m_frameBuffer || !m_stream)
+        return 0;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const uint32_t fb = m_frameBytes;
+    CBeatDetector detector;
+    detector.Init();
+    CCueFilter filter(mode, m_channels);
+    std::unique_ptr<uint8_t[]> readBuffer(new (std::nothrow) uint8_t[fb]);
+    std::unique_ptr<uint8_t[]> analysis(new (std::nothrow) uint8_t[fb]);
+    if (fb == 0 || !readBuffer || !analysis)
+        return 0;
+
+    const uint64_t limitBytes = limitMs != 0 ? uint64_t(std::max(0, MsToBytes(limitMs))) : UINT64_MAX;
+    uint64_t searched = 0;
+    const int threshold = AmplifyDb(32767, -10 * levelDb);
+    const bool prefilled = (m_options & kOptionPrefillOnOpen) != 0;
+    bool own = false;
+    if (prefilled) {
+        uint8_t* frame = LockWhole(m_frameBuffer.get());
+        if (!frame)
+            return 0;
+        std::memcpy(analysis.get(), frame, fb);
+        m_frameBuffer->unlock();
+        own = true;
+    }
+
+    for (;;) {
+        if (searched >= limitBytes) {
+            Prefill(0);
+            return 0;
+        }
+        if (!own) {
+            const int n = ReadDecoded(readBuffer.get(), fb, 0);
+            if (n < int(fb)) {
+                Prefill(0);
+                return 0;
+            }
+            std::memcpy(analysis.get(), readBuffer.get(), fb);
+        }
+        filter.Run(reinterpret_cast<int16_t*>(analysis.get()), fb / 2);
+        int t = -1;
+        for (int ch = 0; ch < std::max(1, m_channels) && t < 0; ++ch) {
+            detector.Bind(m_stream.get(), analysis.get(), fb, ch);
+            detector.SetLevel(threshold);
+            t = detector.FindAttack();
+        }
+        if (t >= 0 && uint32_t(t) < fb) {
+            if (own && t < kAttackAtStart)
+                return 0;
+            uint8_t* frame = LockWhole(m_frameBuffer.get());
+            if (!frame)
+                return 0;
+            const uint32_t rest = fb - uint32_t(t);
+            if (own)
+                std::memmove(frame, frame + t, rest);
+            else
+                std::memcpy(frame, readBuffer.get() + t, rest);
+            const int got = ReadDecoded(frame + rest, uint32_t(t), 0);
+            if (uint32_t(got) < uint32_t(t))
+                std::memset(frame + rest + got, SilenceValue(), uint32_t(t) - uint32_t(got));
+            if (m_chain.NeedsProcessing())
+                ProcessBlock(reinterpret_cast<int16_t*>(frame), fb);
+            m_frameData = frame;
+            m_frameBuffer->unlock();
+            m_writePosition = 0;
+            m_frameBuffer->setPlayPosition(0);
+            if (uint8_t* monitor = LockWhole(m_monitorBuffer.get())) {
+                std::memcpy(monitor, frame, std::min(m_monitorBuffer->size(), fb));
+                m_monitorBuffer->unlock();
+                m_monitorBuffer->setPlayPosition(0);
+            }
+            searched += prefilled ? uint64_t(t) : uint64_t(t) + fb;
+            m_clock = m_clock + UnscaleByPitchReal(BytesToMs(double(searched)), m_pitch);
+            m_streamedBytes += uint32_t(searched);
+            m_storedPosition = std::max(0, int(BytesToMs(double(m_streamedBytes))) - m_frameLength);
+            m_refillPending = 0;
+            return 1;
+        }
+        own = false;
+        searched += fb;
+    }
+}
