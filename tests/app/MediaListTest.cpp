@@ -13,6 +13,7 @@
 #include "audio/DeckEngine.h"
 #include "desk/DTableView.h"
 #include "desk/MainFrame.h"
+#include "views/DeckoraView.h"
 #include "platform/win/SystemClock.h"
 
 #include <cstdio>
@@ -519,6 +520,46 @@ TEST_F(MediaListTest, HaltingTheLastRunningMediaFreezesTheMixClock)
     for (CAction* e : doc->m_runningList)
         delete e;
     doc->m_runningList.clear();
+}
+
+} // namespace
+
+namespace {
+
+// A media list view that notes the hints it gets.
+class HintSpy : public CDeckoraView {
+public:
+    void OnUpdate(CDocumentView* sender, long hint, void* object) override
+    {
+        hints.push_back({sender, hint, object});
+    }
+    struct Hint {
+        CDocumentView* sender;
+        long hint;
+        void* object;
+    };
+    std::vector<Hint> hints;
+};
+
+TEST_F(MediaListTest, AnAddedMediaIsShownInTheListOnlyWhileTheMixerIsLocked)
+{
+    HintSpy list;
+    CMedia* m = Insert("x", 0);
+    app.m_settings.tmode = 1; // "Allow change in mixer" off: the list alone
+    doc->NotifyMediaAdded(nullptr, m);
+    ASSERT_EQ(list.hints.size(), 1u);
+    EXPECT_EQ(list.hints[0].hint, CDeckoraDoc::kHintMediaAdded);
+    EXPECT_EQ(list.hints[0].object, m);
+    doc->NotifyMediaAdded(&list, m); // never back to the sender
+    EXPECT_EQ(list.hints.size(), 1u);
+
+    app.m_settings.tmode = 0;
+    table->AssignStripMedia(m, 0);
+    doc->NotifyMediaAdded(nullptr, m);
+    EXPECT_EQ(list.hints.size(), 2u);
+    doc->NotifyMediaDeleted(nullptr, m);
+    EXPECT_EQ(list.hints.back().hint, CDeckoraDoc::kHintMediaDeleted);
+    EXPECT_EQ(table->GetStripMedia(0), nullptr);
 }
 
 } // namespace
