@@ -13,6 +13,9 @@ class Archive;
 class CAction;
 class CDeckoraApp;
 class CDocumentView;
+class CEffects;
+class CFade;
+struct CMediaFilter;
 class CMedia;
 
 // The media-base document: the media list, the 16 channel slots, the mix
@@ -97,6 +100,77 @@ public:
 
     int GetMediaCount() const { return static_cast<int>(m_mediaList.size()); }
     int GetRunningCount() const { return static_cast<int>(m_runningList.size()); }
+
+    // Media list and channel slots
+    // A slot is 0..15; a media's slot is its channel number modulo the channel count.
+    int GetChannelCount() const;
+    // Values outside 2..16 become 4.
+    void SetChannelCount(int count);
+    CMedia* GetChannelMedia(int slot) const;
+    int SetChannelMedia(CMedia* media, int channel);
+    void ClearChannel(int slot);
+    int GetNewMediaChannel() const;
+    int GetMediaChannel(const CMedia* media) const;
+    int FindChannelOfMedia(const CMedia* media) const;
+    void ShowMediaInMixer(CMedia* media, int slot);
+    // A new CMusic (1), CVideo (2) or CAudio (8); null for any other kind.
+    static CMedia* CreateMedia(int kind);
+    static CMedia* CloneMedia(const CMedia* media);
+    // Gives the media a free id and its colours, then inserts it (owned); 1.
+    int InsertMedia(int index, CMedia* media);
+    // Take the media off the list without freeing it (the caller does).
+    void RemoveMedia(CMedia* media);
+    void RemoveMediaAt(int index);
+    int FindMediaIndex(const CMedia* media) const;
+    void AssignMediaId(CMedia* media);
+    int IsMediaIdUsed(std::uint32_t id) const;
+    // The kind the file plays as (1, 2, 8), or -1 when it is not taken.
+    int ProbeMediaFile(const std::string& path, int* length, int* size, int* sampleRate, int* fileTime);
+    // 1 when the file was handled (added, refused by its kind, or filtered out:
+    // *out tells whether a media was added), 0 when no media could be made.
+    // *sizeFigure receives the file size or the music's stream length, which
+    // may be 0 for a URL that was added all the same.
+    int AddMediaFile(const std::string& path, int index, CMedia** out, const CMediaFilter* filter,
+                     int* sizeFigure = nullptr);
+    static int MatchesFilter(const CMedia* media, const CMediaFilter& filter);
+    static int MatchesField(const CMedia* media, const std::string& text, int field, int exact);
+    // Opens the media on its output and puts it into its slot; 1, or 0 when it cannot be opened.
+    int LoadMediaIntoChannel(CMedia* media, int updateViews);
+    void CloseMediaFile(CMedia* media);
+    void UnloadMedia(CMedia* media);
+    void HaltMedia(CMedia* media, int updateClock);
+    void StopMediaNow(CMedia* media, int updateClock);
+    void StopRunningMidi();
+    int AutoDetectBpm(CMedia* media);
+    int AutoMatchBpm(CMedia* media);
+    int MatchBpm(CMedia* media, CMedia* reference);
+    int SetPitchForBpm(CMedia* media, double targetBpm);
+    int HasChannelConflict(int first) const;
+    void AssignSequenceChannels();
+    void FillChannelsFromSequence();
+    void AddMediaToSequence(CMedia* media, int start, const CFade* fadeIn, const CFade* fadeOut);
+    // The sequence action at *index (moved to a following Stop when not mixing)
+    // and the time to start the next media at; null when there is none.
+    CAction* GetTransitionPoint(int* index, int* outTime);
+    void NotifyMediaDeleted(CDocumentView* sender, CMedia* media);
+    void NotifyMediaAdded(CDocumentView* sender, CMedia* media);
+    void NotifyMediaChanged(CDocumentView* sender, CMedia* media);
+    void NotifySlotsChanged(CDocumentView* sender);
+    void NotifyMediaEdited(CDocumentView* sender, CMedia* media);
+    void NotifyEffectsChanged(CDocumentView* sender, CEffects* effect);
+    // View hints of these operations.
+    enum MediaHint {
+        kHintSequenceInsert = 5,
+        kHintMediaDeleted = 21,
+        kHintMediaAdded = 22,
+        kHintMediaEdited = 24,
+        kHintMediaChanged = 27,
+        kHintClearChannel = 28,
+        kHintSlotsChanged = 30,
+        kHintEffectsChanged = 31,
+    };
+    // The message the mixer table view gets when a slot was filled (WM_USER+24).
+    static constexpr int kMsgSlotFilled = 1024 + 24;
 
     // Fields, in the order of the media-base document.
     CMixSequence m_sequence;

@@ -15,6 +15,11 @@ CMusic::CMusic()
 
 CMusic::~CMusic()
 {
+    // A music deleted while open would leave its feeder thread on freed memory.
+    if (m_engine) {
+        Close();
+        DeleteEngine();
+    }
     for (auto it = m_effects.rbegin(); it != m_effects.rend(); ++it)
         delete *it;
 }
@@ -99,17 +104,3 @@ CEffects* CMusic::GetEffect(int index) const
     return m_effects[static_cast<size_t>(index)];
 }
 
-int CMusic::OpenInfo(const std::string&)
-{
-    // No deck engine to read the file with yet.
-    return 0;
-}
-
-int CMusic::Open(void* output, int)
-{
-    if (!output && !m_offline)
-        return 0;
-    // No deck engine to play through yet: the opening fails like a failed engine.
-    m_openFlag = 2;
-    return 0;
-}

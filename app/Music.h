@@ -4,11 +4,15 @@
 
 #include <vector>
 
+class CDeckEngine;
 class CEffects;
+class CSoundCard;
 
-// A media the program plays itself through its own deck engine (kind 1).
-// Until the deck engine exists it can be catalogued, stored and loaded, but
-// opening it fails cleanly (open flag 2).
+// A media the program plays itself through its own deck engine (kind 1). While
+// open it owns the engine and forwards every setter to it in the engine's units
+// (volume and pan x10, hundredths of a dB). Offline openings (mix rendering,
+// peak files) have no card; their samples are pulled with ReadMixSamples.
+// User-interface thread only; the engine's feeder thread reads what is set here.
 class CMusic : public CMedia, public CEffectsOwner {
     SERIAL_DECLARE(CMusic)
 
@@ -22,8 +26,107 @@ public:
     void SetDefaults() override;
     void Store(Archive& ar) override;
     void Load(Archive& ar) override;
+
+    // Opening and closing.
     int OpenInfo(const std::string& path) override;
+    void CloseInfo() override;
+    // output is a CSoundCard; only an offline opening may have none.
     int Open(void* output, int reserved) override;
+    void Close() override;
+    int SwitchOutput(void* card) override;
+    void Unload() override;
+
+    // Transport.
+    int Play() override;
+    void Stop() override;
+    void Pause() override;
+    int Seek(int ms) override;
+    void MovePosition(int deltaMs) override;
+    void Nudge(int deltaMs) override;
+    void SetLoop(int on) override;
+    void SetJogMode(int on) override;
+    int ToggleReverse() override;
+    int SetFrameLength(int ms) override;
+    void SetFullBufferMode(int on) override;
+    int ProcessBuffer(int filterMode, int limitMs, int levelDb) override;
+
+    // Play state, from the engine.
+    int IsPlaying() override;
+    int IsStopped() override;
+    int IsPaused() override;
+    int IsRunning() override;
+    int IsPlayingPaused() override;
+    void SetPaused(int on) override;
+    int IsReversed() override;
+
+    // Sound settings.
+    void ApplyVolume() override;
+    void SetOutputVolume(int v) override;
+    int GetOutputVolume() override;
+    void ApplyBalance() override;
+    void SetVolume(int v) override;
+    void SetBalance(int b) override;
+    void Mute() override;
+    void Unmute() override;
+    void SetGain(int dB) override;
+    void SetPitch(double percent, int updateTempo, int rawClock) override;
+    int SetPitchBend(double percent) override;
+    void SetKeyShift(int cents) override;
+    int ApplyKeyShift() override;
+    void SetPlaybackRate(int hz);
+    void SetBass(int v) override;
+    void SetMid(int v) override;
+    void SetTreble(int v) override;
+    void SetKillBass(int v) override;
+    void SetKillMid(int v) override;
+    void SetKillTreble(int v) override;
+    void EnableDsp(int on) override;
+    void SuspendDsp() override;
+    void ResumeDsp() override;
+    void SetStereoMode(int mode) override;
+
+    // Positions and buffer queries.
+    int GetPosition() override;
+    int GetAbsolutePosition() override;
+    int GetAudiblePosition() override;
+    int GetAudibleAbsolutePosition() override;
+    int GetTimeAndCursor(int* cursor) override;
+    // The stream's length while open, else the stored length (hides the field getter).
+    int GetLength() const;
+    int GetStreamedTime() override;
+    int GetFrameStartTime() override;
+    int GetFrameLength() override;
+    int GetLatency() override;
+    int GetBufferBytes() override;
+    void* GetBufferData() override;
+    void* GetBuffer(int* writePos, int* size) override;
+    int GetCursorBytes() override;
+    int SetCursorBytes(int c) override;
+    int GetFrameCursor() override;
+    int SetFrameCursor(int c) override;
+    int GetPausePosition() override;
+    int IsFrameMoved() override;
+    void ClearFrameMoved() override;
+    int GetChannels() override;
+    int GetSampleRate() override;
+    int16_t GetBitsPerSample() override;
+    int GetBlockAlign() override;
+    int GetBytesPerSecond() override;
+    int GetLevel(int* sample, int* position) override;
+    void GetSizeText(std::string& out) override;
+    void GetFormatText(std::string& out, int style) override;
+    int ReadMixSamples(short* buffer, int frames) override;
+    // After the start or end point was edited.
+    void ApplyPoints();
+
+    CDeckEngine* GetEngine() const { return m_engine; }
+    CSoundCard* GetOutputCard() const { return m_outputCard; }
+    // An offline opening keeps these to give back on close.
+    void SaveVolumeAndBalance()
+    {
+        m_savedVolume = m_volume;
+        m_savedBalance = m_balance;
+    }
 
     int IsOffline() const { return m_offline; }
     void SetOffline(int on) { m_offline = on; }
@@ -39,6 +142,12 @@ public:
 
 protected:
     void SerializeEffects(Archive& ar);
+    // The frame length the frame-length text asks for, or the DxBuffer default.
+    int FrameLengthFromText() const;
+    void DeleteEngine();
+
+    CDeckEngine* m_engine = nullptr;
+    CSoundCard* m_outputCard = nullptr;
 
     int m_useDirectShow = 0;
     int m_offline = 0;

@@ -17,6 +17,9 @@ public:
     // The channel count its A and B selectors offer.
     void SetChannelCount(int count) { m_channelCount = count; }
     int GetChannelCount() const { return m_channelCount; }
+    // The 0-based channels of sides A and B (0 and 1 until the selectors exist).
+    int GetChannelA() const { return 0; }
+    int GetChannelB() const { return 1; }
 
 private:
     int m_channelCount;

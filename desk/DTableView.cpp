@@ -1,6 +1,10 @@
 #include "desk/DTableView.h"
 
 #include "app/DeckoraApp.h"
+#include "app/DeckoraDoc.h"
+#include "platform/win/WindowMessage.h"
+
+#include <algorithm>
 
 CDTableView::CDTableView(QWidget* parent)
     : CDocumentView(parent)
@@ -28,4 +32,76 @@ int CDTableView::SetChannelCount(int count)
 
 void CDTableView::ResetStrips()
 {
+    std::fill(std::begin(m_stripMedia), std::end(m_stripMedia), nullptr);
+}
+
+int CDTableView::StripIndex(int slot) const
+{
+    return slot >= 0 && slot < m_channelCount && slot < 16 ? slot : 0;
+}
+
+CMedia* CDTableView::GetStripMedia(int slot) const
+{
+    return m_stripMedia[StripIndex(slot)];
+}
+
+void CDTableView::ShowStripMedia(CMedia*, int)
+{
+    // The strip's texts are drawn by the strips themselves.
+}
+
+void CDTableView::AssignStripMedia(CMedia* media, int slot)
+{
+    if (slot < 0)
+        return;
+    m_stripMedia[StripIndex(slot)] = media;
+}
+
+void CDTableView::UpdateStripState(int, int)
+{
+}
+
+void CDTableView::UpdateStripPitch(int, double)
+{
+}
+
+void CDTableView::OnUpdate(CDocumentView*, long hint, void* object)
+{
+    CDeckoraDoc* doc = GetDocument();
+    switch (hint) {
+    case 0:
+    case CDeckoraDoc::kHintSlotsChanged:
+        if (doc)
+            for (int i = 0; i < CDeckoraDoc::kChannelSlots; ++i)
+                m_stripMedia[i] = i < m_channelCount ? doc->GetChannelMedia(i) : nullptr;
+        break;
+    case CDeckoraDoc::kHintClearChannel: {
+        const auto slot = reinterpret_cast<std::intptr_t>(object);
+        if (slot >= 0 && slot < CDeckoraDoc::kChannelSlots)
+            m_stripMedia[slot] = nullptr;
+        break;
+    }
+    case CDeckoraDoc::kHintMediaDeleted:
+        for (CMedia*& media : m_stripMedia)
+            if (media == object)
+                media = nullptr;
+        break;
+    default:
+        break;
+    }
+}
+
+bool CDTableView::event(QEvent* e)
+{
+    if (WindowMessageEvent::Is(e)) {
+        auto* message = static_cast<WindowMessageEvent*>(e);
+        if (message->message() == CDeckoraDoc::kMsgSlotFilled) {
+            CDeckoraDoc* doc = GetDocument();
+            const int slot = static_cast<int>(message->wParam());
+            if (doc && slot >= 0 && slot < CDeckoraDoc::kChannelSlots)
+                AssignStripMedia(doc->GetChannelMedia(slot), slot);
+            return true;
+        }
+    }
+    return CDocumentView::event(e);
 }

@@ -17,6 +17,7 @@
 #include "desk/VolumeBar.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/win/SystemClock.h"
+#include "audio/EndOfPlayEvent.h"
 #include "platform/win/WindowMessage.h"
 #include "res/StringTable.h"
 #include "views/ActionView.h"
@@ -736,13 +737,20 @@ bool CMainFrame::event(QEvent* e)
             return true;
         }
     }
+    if (e->type() == CEndOfPlayEvent::EventType()) {
+        // A deck's feeder thread reached the end of its media (WM_USER+28).
+        auto* message = static_cast<CEndOfPlayEvent*>(e);
+        OnMediaEvent(message->WParam(), static_cast<CMedia*>(message->LParam()));
+        return true;
+    }
     return CKeyFrameWnd::event(e);
 }
 
 void CMainFrame::OnMediaEvent(std::uintptr_t wParam, CMedia* media)
 {
     CDeckoraDoc* doc = m_pApp ? m_pApp->m_pDoc : nullptr;
-    if (!media || !doc || doc->GetMediaCount() == 0)
+    // The message was posted: the media may have been removed since.
+    if (!media || !doc || doc->FindMediaIndex(media) < 0)
         return;
     if (wParam == 0) {
         if (media->GetKind() == CMedia::kMusic) {

@@ -19,3 +19,12 @@ CDeckoraView::~CDeckoraView()
 void CDeckoraView::OnList()
 {
 }
+
+void CDeckoraView::UpdateItemImage(CMedia*)
+{
+    // The rows and their icons come with the media list.
+}
+
+void CDeckoraView::OnMediaState(int, int)
+{
+}

@@ -1,0 +1,824 @@
+// The document's media list and its channel slots: deciding what a file is,
+// adding media with unique ids, removing them, loading them onto their outputs
+// and channels, tempo matching, and spreading the sequence over the channels.
+// User-interface thread only.
+#include "app/DeckoraDoc.h"
+
+#include "app/Action.h"
+#include "app/Audio.h"
+#include "app/DeckoraApp.h"
+#include "app/DocumentView.h"
+#include "app/Fade.h"
+#include "app/FileInfo.h"
+#include "app/FileKinds.h"
+#include "app/FileNames.h"
+#include "app/MediaFilter.h"
+#include "app/Music.h"
+#include "app/Video.h"
+#include "audio/SoundCard.h"
+#include "desk/CrossFaderBar.h"
+#include "desk/DTableView.h"
+#include "desk/MainFrame.h"
+#include "platform/win/SystemClock.h"
+#include "platform/win/WindowMessage.h"
+#include "views/ActionView.h"
+#include "views/DeckoraView.h"
+#include "views/MediaWnd.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <set>
+
+namespace {
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool FieldMatches(const std::string& field, const std::string& text, int exact)
+{
+    const std::string f = Upper(field);
+    return exact ? f == text : f.find(text) != std::string::npos;
+}
+
+std::string TrimRight(std::string s)
+{
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
+    return s;
+}
+
+bool PitchInRange(double p)
+{
+    return p >= -95.0 && p <= 125.0;
+}
+
+} // namespace
+
+// ---- Channel slots ----------------------------------------------------------------
+
+int CDeckoraDoc::GetChannelCount() const
+{
+    return m_pApp ? m_pApp->m_settings.channelCount : 4;
+}
+
+void CDeckoraDoc::SetChannelCount(int count)
+{
+    if (count < 2 || count > kChannelSlots)
+        count = 4;
+    if (m_pApp)
+        m_pApp->m_settings.channelCount = count;
+}
+
+CMedia* CDeckoraDoc::GetChannelMedia(int slot) const
+{
+    return slot >= 0 && slot < kChannelSlots ? m_channelSlots[slot] : nullptr;
+}
+
+int CDeckoraDoc::SetChannelMedia(CMedia* media, int channel)
+{
+    int slot = channel % GetChannelCount();
+    if (slot < 0)
+        slot += GetChannelCount();
+    m_channelSlots[slot] = media;
+    return slot;
+}
+
+void CDeckoraDoc::ClearChannel(int slot)
+{
+    if (slot < 0 || slot >= kChannelSlots)
+        return;
+    UpdateAllViews(nullptr, kHintClearChannel, reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
+    m_channelSlots[slot] = nullptr;
+}
+
+int CDeckoraDoc::GetNewMediaChannel() const
+{
+    return GetMediaCount() % GetChannelCount();
+}
+
+int CDeckoraDoc::GetMediaChannel(const CMedia* media) const
+{
+    // A negative channel number still lands on a slot.
+    const int n = GetChannelCount();
+    const int slot = media->GetChannel() % n;
+    return slot < 0 ? slot + n : slot;
+}
+
+int CDeckoraDoc::FindChannelOfMedia(const CMedia* media) const
+{
+    if (!media)
+        return -1;
+    const int n = std::min(GetChannelCount(), static_cast<int>(kChannelSlots));
+    for (int i = 0; i < n; ++i)
+        if (m_channelSlots[i] == media)
+            return i;
+    return -1;
+}
+
+void CDeckoraDoc::ShowMediaInMixer(CMedia* media, int slot)
+{
+    if (m_pApp && m_pApp->m_pTableView && !m_renderMode)
+        m_pApp->m_pTableView->ShowStripMedia(media, slot);
+}
+
+// ---- The media list ---------------------------------------------------------------
+
+CMedia* CDeckoraDoc::CreateMedia(int kind)
+{
+    switch (kind) {
+    case CMedia::kMusic:
+        return new CMusic;
+    case CMedia::kVideo:
+        return new CVideo;
+    case CMedia::kAudio:
+        return new CAudio;
+    default:
+        return nullptr;
+    }
+}
+
+CMedia* CDeckoraDoc::CloneMedia(const CMedia* media)
+{
+    if (!media)
+        return nullptr;
+    CMedia* copy = CreateMedia(media->GetKind());
+    if (copy)
+        copy->CopyFrom(*media);
+    return copy;
+}
+
+int CDeckoraDoc::InsertMedia(int index, CMedia* media)
+{
+    if (index < 0)
+        index = 0;
+    if (index > GetMediaCount())
+        index = GetMediaCount();
+    AssignMediaId(media);
+    media->SetColourPreset(GetMediaCount());
+    m_mediaList.insert(m_mediaList.begin() + index, media);
+    SetModifiedFlag();
+    return 1;
+}
+
+int CDeckoraDoc::FindMediaIndex(const CMedia* media) const
+{
+    if (!media)
+        return -1;
+    for (int i = 0; i < GetMediaCount(); ++i)
+        if (m_mediaList[static_cast<size_t>(i)] == media)
+            return i;
+    return -1;
+}
+
+void CDeckoraDoc::RemoveMedia(CMedia* media)
+{
+    const int index = FindMediaIndex(media);
+    if (index >= 0)
+        RemoveMediaAt(index);
+}
+
+void CDeckoraDoc::RemoveMediaAt(int index)
+{
+    if (index < 0 || index >= GetMediaCount())
+        return;
+    CMedia* media = m_mediaList[static_cast<size_t>(index)];
+    if (media) {
+        // Its pending actions go first: none may run on a media about to be freed.
+        for (auto it = m_pendingList.begin(); it != m_pendingList.end();) {
+            if ((*it)->GetMedia() == media) {
+                delete *it;
+                it = m_pendingList.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (m_sequence.RemoveMediaActions(media) > 0 && m_sequence.IsOwnSequence())
+            SetModifiedFlag();
+        if (media->IsPlaying())
+            HaltMedia(media, 1);
+        CloseMediaFile(media);
+        for (auto it = m_runningList.begin(); it != m_runningList.end();) {
+            if ((*it)->GetMedia() == media) {
+                delete *it;
+                it = m_runningList.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        // Every slot that holds it is emptied: the caller frees the media next.
+        for (CMedia*& slot : m_channelSlots)
+            if (slot == media)
+                slot = nullptr;
+    }
+    m_mediaList.erase(m_mediaList.begin() + index);
+    SetModifiedFlag();
+}
+
+int CDeckoraDoc::IsMediaIdUsed(std::uint32_t id) const
+{
+    if (id == 0)
+        return 1;
+    for (const CMedia* media : m_mediaList)
+        if (media && media->GetMediaId() == id)
+            return 1;
+    return 0;
+}
+
+void CDeckoraDoc::AssignMediaId(CMedia* media)
+{
+    std::uint32_t id = 0;
+    for (char c : media->GetTitle())
+        id += static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
+    id += static_cast<std::uint32_t>(media->GetStreamSize());
+    id += static_cast<std::uint32_t>(media->GetFileTime());
+
+    if (IsMediaIdUsed(id)) {
+        std::uint32_t tried = id;
+        bool found = false;
+        for (int k = 1; k <= 10 && !found; ++k) {
+            tried = id + static_cast<std::uint32_t>(k);
+            found = !IsMediaIdUsed(tried);
+        }
+        for (int k = 0; k < 10 && !found; ++k) {
+            tried = (k % 2 == 0) ? static_cast<std::uint32_t>(std::rand())
+                                 : SystemClock::Milliseconds() + static_cast<std::uint32_t>(k);
+            found = !IsMediaIdUsed(tried);
+        }
+        // Two media with one id would bind actions and slots to the wrong one:
+        // go on upwards until a free value turns up (the list is finite).
+        while (!found) {
+            ++tried;
+            found = !IsMediaIdUsed(tried);
+        }
+        id = tried;
+    }
+    media->SetMediaId(id);
+}
+
+// ---- Adding files ------------------------------------------------------------------
+
+int CDeckoraDoc::ProbeMediaFile(const std::string& path, int* length, int* size, int* sampleRate, int* fileTime)
+{
+    int len = 0, sz = 0, rate = 0, time = 0, kind = -1;
+    const bool url = IsUrl(path) != 0;
+    if (url) {
+        time = static_cast<int>(std::time(nullptr));
+    } else {
+        std::int64_t created = 0;
+        sz = GetFileSizeAndTime(path, created);
+        time = static_cast<int>(created);
+        if (sz < 100) {
+            if (length)
+                *length = 0;
+            if (size)
+                *size = sz;
+            if (sampleRate)
+                *sampleRate = 0;
+            if (fileTime)
+                *fileTime = time;
+            return -1;
+        }
+    }
+
+    // Video names are probed in the probe video window, which comes with the
+    // video windows; until then they are not taken.
+
+    if (kind < 0 && IsAudioFile(path)) {
+        auto music = std::make_unique<CMusic>();
+        if (music->OpenInfo(path) == 1) {
+            len = music->GetLength();
+            rate = music->GetSampleRate();
+            sz = music->GetStreamSize();
+            if (url || len > 20)
+                kind = CMedia::kMusic;
+        }
+        music->CloseInfo();
+    }
+    if (kind < 0 && (IsMidiFile(path) || IsStreamFile(path))) {
+        auto audio = std::make_unique<CAudio>();
+        if (audio->OpenInfo(path) == 1) {
+            len = audio->GetLength();
+            rate = 0;
+            kind = CMedia::kAudio;
+        }
+        audio->CloseInfo();
+    }
+
+    if (length)
+        *length = len;
+    if (size)
+        *size = sz;
+    if (sampleRate)
+        *sampleRate = rate;
+    if (fileTime)
+        *fileTime = time;
+    return kind;
+}
+
+int CDeckoraDoc::AddMediaFile(const std::string& path, int index, CMedia** out, const CMediaFilter* filter,
+                              int* sizeFigure)
+{
+    if (out)
+        *out = nullptr;
+    if (sizeFigure)
+        *sizeFigure = 0;
+    if (index < 0)
+        index = 0;
+
+    int length = 0, size = 0, rate = 0, fileTime = 0;
+    const int kind = ProbeMediaFile(path, &length, &size, &rate, &fileTime);
+    if (kind < 0)
+        return 1;
+    CMedia* media = CreateMedia(kind);
+    if (!media)
+        return 0;
+
+    const std::string title = GetFileTitleNoExt(path);
+    media->SetFile(path, title, rate, length, fileTime);
+    if (kind == CMedia::kMusic || kind == CMedia::kAudio)
+        media->ReadTag();
+    if (TrimRight(media->GetTitle()).empty())
+        media->SetTitle(title);
+
+    if (filter && filter->count > 0 && !MatchesFilter(media, *filter)) {
+        delete media;
+        return 1;
+    }
+
+    media->SetStreamSize(size);
+    media->SetLength(length);
+    media->UpdateBpm();
+    media->SetChannel(GetNewMediaChannel());
+    ShowMediaInMixer(media, GetMediaChannel(media));
+    media->SetListIndex(index);
+    InsertMedia(index, media);
+    if (out)
+        *out = media;
+    SetModifiedFlag();
+    if (sizeFigure)
+        *sizeFigure = size;
+    return 1;
+}
+
+int CDeckoraDoc::MatchesField(const CMedia* media, const std::string& text, int field, int exact)
+{
+    switch (field) {
+    case CMediaFilter::kAnyField:
+        return FieldMatches(media->GetTitle(), text, exact) || FieldMatches(media->GetPath(), text, exact)
+                || FieldMatches(media->GetAuthor(), text, exact) || FieldMatches(media->GetGenre(), text, exact)
+                || FieldMatches(media->GetAlbum(), text, exact) || FieldMatches(media->GetComment(), text, exact)
+                || FieldMatches(media->GetYear(), text, exact)
+            ? 1
+            : 0;
+    case CMediaFilter::kTitle:
+        return FieldMatches(media->GetTitle(), text, exact) ? 1 : 0;
+    case CMediaFilter::kAuthor:
+        return FieldMatches(media->GetPath(), text, exact) || FieldMatches(media->GetAuthor(), text, exact) ? 1 : 0;
+    case CMediaFilter::kAlbum:
+        return FieldMatches(media->GetAlbum(), text, exact) ? 1 : 0;
+    case CMediaFilter::kGenre:
+        return FieldMatches(media->GetGenre(), text, exact) ? 1 : 0;
+    case CMediaFilter::kComment:
+        return FieldMatches(media->GetComment(), text, exact) ? 1 : 0;
+    case CMediaFilter::kYear:
+        return FieldMatches(media->GetYear(), text, exact) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+int CDeckoraDoc::MatchesFilter(const CMedia* media, const CMediaFilter& filter)
+{
+    const int count = std::min(filter.count, static_cast<int>(CMediaFilter::kMaxCriteria));
+    for (int i = 0; i < count; ++i) {
+        const auto& c = filter.criteria[i];
+        const int match = MatchesField(media, c.text, c.field, filter.exact);
+        if (c.field == CMediaFilter::kAnyField)
+            return match;
+        if (!match)
+            return 0;
+    }
+    return 1;
+}
+
+// ---- Loading, closing and stopping -------------------------------------------------------
+
+int CDeckoraDoc::LoadMediaIntoChannel(CMedia* media, int updateViews)
+{
+    if (!media)
+        return 0;
+    if (media->GetOpenFlag() & 1)
+        return 1;
+
+    void* output = nullptr;
+    const int kind = media->GetKind();
+    auto cardFor = [this](const CMedia* m) -> CSoundCard* {
+        if (!m_pApp)
+            return nullptr;
+        const int n = m->GetOutput();
+        if (n >= 0 && n < m_pApp->m_nCards && m_pApp->m_pCards[n])
+            return m_pApp->m_pCards[n];
+        return m_pApp->m_pDefaultCard;
+    };
+    if (kind == CMedia::kMusic) {
+        auto* music = static_cast<CMusic*>(media);
+        output = cardFor(media);
+        music->SetDesigns(&m_filters[3], &m_filters[4], &m_filters[5], &m_filters[0], &m_filters[1], &m_filters[2]);
+        music->SetUseDirectShow(m_pApp ? m_pApp->m_settings.dxMedia : 0);
+        if (m_renderMode) {
+            music->SaveVolumeAndBalance();
+            music->SetOffline(1);
+        }
+    } else if (kind == CMedia::kVideo) {
+        // The video windows come with their own work; a video has no output yet
+        // and its opening fails.
+        output = nullptr;
+    } else if (kind == CMedia::kAudio) {
+        if (media->IsMidi())
+            StopRunningMidi();
+        output = cardFor(media);
+    } else {
+        return 0;
+    }
+
+    if (!media->Open(output, 0))
+        return 0;
+
+    if (updateViews && !m_renderMode && m_pApp && m_pApp->m_pMediaView)
+        m_pApp->m_pMediaView->UpdateItemImage(media);
+
+    const int slot = GetMediaChannel(media);
+    CMedia* old = m_channelSlots[slot];
+    if (old == media)
+        return 1;
+    m_channelSlots[slot] = media;
+    if (old && old->GetKind() == CMedia::kMusic) {
+        // The music that held the slot stops and lets its deck go.
+        for (auto it = m_runningList.begin(); it != m_runningList.end();) {
+            if ((*it)->GetMedia() == old) {
+                delete *it;
+                it = m_runningList.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        UnloadMedia(old);
+    }
+    if (!m_renderMode && m_pApp && m_pApp->m_pTableView) {
+        if (updateViews)
+            m_pApp->m_pTableView->AssignStripMedia(media, slot);
+        else
+            PostWindowMessage(m_pApp->m_pTableView, kMsgSlotFilled, static_cast<std::uintptr_t>(slot), 0);
+    }
+    return 1;
+}
+
+void CDeckoraDoc::CloseMediaFile(CMedia* media)
+{
+    if (!media)
+        return;
+    media->Unload();
+    media->Seek(0);
+    media->SetCuePosition(0);
+    if (CMediaWnd* wave = media->GetAttachedWindow()) {
+        wave->OnMediaNotify(media->GetOpenFlag(), CMedia::kNotifyProcessed);
+        if (media->GetAttachedWindow())
+            m_waveEditorList.erase(std::remove(m_waveEditorList.begin(), m_waveEditorList.end(), media),
+                                   m_waveEditorList.end());
+    }
+}
+
+void CDeckoraDoc::UnloadMedia(CMedia* media)
+{
+    if (!media)
+        return;
+    CloseMediaFile(media);
+    if (m_renderMode || !m_pApp)
+        return;
+    if (m_pApp->m_pMediaView)
+        m_pApp->m_pMediaView->OnMediaState(CMedia::kUnloaded, media->GetListIndex());
+    const int slot = FindChannelOfMedia(media);
+    if (slot >= 0 && m_pApp->m_pTableView)
+        m_pApp->m_pTableView->UpdateStripState(CMedia::kUnloaded, slot);
+}
+
+void CDeckoraDoc::HaltMedia(CMedia* media, int updateClock)
+{
+    if (!media)
+        return;
+    media->Stop();
+    media->SetPaused(0);
+    if (!updateClock || m_mixPlaying || m_recording)
+        return;
+    for (const CAction* entry : m_runningList)
+        if (entry->GetMedia() != media)
+            return;
+    m_frozenClock = GetMixTime();
+    m_clockRunning = 0;
+}
+
+void CDeckoraDoc::StopMediaNow(CMedia* media, int updateClock)
+{
+    if (m_renderMode || !media)
+        return;
+    HaltMedia(media, updateClock);
+    if (!m_pApp)
+        return;
+    if (m_pApp->m_pMediaView)
+        m_pApp->m_pMediaView->OnMediaState(CMedia::kStopped, media->GetListIndex());
+    const int slot = FindChannelOfMedia(media);
+    if (slot >= 0 && m_pApp->m_pTableView)
+        m_pApp->m_pTableView->UpdateStripState(CMedia::kStopped, slot);
+}
+
+void CDeckoraDoc::StopRunningMidi()
+{
+    for (auto it = m_runningList.begin(); it != m_runningList.end();) {
+        CAction* entry = *it;
+        CMedia* media = entry->GetMedia();
+        if (entry->GetType() == CAction::kPlay && media && media->GetKind() == CMedia::kAudio && media->IsMidi()) {
+            StopMediaNow(media, 0);
+            UnloadMedia(media);
+            delete entry;
+            it = m_runningList.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- Tempo -------------------------------------------------------------------------------
+
+int CDeckoraDoc::AutoDetectBpm(CMedia* media)
+{
+    if (!media || media->GetTagTempo() != 0.0f || !m_pApp || m_pApp->m_settings.abm != 1)
+        return 0;
+    // The music's tempo detection comes with its own work; until then nothing is found.
+    return 0;
+}
+
+int CDeckoraDoc::AutoMatchBpm(CMedia* media)
+{
+    if (!media || !m_pApp || m_pApp->m_settings.aum == 0 || !m_pApp->m_pMainFrame || !m_pApp->m_pTableView)
+        return 0;
+    CCrossFaderBar* bar = m_pApp->m_pMainFrame->GetCrossFaderBar();
+    if (!bar)
+        return 0;
+    const int a = bar->GetChannelA();
+    const int b = bar->GetChannelB();
+    CMedia* reference = nullptr;
+    bool matched = false;
+    if (media->GetChannel() == a) {
+        reference = b >= 0 ? m_pApp->m_pTableView->GetStripMedia(b) : nullptr;
+        matched = true;
+    }
+    if (media->GetChannel() == b) {
+        reference = a >= 0 ? m_pApp->m_pTableView->GetStripMedia(a) : nullptr;
+        matched = true;
+    }
+    if (!matched || !reference)
+        return 0;
+    return MatchBpm(media, reference);
+}
+
+int CDeckoraDoc::MatchBpm(CMedia* media, CMedia* reference)
+{
+    if (!media || !reference)
+        return 0;
+    const double t = media->GetTagTempo();
+    const double r = reference->GetTempo();
+    if (t == 0.0 || r == 0.0)
+        return 0;
+    const double p = (r / t - 1.0) * 100.0;
+    if (!PitchInRange(p))
+        return 0;
+    media->SetPitch(p, 1, 0);
+    return 1;
+}
+
+int CDeckoraDoc::SetPitchForBpm(CMedia* media, double targetBpm)
+{
+    if (!media)
+        return 0;
+    const double t = media->GetTagTempo();
+    if (t == 0.0 || targetBpm / t == 1.0)
+        return 0;
+    const double p = (targetBpm / t - 1.0) * 100.0;
+    if (!PitchInRange(p))
+        return 0;
+    media->SetPitch(p, 1, 0);
+    if (!m_renderMode && m_pApp && m_pApp->m_pTableView)
+        m_pApp->m_pTableView->UpdateStripPitch(GetMediaChannel(media), media->GetPitch());
+    return 1;
+}
+
+// ---- Channels and the mix sequence ----------------------------------------------------------
+
+int CDeckoraDoc::HasChannelConflict(int first) const
+{
+    const CMedia* previous = nullptr;
+    for (int i = std::max(0, first); i < m_sequence.GetSize(); ++i) {
+        const CAction* action = m_sequence.GetAt(i);
+        if (!action || action->GetType() != CAction::kPlay || !action->GetMedia())
+            continue;
+        const CMedia* media = action->GetMedia();
+        if (previous && previous != media && previous->GetChannel() == media->GetChannel())
+            return 1;
+        previous = media;
+    }
+    return 0;
+}
+
+void CDeckoraDoc::AssignSequenceChannels()
+{
+    const int n = GetChannelCount();
+    std::set<const CMedia*> assigned;
+    int c = 0;
+    int step = 1;
+    for (int i = 0; i < m_sequence.GetSize(); ++i) {
+        const CAction* action = m_sequence.GetAt(i);
+        if (!action || action->GetType() != CAction::kPlay || !action->GetMedia())
+            continue;
+        if (c < 0) {
+            c = 1;
+            step = 1;
+        }
+        if (c >= n) {
+            c = n - 2;
+            step = -1;
+        }
+        CMedia* media = action->GetMedia();
+        if (assigned.insert(media).second) {
+            media->SetChannel(c);
+            c += step;
+        }
+    }
+}
+
+void CDeckoraDoc::FillChannelsFromSequence()
+{
+    ClearChannelSlots();
+    const int n = GetChannelCount();
+    int next = 0;
+    for (int i = 0; i < m_sequence.GetSize() && next < n; ++i) {
+        const CAction* action = m_sequence.GetAt(i);
+        CMedia* media = action ? action->GetMedia() : nullptr;
+        if (!media || std::find(std::begin(m_channelSlots), std::end(m_channelSlots), media) != std::end(m_channelSlots))
+            continue;
+        m_channelSlots[next++] = media;
+    }
+    NotifySlotsChanged(nullptr);
+}
+
+void CDeckoraDoc::AddMediaToSequence(CMedia* media, int start, const CFade* fadeIn, const CFade* fadeOut)
+{
+    if (!media)
+        return;
+    const double pitch = media->GetPitch();
+    const int range = std::max(0, media->GetEndPos() - media->GetStartPos());
+
+    CAction play(CAction::kPlay, media);
+    play.SetParam(0, media->GetVolume());
+    play.SetParam(1, media->GetBalance());
+    play.SetParam(2, 0);
+    play.SetParamFloat(3, static_cast<float>(pitch));
+    play.SetStart(start);
+    play.SetLength(static_cast<int>(range / (1.0 + pitch / 100.0)));
+
+    const CFade* in = fadeIn && fadeIn->IsEnabled() ? fadeIn
+        : media->GetFadeIn().IsEnabled()            ? &media->GetFadeIn()
+                                                    : nullptr;
+    if (in) {
+        play.GetFade().CopyFrom(*in);
+        play.GetFade().SetDirection(0);
+    }
+
+    auto store = [this](const CAction& action) {
+        const int i = m_sequence.AddSorted(&action, 0);
+        if (i < 0)
+            return i;
+        if (m_sequence.IsOwnSequence())
+            SetModifiedFlag();
+        if (i < m_sequence.GetSize() - 1 && m_pApp && m_pApp->m_settings.autoArrange) {
+            const int fade = action.GetFade().GetLength();
+            const int shift = action.GetLength() - (fade != 0 ? fade : m_pApp->m_settings.mixDuree);
+            if (shift > 0)
+                m_sequence.ShiftFrom(i + 1, m_sequence.GetSize(), shift);
+        }
+        CDocumentView* mediaView = m_pApp ? m_pApp->m_pMediaView : nullptr;
+        if (m_pApp) {
+            CDocumentView* views[] = {m_pApp->m_pActionView,
+                                      m_pApp->m_pTableView};
+            for (CDocumentView* view : views)
+                if (view && view != mediaView)
+                    view->OnUpdate(nullptr, kHintSequenceInsert, reinterpret_cast<void*>(static_cast<intptr_t>(i)));
+        }
+        ++m_recordedActions;
+        return i;
+    };
+    const int playIndex = store(play);
+
+    const CFade* out = fadeOut && fadeOut->IsEnabled() ? fadeOut
+        : media->GetFadeOut().IsEnabled()              ? &media->GetFadeOut()
+                                                       : nullptr;
+    if (out) {
+        // The fade-out is a Stop of its own that ends where the play ends.
+        CAction stop;
+        stop.CopyFrom(play);
+        stop.SetTypeWord((play.GetTypeWord() & ~CAction::kTypeMask) | CAction::kStop);
+        stop.GetFade().CopyFrom(*out);
+        stop.GetFade().SetDirection(1);
+        const int at = play.GetStart() + play.GetLength() - out->GetLength();
+        if (at > play.GetStart())
+            stop.SetStart(at);
+        stop.SetLength(out->GetLength());
+        store(stop);
+    }
+
+    if (playIndex >= 0 && m_mixPlaying) {
+        // The play joins the pending list at its time, marked as coming from the sequence.
+        if (!media->IsPlaying())
+            media->Seek(0);
+        auto* queued = new CAction(CAction::kPlay, media);
+        queued->CopyFrom(play);
+        queued->SetTypeWord(play.GetTypeWord() | CAction::kFromSequence);
+        queued->SetRow(playIndex);
+        auto at = std::upper_bound(m_pendingList.begin(), m_pendingList.end(), queued,
+                                   [](const CAction* a, const CAction* b) { return a->GetStart() < b->GetStart(); });
+        m_pendingList.insert(at, queued);
+    }
+}
+
+CAction* CDeckoraDoc::GetTransitionPoint(int* index, int* outTime)
+{
+    if (!index)
+        return nullptr;
+    int i = *index;
+    CAction* a = m_sequence.GetAt(i);
+    if (!a)
+        return nullptr;
+    int d = m_pApp ? m_pApp->m_settings.mixDuree : 10000;
+    long long time;
+    if (m_mixPlaying) {
+        time = std::max<long long>(static_cast<long long>(m_shownMixLength) - d, GetMixTime());
+    } else {
+        CAction* next = m_sequence.GetAt(i + 1);
+        if (next && next->GetType() == CAction::kStop) {
+            ++i;
+            a = next;
+        }
+        d = std::min(d, a->GetLength());
+        time = static_cast<long long>(a->GetStart()) + a->GetLength() - d;
+    }
+    if (time < 0)
+        time = 0;
+    *index = i;
+    if (outTime)
+        *outTime = static_cast<int>(time);
+    return a;
+}
+
+// ---- View notifications -------------------------------------------------------------------
+
+void CDeckoraDoc::NotifyMediaDeleted(CDocumentView* sender, CMedia* media)
+{
+    UpdateAllViews(sender, kHintMediaDeleted, media);
+}
+
+void CDeckoraDoc::NotifyMediaAdded(CDocumentView* sender, CMedia* media)
+{
+    if (m_pApp && (m_pApp->m_settings.tmode & 1)) {
+        CDocumentView* list = m_pApp->m_pMediaView;
+        if (list && list != sender)
+            list->OnUpdate(sender, kHintMediaAdded, media);
+        return;
+    }
+    UpdateAllViews(sender, kHintMediaAdded, media);
+}
+
+void CDeckoraDoc::NotifyMediaChanged(CDocumentView* sender, CMedia* media)
+{
+    UpdateAllViews(sender, kHintMediaChanged, media);
+}
+
+void CDeckoraDoc::NotifySlotsChanged(CDocumentView* sender)
+{
+    UpdateAllViews(sender, kHintSlotsChanged, nullptr);
+}
+
+void CDeckoraDoc::NotifyMediaEdited(CDocumentView* sender, CMedia* media)
+{
+    UpdateAllViews(sender, kHintMediaEdited, media);
+}
+
+void CDeckoraDoc::NotifyEffectsChanged(CDocumentView* sender, CEffects* effect)
+{
+    UpdateAllViews(sender, kHintEffectsChanged, effect);
+}
