@@ -74,12 +74,12 @@ std::string CDeckoraApp::GetProfileString(const char* section, const std::string
 
 void CDeckoraApp::WriteProfileInt(const char* section, const std::string& key, int value)
 {
-    m_profile.WriteProfileInt(section, key, value);
+    WriteProfileIntIfChanged(m_profile, section, key, value);
 }
 
 void CDeckoraApp::WriteProfileString(const char* section, const std::string& key, const std::string& value)
 {
-    m_profile.WriteProfileString(section, key, value);
+    WriteProfileStringIfChanged(m_profile, section, key, value);
 }
 
 void CDeckoraApp::ReadSkinsFileSetting()

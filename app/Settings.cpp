@@ -30,6 +30,20 @@ bool InUnsigned(int value, unsigned low, unsigned high)
 
 } // namespace
 
+void WriteProfileStringIfChanged(ProfileStore& profile, const char* section, const std::string& key,
+                                 const std::string& value)
+{
+    // A value that cannot be stored text stands for an absent key.
+    static const std::string kAbsent(1, '\0');
+    if (profile.GetProfileString(section, key, kAbsent) != value)
+        profile.WriteProfileString(section, key, value);
+}
+
+void WriteProfileIntIfChanged(ProfileStore& profile, const char* section, const std::string& key, int value)
+{
+    WriteProfileStringIfChanged(profile, section, key, std::to_string(value));
+}
+
 int CheckDxBuffer(int value) { return InUnsigned(value, 50, 19200) ? value : 500; }
 int CheckDxInterval(int value) { return InUnsigned(value, 10, 400) ? value : 50; }
 int CheckDxLatency(int value) { return InUnsigned(value, 5, 100) ? value : 10; }
@@ -135,7 +149,7 @@ void SaveEqualizerSettings(ProfileStore& p, const CAppSettings& s)
         for (int band = 1; band <= kEqualizerBands; ++band) {
             char key[32];
             std::snprintf(key, sizeof key, "EQUALIZER%c%d", side ? 'R' : 'L', band);
-            p.WriteProfileInt(S, key, s.equalizer[side * kEqualizerBands + band - 1]);
+            WriteProfileIntIfChanged(p, S, key, s.equalizer[side * kEqualizerBands + band - 1]);
         }
 }
 
@@ -194,19 +208,19 @@ CBarSettings LoadBarKeys(const ProfileStore& p)
 
 void SaveBarKeys(ProfileStore& p, const CBarSettings& b)
 {
-    p.WriteProfileInt(S, "toolBAR", b.toolBar);
-    p.WriteProfileInt(S, "statusBAR", b.statusBar);
-    p.WriteProfileInt(S, "cfBAR", b.cfBar);
-    p.WriteProfileInt(S, "volBAR", b.volBar);
-    p.WriteProfileInt(S, "eqBAR", b.eqBar);
-    p.WriteProfileInt(S, "settingsBAR", b.settingsBar);
-    p.WriteProfileInt(S, "keyBAR", b.keyBar);
+    WriteProfileIntIfChanged(p, S, "toolBAR", b.toolBar);
+    WriteProfileIntIfChanged(p, S, "statusBAR", b.statusBar);
+    WriteProfileIntIfChanged(p, S, "cfBAR", b.cfBar);
+    WriteProfileIntIfChanged(p, S, "volBAR", b.volBar);
+    WriteProfileIntIfChanged(p, S, "eqBAR", b.eqBar);
+    WriteProfileIntIfChanged(p, S, "settingsBAR", b.settingsBar);
+    WriteProfileIntIfChanged(p, S, "keyBAR", b.keyBar);
 }
 
 void SaveSettings(ProfileStore& p, CAppSettings& s)
 {
-    auto put = [&p](const std::string& key, int value) { p.WriteProfileInt(S, key, value); };
-    auto text = [&p](const std::string& key, const std::string& value) { p.WriteProfileString(S, key, value); };
+    auto put = [&p](const std::string& key, int value) { WriteProfileIntIfChanged(p, S, key, value); };
+    auto text = [&p](const std::string& key, const std::string& value) { WriteProfileStringIfChanged(p, S, key, value); };
     put("AVANCE", s.avance);
     put("ACCEL", s.accel);
     put("WARNING", s.warning / 1000);

@@ -144,6 +144,12 @@ void SaveBarKeys(ProfileStore& profile, const CBarSettings& bars);
 // Writes every held key in the order of the saver (NBCANAL outside 2..16 becomes 4 first).
 void SaveSettings(ProfileStore& profile, CAppSettings& s);
 
+// Profile writes that leave an unchanged value alone: every profile write
+// rewrites and syncs the whole file, and a close writes some 250 keys.
+void WriteProfileIntIfChanged(ProfileStore& profile, const char* section, const std::string& key, int value);
+void WriteProfileStringIfChanged(ProfileStore& profile, const char* section, const std::string& key,
+                                 const std::string& value);
+
 // The range rules, shared with the options dialogs.
 int CheckDxBuffer(int value);
 int CheckDxInterval(int value);

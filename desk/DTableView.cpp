@@ -67,6 +67,32 @@ void CDTableView::UpdateStripPitch(int, double)
 {
 }
 
+void CDTableView::OnUpdate(CDocumentView*, long hint, void* object)
+{
+    CDeckoraDoc* doc = GetDocument();
+    switch (hint) {
+    case 0:
+    case CDeckoraDoc::kHintSlotsChanged:
+        if (doc)
+            for (int i = 0; i < CDeckoraDoc::kChannelSlots; ++i)
+                m_stripMedia[i] = i < m_channelCount ? doc->GetChannelMedia(i) : nullptr;
+        break;
+    case CDeckoraDoc::kHintClearChannel: {
+        const auto slot = reinterpret_cast<std::intptr_t>(object);
+        if (slot >= 0 && slot < CDeckoraDoc::kChannelSlots)
+            m_stripMedia[slot] = nullptr;
+        break;
+    }
+    case CDeckoraDoc::kHintMediaDeleted:
+        for (CMedia*& media : m_stripMedia)
+            if (media == object)
+                media = nullptr;
+        break;
+    default:
+        break;
+    }
+}
+
 bool CDTableView::event(QEvent* e)
 {
     if (WindowMessageEvent::Is(e)) {

@@ -26,6 +26,9 @@ public:
     void AssignStripMedia(CMedia* media, int slot);
     virtual void UpdateStripState(int state, int slot);
     virtual void UpdateStripPitch(int slot, double pitch);
+    // Hint 0 and 30 take every strip's media from the document's slots; 28
+    // (a slot cleared) and 21 (a media deleted) drop what the strips showed.
+    void OnUpdate(CDocumentView* sender, long hint, void* object) override;
 
     // What the action engine tells the strips (slot = channel slot of the media).
     virtual void SetStripVolume(int slot, int volume);

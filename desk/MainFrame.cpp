@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -163,6 +164,8 @@ int CMainFrame::OnCreate()
     if (!m_pDoc)
         return -1;
     CAppSettings& s = m_pApp->m_settings;
+    // One read of the profile file for all the loaders below.
+    ProfileStore::Batch profileBatch(m_pApp->GetProfile());
     LoadGeneralSettings();
     LoadFrameSettings(m_pApp->GetProfile(), s);
     m_pApp->m_skin.CreateSkinFonts();
@@ -555,7 +558,7 @@ int CMainFrame::LoadSoundCardSettings()
         } else {
             card->SetDeviceGuid(outputs[i]->m_guid);
             card->SetDeviceName(outputs[i]->m_name);
-            p.WriteProfileString(kSettings, Key("GUID%d", n), outputs[i]->m_name);
+            WriteProfileStringIfChanged(p, kSettings, Key("GUID%d", n), outputs[i]->m_name);
         }
 
         const std::string mixerName = p.GetProfileString(kSettings, Key("MIXER%d", n), "");
@@ -564,10 +567,10 @@ int CMainFrame::LoadSoundCardSettings()
             const int byDevice = FindMixerDevice(mixers, card->GetDeviceName());
             if (byDevice != -1) {
                 mixerId = byDevice;
-                p.WriteProfileString(kSettings, Key("MIXER%d", n), card->GetDeviceName());
+                WriteProfileStringIfChanged(p, kSettings, Key("MIXER%d", n), card->GetDeviceName());
             } else {
                 mixerId = GetMixerDeviceId(mixers, i);
-                p.WriteProfileString(kSettings, Key("MIXER%d", n), GetMixerDeviceName(mixers, i));
+                WriteProfileStringIfChanged(p, kSettings, Key("MIXER%d", n), GetMixerDeviceName(mixers, i));
             }
         }
 
@@ -867,9 +870,19 @@ void CMainFrame::OnFunctionKey(int command, int code)
     emit functionKey(command, code);
 }
 
+int CMainFrame::RandomActionIndex(int draw, int count)
+{
+    // Scaled by the generator's own range: glibc's is far wider than 32767,
+    // which would push the index past the sequence.
+    const double index = static_cast<double>(draw) / RAND_MAX * (count - 1) + 0.4;
+    return std::clamp(static_cast<int>(index), 0, std::max(count - 1, 0));
+}
+
 void CMainFrame::GoToRandomAction()
 {
-    // Moves to a random action of the sequence once the mix sequence exists.
+    CDeckoraDoc* doc = m_pApp ? m_pApp->m_pDoc : nullptr;
+    if (doc)
+        doc->GoToSequenceAction(RandomActionIndex(std::rand(), doc->m_sequence.GetSize()));
 }
 
 void CMainFrame::OnMixCommand(int)
@@ -918,9 +931,10 @@ int CMainFrame::OnClose()
         return 0;
 
     ProfileStore& p = m_pApp->GetProfile();
-    p.WriteProfileInt(kSettings, "Actionview", IsSequencerShown() ? 1 : 0);
-    p.WriteProfileInt(kSettings, "Mediaview", GetMediaView() ? 1 : 0);
-    p.WriteProfileInt(kSettings, "Tableview", 1);
+    ProfileStore::Batch batch(p);
+    WriteProfileIntIfChanged(p, kSettings, "Actionview", IsSequencerShown() ? 1 : 0);
+    WriteProfileIntIfChanged(p, kSettings, "Mediaview", GetMediaView() ? 1 : 0);
+    WriteProfileIntIfChanged(p, kSettings, "Tableview", 1);
     SaveSettings();
 
     CBarSettings bars;
@@ -940,13 +954,14 @@ int CMainFrame::OnClose()
     if (isMinimized())
         style |= WS_MINIMIZE;
     const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-    p.WriteProfileInt(kSettings, "RESX", screen.width());
-    p.WriteProfileInt(kSettings, "RESY", screen.height());
-    p.WriteProfileInt(kSettings, "STYLE", static_cast<int>(style));
-    p.WriteProfileInt(kSettings, "X", r.x());
-    p.WriteProfileInt(kSettings, "Y", r.y());
-    p.WriteProfileInt(kSettings, "CX", r.width());
-    p.WriteProfileInt(kSettings, "CY", r.height());
+    WriteProfileIntIfChanged(p, kSettings, "RESX", screen.width());
+    WriteProfileIntIfChanged(p, kSettings, "RESY", screen.height());
+    WriteProfileIntIfChanged(p, kSettings, "STYLE", static_cast<int>(style));
+    WriteProfileIntIfChanged(p, kSettings, "X", r.x());
+    WriteProfileIntIfChanged(p, kSettings, "Y", r.y());
+    WriteProfileIntIfChanged(p, kSettings, "CX", r.width());
+    WriteProfileIntIfChanged(p, kSettings, "CY", r.height());
+    batch.Commit();
     // The video windows close with their own code.
     return ShutDown();
 }

@@ -152,8 +152,11 @@ public:
     // A key command with its code (0 pressed, 2 released); the key commands come with the function keys.
     virtual void OnFunctionKey(int command, int code);
 
-    // Mix control from the command line; they act once the mix control exists.
+    // Moves the mix to a random action of the sequence.
     void GoToRandomAction();
+    // The action index for a random draw in 0..RAND_MAX among count actions.
+    static int RandomActionIndex(int draw, int count);
+    // The mix transport; it acts once the mix control exists.
     void OnMixCommand(int command);
 
     // Close: asks to save a modified base (Save, Discard, Cancel); 0 when the user cancels.

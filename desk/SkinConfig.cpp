@@ -247,8 +247,9 @@ const char* CSkinConfig::ReadQuotedText()
         m_pos = endMark; // "" counts as none
         return nullptr;
     }
+    // A NUL before the end of the text is the end mark of an earlier read of this section.
     char* writable = m_text.data() + (endMark - m_text.data());
-    const bool atTextEnd = *writable == '\0';
+    const bool atTextEnd = writable >= TextEnd();
     *writable = '\0';
     m_pos = atTextEnd ? writable : writable + 1;
     return start;

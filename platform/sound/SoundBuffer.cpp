@@ -67,6 +67,10 @@ bool SoundBuffer::play(bool looping)
 void SoundBuffer::stop()
 {
     m_playing.store(false, std::memory_order_release);
+    // A mix pass already under way would still move the position: let it end, so the
+    // position read after stop is where the buffer stays.
+    if (m_mixer)
+        m_mixer->waitForRunningMix();
 }
 
 uint32_t SoundBuffer::playPosition() const
@@ -111,6 +115,8 @@ bool SoundBuffer::setFrequency(uint32_t hz)
 
 void SoundBuffer::mixInto(float* stereo, uint32_t frames, uint32_t deviceRate)
 {
+    // Pairs with unlock(): the writer's samples are visible before we read them.
+    m_published.load(std::memory_order_acquire);
     if (!m_playing.load(std::memory_order_acquire) || m_frames == 0)
         return;
     const int volume = m_volume.load(std::memory_order_relaxed);

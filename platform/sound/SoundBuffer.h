@@ -34,8 +34,8 @@ public:
     // Gives the region [offset, offset + bytes) as one part, or two when it wraps
     // past the end. bytes 0 or above the size, or an offset outside, fail.
     bool lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2, uint32_t* bytes2);
-    // Nothing to hand back: the memory is the buffer's own. Kept for symmetry with lock.
-    bool unlock() { return true; }
+    // Publishes what the writer put into the locked regions to the mixer thread.
+    bool unlock() { m_published.fetch_add(1, std::memory_order_release); return true; }
 
     bool play(bool looping = true);
     void stop();
@@ -69,6 +69,7 @@ private:
     std::vector<uint8_t> m_data;
     uint32_t m_frames;
     std::atomic<uint64_t> m_position{0}; // frames, 32.32 fixed point
+    std::atomic<uint32_t> m_published{0};
     std::atomic<bool> m_playing{false};
     std::atomic<bool> m_looping{true};
     std::atomic<int> m_volume{0};

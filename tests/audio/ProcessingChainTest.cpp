@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -379,4 +380,98 @@ TEST_F(ProcessingChain, EffectSettingsAreCopiedUnderTheLockAndInitialisedAgain) 
     chain.ApplyEffectSettings(nullptr, &source);
     chain.ApplyEffectSettings(&plugin, nullptr);
     EXPECT_EQ(plugin.inits, 1);
+}
+
+// The setters that rebind filters or swap effects wait for a feeder pass in
+// progress; the ones that change single numbers do not.
+TEST_F(ProcessingChain, RebindingSettersWaitForTheFeederPass) {
+    CFilterDesign d = HandDesign(CFilterDesign::optLowPass, 1.0, 0, 0);
+    OpEffect effect(1, 0, nullptr, 'e');
+    CEffects* lent[] = {&effect};
+    SetupEqualizerBands();
+    struct Case { const char* name; std::function<void()> call; bool waits; } cases[] = {
+        {"SetEqualizer", [&] { chain.SetEqualizer(1, 10, &d, 0, &d, 0, &d); }, true},
+        {"SetKills", [&] { chain.SetKills(1, &d, 0, nullptr, 0, nullptr); }, true},
+        {"SetKillTreble", [&] { chain.SetKillTreble(1); }, true},
+        {"SetEffects", [&] { chain.SetEffects(1, lent); }, true},
+        {"EnableEqualizerBank", [&] { chain.EnableEqualizerBank(1); }, true},
+        {"SetGain", [&] { chain.SetGain(5); }, false},
+        {"SetBassGain", [&] { chain.SetBassGain(50); }, false},
+        {"SetStereoMode", [&] { chain.SetStereoMode(2); }, false},
+        {"EnableDsp", [&] { chain.EnableDsp(1); }, false},
+        {"SetBankGain", [&] { chain.SetBankGain(3, 20); }, false},
+    };
+    for (auto& c : cases) {
+        std::atomic<bool> done{false};
+        std::unique_lock<std::recursive_mutex> feeder(lock);
+        std::thread ui([&] {
+            c.call();
+            done = true;
+        });
+        if (c.waits) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_FALSE(done.load()) << c.name;
+        } else {
+            for (int i = 0; i < 2000 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_TRUE(done.load()) << c.name;
+        }
+        feeder.unlock();
+        ui.join();
+        EXPECT_TRUE(done.load()) << c.name;
+    }
+}
+
+// A feeder processing blocks while the user turns every knob: no block sees a
+// half-rebound filter or a freed bank (run under a thread sanitizer to see races).
+TEST_F(ProcessingChain, SettersRaceAFeederSafely) {
+    SetupEqualizerBands();
+    CFilterDesign kill, band;
+    kill.Set(0x1442, 2, 200, 0, 0, 0);
+    kill.Design();
+    band.Set(0x1482, 2, 200, 5000, 0, 0);
+    band.Design();
+    OpEffect effect(1, 0, nullptr, 'e');
+    CEffects* lent[] = {&effect};
+    chain.SetFormat(16, 2, 176400);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread feeder([&] {
+        std::vector<int16_t> pcm(2048);
+        while (!stop.load()) {
+            for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>((i * 977) % 20000 - 10000);
+            std::lock_guard<std::recursive_mutex> pass(lock);
+            if (chain.IsRunning()) chain.ProcessBlock(pcm.data(), static_cast<unsigned>(pcm.size() * 2));
+            ++blocks;
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        chain.SetGain(round % 7 - 3);
+        chain.SetEqualizer(1, round % 50, &band, -(round % 30), &band, 20, &band);
+        chain.SetBassGain(round % 90 - 45);
+        chain.SetKillBass(round % 3 == 0);
+        chain.SetKills(round % 2, &kill, 0, nullptr, round % 5 == 0, &kill);
+        chain.SetStereoMode(round % 5);
+        chain.SetEffects(round % 2, lent);
+        chain.EnableEqualizerBank(round % 4 < 2);
+        chain.SetBankGain(round % 20, round % 60 - 30);
+        chain.EnableDsp(round % 9 != 0);
+        if (round % 10 == 0) chain.SuspendDsp();
+        if (round % 10 == 5) chain.ResumeDsp();
+        chain.ApplyEffectSettings(&effect, &effect);
+    }
+    while (blocks.load() < 50) std::this_thread::yield();
+    stop = true;
+    feeder.join();
+
+    // Afterwards the chain is in a plain state and processes as set.
+    chain.EnableEqualizerBank(0);
+    chain.SetEffects(0, nullptr);
+    chain.SetKills(0, nullptr, 0, nullptr, 0, nullptr);
+    chain.SetEqualizer(1, 0, &band, 0, &band, 0, &band);
+    chain.SetStereoMode(0);
+    chain.EnableDsp(1);
+    chain.ResumeDsp();
+    chain.SetGain(0);
+    EXPECT_EQ(Process(chain, {1234, -4321}), (std::vector<int16_t>{1234, -4321}));
 }

@@ -159,3 +159,12 @@ TEST_F(StartupTest, HeldForwardButtonWaitsOneStepThenAcceleratesUntilPast30Secon
     period();
     EXPECT_EQ(frame->GetHoldStep(), 0);
 }
+
+TEST(MainFrame, RandomActionIndexStaysInTheSequence)
+{
+    EXPECT_EQ(CMainFrame::RandomActionIndex(0, 10), 0);
+    EXPECT_EQ(CMainFrame::RandomActionIndex(RAND_MAX, 10), 9);
+    EXPECT_EQ(CMainFrame::RandomActionIndex(RAND_MAX / 2, 11), 5);
+    EXPECT_EQ(CMainFrame::RandomActionIndex(RAND_MAX, 1), 0);
+    EXPECT_EQ(CMainFrame::RandomActionIndex(RAND_MAX, 0), 0);
+}

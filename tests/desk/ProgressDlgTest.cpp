@@ -26,6 +26,7 @@ TEST(ProgressDlg, DisablesItsOwnerCancelKeepsItOpenAndDestroyGivesInputBack)
     CProgressDlg dlg(IDS_APP_TITLE);
     ASSERT_EQ(dlg.Create(&owner), 1);
     EXPECT_FALSE(owner.isEnabled());
+    EXPECT_TRUE(dlg.GetCancelButton()->isEnabled()); // the window itself keeps its input
     EXPECT_EQ(dlg.windowTitle(), "Tavello PRO");
     EXPECT_EQ(dlg.GetPercentText(), " 0 %");
 

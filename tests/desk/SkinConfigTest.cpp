@@ -103,6 +103,13 @@ TEST(SkinConfig, ReadsMainItemsColoursTooltipsAndFonts)
     EXPECT_EQ(skin.GetFonts()[0].size, 12);
     EXPECT_EQ(skin.GetFonts()[1].style, 2);
     EXPECT_STREQ(skin.GetFonts()[2].face, "MS Sans Serif");
+
+    // Read again (a second frame): the texts ended in place stay readable.
+    skin.ReadMainSection();
+    EXPECT_STREQ(Main(skin, SKIN_MEDIABASE).tooltip, "list tip");
+    EXPECT_EQ(Main(skin, SKIN_SEQUENCER).font, 9);
+    EXPECT_EQ(skin.GetFontCount(), 3);
+    EXPECT_STREQ(skin.GetFonts()[1].face, "DejaVu Sans Mono");
 }
 
 TEST(SkinConfig, ItemLineWithoutTooltipClearsItAndMissingFontsLeaveNone)
