@@ -3,6 +3,7 @@
 
 #include "app/FileKinds.h"
 #include "audio/EndOfPlayEvent.h"
+#include "audio/MpegStream.h"
 #include "audio/OpticalDisc.h"
 #include "audio/PcmStream.h"
 #include "audio/PitchScaling.h"
@@ -87,8 +88,17 @@ bool CDeckEngine::MakeStream(const char* path, bool infoOnly)
         }
     }
     m_streamIsMp3 = IsMp3File(path);
-    // The MPEG stream and the framework-decoded stream come with their own
-    // readers; until then these names do not open.
+    if (m_streamIsMp3 && !m_useDirectShowForMp3) {
+        std::unique_ptr<CPcmStream> mpeg(new (std::nothrow) CMpegStream);
+        if (!mpeg)
+            return false;
+        if ((infoOnly ? mpeg->Open(path) : mpeg->OpenFile(path)) == 1) {
+            m_stream = std::move(mpeg);
+            return true;
+        }
+    }
+    // The framework-decoded stream comes with its own reader; until then other
+    // names do not open.
     return false;
 }
 

@@ -1,8 +1,9 @@
-# tavello_sources(<var> <folder>...): every .cpp below the folders, kept up to date on rebuild.
+# tavello_sources(<var> <folder>...): every source, header and resource file below the folders,
+# kept up to date on rebuild. Headers are listed so AUTOMOC always sees new Q_OBJECT classes.
 function(tavello_sources var)
   set(_all)
   foreach(dir ${ARGN})
-    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.qrc)
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h ${CMAKE_SOURCE_DIR}/${dir}/*.qrc)
     list(APPEND _all ${_found})
   endforeach()
   set(${var} ${_all} PARENT_SCOPE)

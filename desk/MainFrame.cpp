@@ -164,6 +164,8 @@ int CMainFrame::OnCreate()
     if (!m_pDoc)
         return -1;
     CAppSettings& s = m_pApp->m_settings;
+    // One read of the profile file for all the loaders below.
+    ProfileStore::Batch profileBatch(m_pApp->GetProfile());
     LoadGeneralSettings();
     LoadFrameSettings(m_pApp->GetProfile(), s);
     m_pApp->m_skin.CreateSkinFonts();
@@ -753,9 +755,9 @@ void CMainFrame::OnMediaEvent(std::uintptr_t wParam, CMedia* media)
     if (wParam == 0) {
         if (media->GetKind() == CMedia::kMusic) {
             media->Seek(media->GetCuePosition());
-            doc->RunStopAction(media, nullptr);
+            doc->RunStopAction(nullptr, media);
         } else if (media->GetOpenFlag() == 1 && media->ProcessEvents() == 1 && media->IsStopped()) {
-            doc->RunStopAction(media, nullptr);
+            doc->RunStopAction(nullptr, media);
         }
     }
     // Level and position reports (wParam not 0) are shown by the channel strips.
@@ -929,6 +931,7 @@ int CMainFrame::OnClose()
         return 0;
 
     ProfileStore& p = m_pApp->GetProfile();
+    ProfileStore::Batch batch(p);
     WriteProfileIntIfChanged(p, kSettings, "Actionview", IsSequencerShown() ? 1 : 0);
     WriteProfileIntIfChanged(p, kSettings, "Mediaview", GetMediaView() ? 1 : 0);
     WriteProfileIntIfChanged(p, kSettings, "Tableview", 1);
@@ -958,6 +961,7 @@ int CMainFrame::OnClose()
     WriteProfileIntIfChanged(p, kSettings, "Y", r.y());
     WriteProfileIntIfChanged(p, kSettings, "CX", r.width());
     WriteProfileIntIfChanged(p, kSettings, "CY", r.height());
+    batch.Commit();
     // The video windows close with their own code.
     return ShutDown();
 }
@@ -1001,3 +1005,7 @@ void CMainFrame::PostClose()
 {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
+
+void CMainFrame::ShowOutputVolume(int, int) {}
+void CMainFrame::ShowOutputEnabled(int, int) {}
+void CMainFrame::StartArmedRecordings() {}

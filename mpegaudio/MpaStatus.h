@@ -9,6 +9,7 @@ enum MpaStatus : int32_t {
     MpaErrNoMemory = -100,
     MpaErrBadParam = -102,       // null or out-of-range argument, malformed bytes
     MpaErrInternal = -103,       // wrong state, missing module, instance or method
+    MpaErrFrameSkipped = -104,   // a frame gave no samples and was passed over; decoding can go on
     MpaErrVersion = -106,        // table made for another interface version
     MpaErrOpen = -500,
     MpaErrPermission = -504,

@@ -51,6 +51,11 @@ void SoftwareMixer::detach(SoundBuffer* buffer)
         }
     }
     // A mix that began before the slot was emptied may still read the buffer: let it end.
+    waitForRunningMix();
+}
+
+void SoftwareMixer::waitForRunningMix() const
+{
     const uint64_t seen = m_mixing.load(std::memory_order_seq_cst);
     if (seen & 1) {
         while (m_mixing.load(std::memory_order_seq_cst) == seen)

@@ -5,7 +5,8 @@
 // Contract: mix() runs on the device's audio thread and never blocks, allocates
 // or takes a lock. createBuffer/detach and the volume and pan setters run on any
 // other thread; detach waits (at most one mix call) until the audio thread no
-// longer reads the buffer.
+// longer reads the buffer, and a buffer's stop waits the same way so its
+// position no longer moves once stop returns.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -47,6 +48,8 @@ public:
 private:
     friend class SoundBuffer;
     void detach(SoundBuffer* buffer);
+    // Returns once a mix() that is running now has ended (at most one mix call).
+    void waitForRunningMix() const;
     void mixBlock(int16_t* out, uint32_t frames);
 
     SoundFormat m_format;

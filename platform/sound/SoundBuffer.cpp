@@ -67,6 +67,10 @@ bool SoundBuffer::play(bool looping)
 void SoundBuffer::stop()
 {
     m_playing.store(false, std::memory_order_release);
+    // A mix pass already under way would still move the position: let it end, so the
+    // position read after stop is where the buffer stays.
+    if (m_mixer)
+        m_mixer->waitForRunningMix();
 }
 
 uint32_t SoundBuffer::playPosition() const

@@ -77,12 +77,29 @@ ProfileStore ProfileStore::ForMachine(const std::filesystem::path& root, std::st
     return ProfileStore(root / std::string(company) / FileName(application), std::filesystem::perms(0644));
 }
 
+IniDocument ProfileStore::LoadLocked() const
+{
+    if (m_batch)
+        return *m_batch;
+    const auto text = AtomicFile::ReadAll(m_file);
+    return text ? IniDocument::Parse(*text) : IniDocument();
+}
+
+bool ProfileStore::StoreLocked(const IniDocument& doc)
+{
+    if (m_batchDepth > 0) {
+        m_batch = doc;
+        m_batchChanged = true;
+        return true;
+    }
+    return AtomicFile::Replace(m_file, doc.ToText(), m_newFileMode);
+}
+
 int ProfileStore::GetProfileInt(std::string_view section, std::string_view key, int defaultValue) const
 {
     const auto value = [&]() -> std::optional<std::string> {
         std::lock_guard<std::mutex> guard(ProfileLock());
-        const auto text = AtomicFile::ReadAll(m_file);
-        return text ? IniDocument::Parse(*text).Get(section, key) : std::nullopt;
+        return LoadLocked().Get(section, key);
     }();
     if (!value)
         return defaultValue;
@@ -93,10 +110,8 @@ std::string ProfileStore::GetProfileString(std::string_view section, std::string
                                            std::string_view defaultValue) const
 {
     std::lock_guard<std::mutex> guard(ProfileLock());
-    const auto text = AtomicFile::ReadAll(m_file);
-    if (text)
-        if (auto value = IniDocument::Parse(*text).Get(section, key))
-            return *value;
+    if (auto value = LoadLocked().Get(section, key))
+        return *value;
     return std::string(defaultValue);
 }
 
@@ -108,34 +123,62 @@ bool ProfileStore::WriteProfileInt(std::string_view section, std::string_view ke
 bool ProfileStore::WriteProfileString(std::string_view section, std::string_view key, std::string_view value)
 {
     std::lock_guard<std::mutex> guard(ProfileLock());
-    const auto text = AtomicFile::ReadAll(m_file);
-    IniDocument doc = text ? IniDocument::Parse(*text) : IniDocument();
+    IniDocument doc = LoadLocked();
     doc.Set(section, key, value);
-    return AtomicFile::Replace(m_file, doc.ToText(), m_newFileMode);
+    return StoreLocked(doc);
 }
 
 bool ProfileStore::DeleteProfileKey(std::string_view section, std::string_view key)
 {
     std::lock_guard<std::mutex> guard(ProfileLock());
-    const auto text = AtomicFile::ReadAll(m_file);
-    if (!text)
-        return true;
-    IniDocument doc = IniDocument::Parse(*text);
+    IniDocument doc = LoadLocked();
     if (!doc.Remove(section, key))
         return true;
-    return AtomicFile::Replace(m_file, doc.ToText(), m_newFileMode);
+    return StoreLocked(doc);
 }
 
 bool ProfileStore::DeleteProfileSection(std::string_view section)
 {
     std::lock_guard<std::mutex> guard(ProfileLock());
-    const auto text = AtomicFile::ReadAll(m_file);
-    if (!text)
-        return true;
-    IniDocument doc = IniDocument::Parse(*text);
+    IniDocument doc = LoadLocked();
     if (!doc.RemoveSection(section))
         return true;
-    return AtomicFile::Replace(m_file, doc.ToText(), m_newFileMode);
+    return StoreLocked(doc);
+}
+
+ProfileStore::Batch::Batch(ProfileStore& store) : m_store(store)
+{
+    std::lock_guard<std::mutex> guard(ProfileLock());
+    if (m_store.m_batchDepth++ == 0) {
+        m_store.m_batch = m_store.LoadLocked();
+        m_store.m_batchChanged = false;
+    }
+}
+
+ProfileStore::Batch::~Batch()
+{
+    Commit();
+}
+
+bool ProfileStore::Batch::Commit()
+{
+    if (!m_open)
+        return true;
+    m_open = false;
+    return m_store.EndBatch();
+}
+
+bool ProfileStore::EndBatch()
+{
+    std::lock_guard<std::mutex> guard(ProfileLock());
+    if (--m_batchDepth > 0)
+        return true;
+    std::optional<IniDocument> doc = std::move(m_batch);
+    m_batch.reset();
+    if (!m_batchChanged || !doc)
+        return true;
+    m_batchChanged = false;
+    return AtomicFile::Replace(m_file, doc->ToText(), m_newFileMode);
 }
 
 bool ProfileStore::RemoveProfile()

@@ -10,9 +10,16 @@
 // The user's profile is $XDG_CONFIG_HOME/<company>/<application>.ini
 // ($XDG_CONFIG_HOME defaults to ~/.config); the machine-wide profile of the
 // installer lives under a folder it is given.
+//
+// Saving many keys at once (the settings at close, ~250 keys) opens a Batch:
+// while it is open, reads and writes use one copy in memory and the file is
+// rewritten once, when the batch ends.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/win/IniDocument.h"
 
 class ProfileStore {
 public:
@@ -47,7 +54,31 @@ public:
     // Removes the whole profile file (uninstall).
     bool RemoveProfile();
 
+    // Groups the writes made while it lives into one rewrite of the file. Batches
+    // nest; the outermost one writes. Commit() writes now and tells whether it worked.
+    class Batch {
+    public:
+        explicit Batch(ProfileStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        bool Commit();
+
+    private:
+        ProfileStore& m_store;
+        bool m_open = true;
+    };
+
 private:
+    // The document to read (the batch copy, or the file); call with the lock held.
+    IniDocument LoadLocked() const;
+    // Stores the document (into the batch copy, or the file); call with the lock held.
+    bool StoreLocked(const IniDocument& doc);
+    bool EndBatch();
+
     std::filesystem::path m_file;
     std::filesystem::perms m_newFileMode;
+    int m_batchDepth = 0;
+    std::optional<IniDocument> m_batch;
+    bool m_batchChanged = false;
 };

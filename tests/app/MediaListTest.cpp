@@ -13,6 +13,8 @@
 #include "audio/DeckEngine.h"
 #include "desk/DTableView.h"
 #include "desk/MainFrame.h"
+#include "views/DeckoraView.h"
+#include "platform/win/SystemClock.h"
 
 #include <cstdio>
 #include <fstream>
@@ -481,6 +483,83 @@ TEST_F(MediaListTest, AddingWhileTheMixPlaysQueuesThePlayAndArrangesWhatFollows)
     for (CAction* a : doc->m_pendingList)
         delete a;
     doc->m_pendingList.clear();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MediaListTest, HaltingTheLastRunningMediaFreezesTheMixClock)
+{
+    CMedia* a = Add(Wav("a.wav", 2000));
+    CMedia* b = Add(Wav("b.wav", 2000));
+    b->SetChannel(1);
+    ASSERT_EQ(doc->LoadMediaIntoChannel(a, 1), 1);
+    ASSERT_EQ(doc->LoadMediaIntoChannel(b, 1), 1);
+    a->Play();
+    b->Play();
+    doc->m_runningList.push_back(new CAction(CAction::kPlay, a));
+    doc->m_runningList.push_back(new CAction(CAction::kPlay, b));
+    doc->m_clockRunning = 1;
+    doc->m_clockBase = SystemClock::Milliseconds() - 7000;
+
+    // Another media still runs: the clock goes on.
+    doc->HaltMedia(a, 1);
+    EXPECT_EQ(a->IsPlaying(), 0);
+    EXPECT_EQ(doc->m_clockRunning, 1);
+    delete doc->m_runningList[0];
+    doc->m_runningList.erase(doc->m_runningList.begin());
+
+    // Without clock update nothing changes; with it the clock stops where it was.
+    doc->HaltMedia(b, 0);
+    EXPECT_EQ(doc->m_clockRunning, 1);
+    doc->HaltMedia(b, 1);
+    EXPECT_EQ(doc->m_clockRunning, 0);
+    EXPECT_GE(doc->m_frozenClock, 7000u);
+    EXPECT_LT(doc->m_frozenClock, 9000u);
+    for (CAction* e : doc->m_runningList)
+        delete e;
+    doc->m_runningList.clear();
+}
+
+} // namespace
+
+namespace {
+
+// A media list view that notes the hints it gets.
+class HintSpy : public CDeckoraView {
+public:
+    void OnUpdate(CDocumentView* sender, long hint, void* object) override
+    {
+        hints.push_back({sender, hint, object});
+    }
+    struct Hint {
+        CDocumentView* sender;
+        long hint;
+        void* object;
+    };
+    std::vector<Hint> hints;
+};
+
+TEST_F(MediaListTest, AnAddedMediaIsShownInTheListOnlyWhileTheMixerIsLocked)
+{
+    HintSpy list;
+    CMedia* m = Insert("x", 0);
+    app.m_settings.tmode = 1; // "Allow change in mixer" off: the list alone
+    doc->NotifyMediaAdded(nullptr, m);
+    ASSERT_EQ(list.hints.size(), 1u);
+    EXPECT_EQ(list.hints[0].hint, CDeckoraDoc::kHintMediaAdded);
+    EXPECT_EQ(list.hints[0].object, m);
+    doc->NotifyMediaAdded(&list, m); // never back to the sender
+    EXPECT_EQ(list.hints.size(), 1u);
+
+    app.m_settings.tmode = 0;
+    table->AssignStripMedia(m, 0);
+    doc->NotifyMediaAdded(nullptr, m);
+    EXPECT_EQ(list.hints.size(), 2u);
+    doc->NotifyMediaDeleted(nullptr, m);
+    EXPECT_EQ(list.hints.back().hint, CDeckoraDoc::kHintMediaDeleted);
+    EXPECT_EQ(table->GetStripMedia(0), nullptr);
 }
 
 } // namespace

@@ -311,3 +311,40 @@ TEST_F(MusicTest, UnloadStopsAndClosesAnOpenMedia)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MusicTest, SwitchingCardsKeepsPlayingOnTheNewCard)
+{
+    auto m = Make("s.wav", 3000);
+    EXPECT_EQ(m->SwitchOutput(&rig.card2), 1); // closed: nothing to move
+    EXPECT_EQ(m->SwitchOutput(nullptr), 0);
+    ASSERT_EQ(m->Open(&rig.card1, 0), 1);
+    m->Play();
+    Run(*m, 200);
+    ASSERT_EQ(m->SwitchOutput(&rig.card2), 1);
+    EXPECT_EQ(m->GetOutputCard(), &rig.card1); // the card of the opening
+    const auto heard = rig.PlayFed(*m->GetEngine(), uint32_t(FramesAt(50)), 2, &rig.card2);
+    EXPECT_NEAR(heard.front(), FramesAt(200), FramesAt(5));
+    EXPECT_EQ(rig.Play(100), std::vector<int>(100, -1));
+}
+
+TEST_F(MusicTest, EditedPointsMoveTheStoppedPositionWithTheStart)
+{
+    auto m = Make("pts.wav", 4000);
+    m->SetStart(1000);
+    ASSERT_EQ(m->Open(&rig.card1, 0), 1);
+    m->Seek(500); // 1500 in the file
+    EXPECT_EQ(m->GetAbsolutePosition(), 1500);
+    m->SetStart(1200);
+    m->SetEnd(3000);
+    m->ApplyPoints();
+    EXPECT_EQ(m->GetEngine()->GetStartMs(), 1200);
+    EXPECT_EQ(m->GetEngine()->GetEndMs(), 3000);
+    EXPECT_EQ(m->GetAbsolutePosition(), 1500); // the same place in the file
+    int cursor = -1;
+    EXPECT_EQ(m->GetTimeAndCursor(&cursor), 1500);
+    EXPECT_EQ(cursor, 0);
+}
+
+} // namespace

@@ -106,7 +106,7 @@ TEST_F(DeckEngineTest, OpenSizesTheFrameFromTheFileAndTheSettings)
 TEST_F(DeckEngineTest, OpenFailsCleanlyWithoutAStreamOrACard)
 {
     const std::string wav = rig.File("real.wav", 44100);
-    const std::string mp3 = rig.File("song.mp3", 44100); // no MPEG reader yet
+    const std::string mp3 = rig.File("song.mp3", 44100); // a WAV file: no MPEG frame decodes
     const std::string other = rig.File("song.ogg", 44100);
     struct Case {
         const char* what;

@@ -173,3 +173,42 @@ TEST(ProfileStore, MachineProfileSectionsCanBeRemoved)
     EXPECT_TRUE(machine.RemoveProfile());
     EXPECT_FALSE(fs::exists(machine.GetPath()));
 }
+
+TEST(ProfileStore, BatchWritesTheFileOnceWhenItEnds)
+{
+    TempDir dir;
+    const auto file = dir.path() / "p.ini";
+    ProfileStore store(file);
+    ASSERT_TRUE(store.WriteProfileInt("Settings", "KEEP", 1));
+    {
+        ProfileStore::Batch outer(store);
+        {
+            ProfileStore::Batch inner(store);
+            EXPECT_TRUE(store.WriteProfileInt("Settings", "A", 7));
+            EXPECT_TRUE(store.WriteProfileString("Settings", "B", "text"));
+            EXPECT_TRUE(store.DeleteProfileKey("Settings", "KEEP"));
+        }
+        // Reads inside the batch see its writes; the file does not yet.
+        EXPECT_EQ(store.GetProfileInt("Settings", "A", 0), 7);
+        EXPECT_EQ(store.GetProfileInt("Settings", "KEEP", -1), -1);
+        EXPECT_EQ(ProfileStore(file).GetProfileInt("Settings", "A", 0), 0);
+        EXPECT_EQ(ProfileStore(file).GetProfileInt("Settings", "KEEP", -1), 1);
+    }
+    ProfileStore reread(file);
+    EXPECT_EQ(reread.GetProfileInt("Settings", "A", 0), 7);
+    EXPECT_EQ(reread.GetProfileString("Settings", "B"), "text");
+    EXPECT_EQ(reread.GetProfileInt("Settings", "KEEP", -1), -1);
+}
+
+TEST(ProfileStore, BatchWithoutWritesLeavesTheFileAlone)
+{
+    TempDir dir;
+    const auto file = dir.path() / "p.ini";
+    {
+        ProfileStore store(file);
+        ProfileStore::Batch batch(store);
+        EXPECT_EQ(store.GetProfileInt("Settings", "A", 3), 3);
+        EXPECT_TRUE(batch.Commit());
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
