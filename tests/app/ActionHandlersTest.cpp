@@ -1,6 +1,7 @@
 #include "ActionEngineFixture.h"
 
 #include "app/Action.h"
+#include "app/ActionVoice.h"
 #include "app/DeckoraDoc.h"
 
 using namespace engine_test;
@@ -343,4 +344,38 @@ TEST_F(EngineTest, RowsAreSelectedOnlyWhileNotRecording)
     doc->m_recording = 0;
     doc->ActionTick(1);
     EXPECT_TRUE(Logged("select 3"));
+}
+
+TEST_F(EngineTest, PlayingSchedulesTheMediaVoiceAndStoppingSilencesIt)
+{
+    // The engine only lends the voice on; a stand-in address is enough here.
+    int standIn = 0;
+    auto* voice = reinterpret_cast<CSpeechVoice*>(&standIn);
+    m_app->m_pVoices[1] = voice;
+    Settings().voice = 1;
+    Settings().voices[1].start = 2000;
+    Settings().voices[1].pitch = 7;
+    TestMedia* media = AddMedia();
+    media->SetVoiceFlag(1);
+    media->SetVoiceNumber(1);
+    media->SetVoiceText("now playing &T");
+    doc->m_frozenClock = 1000;
+    doc->PlayMedia(media, doc->GetMixTime());
+    ASSERT_EQ(doc->m_pendingList.size(), 1u);
+    auto* spoken = dynamic_cast<CActionVoice*>(doc->m_pendingList.front());
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->GetType(), CAction::kVoice);
+    EXPECT_EQ(spoken->GetStart(), 3000);
+    EXPECT_EQ(spoken->GetMessage(), "now playing &T");
+    EXPECT_EQ(spoken->GetVoice(), 1);
+    EXPECT_EQ(spoken->GetPitch(), 7);
+    EXPECT_EQ(spoken->GetSpeechVoice(), voice);
+
+    doc->StopMedia(media, doc->GetMixTime());
+    EXPECT_EQ(spoken->GetSpeechVoice(), nullptr);
+    doc->m_clockRunning = 1;
+    for (int i = 0; i < 45; ++i)
+        Tick();
+    EXPECT_TRUE(doc->m_pendingList.empty());
+    m_app->m_pVoices[1] = nullptr;
 }
