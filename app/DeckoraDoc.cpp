@@ -112,12 +112,11 @@ void CDeckoraDoc::OnMixEnded()
 void CDeckoraDoc::SetMixLength(std::uint32_t ms)
 {
     m_shownMixLength = ms;
+    m_mixEnd = ms;
     if (m_pApp && m_pApp->m_pMainFrame)
         m_pApp->m_pMainFrame->ShowMixLength(ms);
 }
 
-void CDeckoraDoc::GoToSequenceAction(int) {}
-void CDeckoraDoc::MoveMixPosition(int) {}
 void CDeckoraDoc::SetupBeatFilters() {}
 
 void CDeckoraDoc::DeleteContents()
