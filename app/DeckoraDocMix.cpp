@@ -339,8 +339,12 @@ void CDeckoraDoc::MoveMixPosition(int deltaMs)
         CAction* again = offset < 0 ? SchedulePendingCopy(entry, entry->GetStart()) : nullptr;
         if (again)
             again->SetTypeWord(again->GetTypeWord() | CAction::kFromSequence);
+        // The entry goes with its media: a stale one would shadow the entry
+        // of the Play that starts it again.
+        m_runningList.remove(entry);
         StopMediaNow(media, 1);
         UnloadMedia(media);
+        delete entry;
     }
     if (delta < 0) {
         // Actions that were over by the old time but run at the new one.

@@ -188,6 +188,108 @@ TEST_F(MixControl, MovingInWholeFiftyMillisecondSteps)
     EXPECT_EQ(doc.m_frozenClock, 10000u);
 }
 
+TEST_F(MixControl, MovingWhilePlayingTakesTheSequencesMediaAlong)
+{
+    auto media = [&](std::uint32_t id) {
+        auto* m = new CMedia; // no player needed: positions and states only
+        m->SetMediaId(id);
+        m->SetEnd(100000);
+        doc.m_mediaList.push_back(m);
+        return m;
+    };
+    CMedia* a = media(1);
+    CMedia* b = media(2);
+    CMedia* c = media(3);
+    Add(CAction::kPlay, a, 0, 60000);
+    Add(CAction::kPlay, c, 10000, 20000);
+    Add(CAction::kPlay, b, 30000, 60000);
+    doc.UpdateMixLength();
+    doc.StartMix();
+    doc.RemovePendingActions(0);
+    // a and b play as the sequence started them; c is over.
+    for (CMedia* m : {a, b}) {
+        auto* entry = new CAction(CAction::kPlay | CAction::kFromSequence, m);
+        entry->SetStart(m == a ? 0 : 30000);
+        doc.m_runningList.push_back(entry);
+        m->Play();
+    }
+    clock.now += 40000;
+
+    doc.MoveMixPosition(5020);
+    EXPECT_EQ(doc.GetMixTime(), 45000u);
+    EXPECT_EQ(a->GetPositionField(), 45000);
+    EXPECT_EQ(b->GetPositionField(), 15000);
+    EXPECT_TRUE(doc.m_pendingList.empty());
+
+    // Back to 25 s: b has not started yet and waits for its start again; c,
+    // over by 45 s, sounds again at 25 s and is queued at its own start.
+    doc.MoveMixPosition(-20000);
+    EXPECT_EQ(doc.GetMixTime(), 25000u);
+    EXPECT_EQ(a->GetPositionField(), 25000);
+    EXPECT_EQ(b->IsPlaying(), 0);
+    ASSERT_EQ(doc.m_runningList.size(), 1u);
+    EXPECT_EQ(doc.m_runningList.front()->GetMedia(), a);
+    const std::vector<CAction*> pending = Pending();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0]->GetMedia(), c);
+    EXPECT_EQ(pending[0]->GetStart(), 10000);
+    EXPECT_EQ(pending[1]->GetMedia(), b);
+    EXPECT_EQ(pending[1]->GetStart(), 30000);
+    for (const CAction* p : pending)
+        EXPECT_TRUE(p->GetTypeWord() & CAction::kFromSequence);
+}
+
+TEST_F(MixControl, StopsEndTheSequenceTheLivePlayOrEverything)
+{
+    auto* seq = new CMedia;
+    auto* live = new CMedia;
+    doc.m_mediaList = {seq, live};
+    auto run = [&](CMedia* m, std::uint32_t bits) {
+        auto* entry = new CAction(CAction::kPlay | bits, m);
+        doc.m_runningList.push_back(entry);
+        m->Play();
+    };
+    auto pend = [&](CMedia* m, std::uint32_t bits) {
+        auto* action = new CAction(CAction::kVol | bits, m);
+        action->SetStart(90000);
+        doc.InsertPending(action);
+    };
+    run(seq, CAction::kFromSequence);
+    run(live, 0);
+    pend(seq, CAction::kFromSequence);
+    pend(live, 0);
+    doc.m_mixPlaying = 1;
+    doc.m_clockRunning = 1;
+
+    doc.PauseMix();
+    EXPECT_EQ(doc.m_paused, 1);
+    EXPECT_TRUE(seq->IsPaused());
+    EXPECT_TRUE(live->IsPaused());
+
+    // The sequence's part stops; the live media still runs the clock.
+    doc.StopSequence();
+    EXPECT_EQ(doc.m_mixPlaying, 0);
+    EXPECT_EQ(seq->IsPlaying(), 0);
+    EXPECT_EQ(live->IsPlaying(), 1);
+    ASSERT_EQ(doc.m_runningList.size(), 1u);
+    ASSERT_EQ(doc.m_pendingList.size(), 1u);
+    EXPECT_EQ(doc.m_pendingList.front()->GetMedia(), live);
+    EXPECT_EQ(doc.m_clockRunning, 1);
+
+    clock.now += 3000;
+    doc.StopLivePlay();
+    EXPECT_EQ(live->IsPlaying(), 0);
+    EXPECT_TRUE(doc.m_runningList.empty());
+    EXPECT_EQ(doc.m_clockRunning, 0);
+    EXPECT_EQ(doc.m_frozenClock, 0u);
+
+    // Everything: the pending live action goes too.
+    doc.m_recording = 1;
+    doc.StopMix();
+    EXPECT_TRUE(doc.m_pendingList.empty());
+    EXPECT_EQ(doc.m_recording, 0);
+}
+
 TEST_F(MixControl, SeekingBeyondTheEndIsRefusedAndWhilePlayingRequeues)
 {
     CMedia* a = AddMedia(1, 0);
