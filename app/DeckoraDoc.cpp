@@ -199,7 +199,7 @@ int CDeckoraDoc::OnOpenDocument(const std::string& path)
 
     DeleteContents();
     m_loadErrorShown = 0;
-    MediaPathResolver::SetBaseFolder(std::filesystem::path(path).parent_path().string());
+    MediaPathResolver::SetBaseFile(path);
     try {
         FileStream file;
         FileException error(FileException::None, 0, path);
@@ -250,7 +250,7 @@ int CDeckoraDoc::OnSaveDocument(const std::string& path)
     }
     m_pathName = path;
     m_modified = 0;
-    MediaPathResolver::SetBaseFolder(std::filesystem::path(path).parent_path().string());
+    MediaPathResolver::SetBaseFile(path);
     return 1;
 }
 

@@ -213,7 +213,6 @@ public:
     CMedia* m_lastRecordedMedia = nullptr;
     std::int32_t m_ticksPerSecond = 100;
 
-
     // Media-base file
     // The ".tvl" layout: tag "Sbqx2" (or the older "Sonarbeam", which has no id
     // and header texts), base id, header texts, media objects, the sequence's

@@ -329,7 +329,6 @@ void CDeckoraDoc::HaltMix()
     AnchorClock(m_frozenClock);
 }
 
-
 // ---- the tick ----------------------------------------------------------------------
 
 int CDeckoraDoc::RunHandler(CAction* action)

@@ -25,6 +25,13 @@ void MediaPathResolver::SetBaseFolder(const std::string& folder)
     g_baseFolder = folder;
 }
 
+void MediaPathResolver::SetBaseFile(const std::string& basePath)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(basePath), ec);
+    SetBaseFolder((ec ? std::filesystem::path(basePath) : absolute).parent_path().string());
+}
+
 std::string MediaPathResolver::GetBaseFolder()
 {
     std::lock_guard<std::mutex> lock(g_folderLock);

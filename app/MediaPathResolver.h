@@ -15,6 +15,8 @@ class MediaPathResolver {
 public:
     // The folder of the media base now open; empty when none.
     static void SetBaseFolder(const std::string& folder);
+    // The same from the base's own path (relative paths from the current folder).
+    static void SetBaseFile(const std::string& basePath);
     static std::string GetBaseFolder();
 
     // The path to open for a stored path, against the open base's folder.

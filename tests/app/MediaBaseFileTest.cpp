@@ -389,6 +389,14 @@ TEST(MediaPathResolver, WindowsPathsAreMappedOnlyWhenTheStoredPathIsMissing)
     EXPECT_EQ(MediaPathResolver::Resolve("C:\\x\\a.mp3"), (base / "a.mp3").string());
     MediaPathResolver::SetBaseFolder({});
     EXPECT_EQ(MediaPathResolver::Resolve("C:\\x\\a.mp3"), "C:\\x\\a.mp3");
+
+    // A base named by a relative path has its folder made absolute.
+    const fs::path before = fs::current_path();
+    fs::current_path(base);
+    MediaPathResolver::SetBaseFile("party.tvl");
+    fs::current_path(before);
+    EXPECT_TRUE(fs::equivalent(MediaPathResolver::Resolve("C:\\x\\a.mp3"), base / "a.mp3"));
+    MediaPathResolver::SetBaseFolder({});
 }
 
 TEST(MediaBaseFileSlots, ABaseCopiedWithItsMediaLoadsTheSlotsFromBesideIt)
