@@ -290,6 +290,35 @@ TEST_F(MixControl, StopsEndTheSequenceTheLivePlayOrEverything)
     EXPECT_EQ(doc.m_recording, 0);
 }
 
+TEST_F(MixControl, TheEndOfTheMixStopsItOrLoopsFromTheMixStart)
+{
+    auto* a = new CMedia;
+    doc.m_mediaList = {a};
+    Add(CAction::kVol, a, 0);
+    Add(CAction::kVol, a, 1000);
+    Add(CAction::kVol, a, 5000); // beyond the mix end: never queued when looping
+    for (int loop : {1, 0}) {
+        SCOPED_TRACE(loop);
+        doc.SetLoop(loop);
+        doc.SetMixLength(1000);
+        doc.m_frozenClock = 0;
+        doc.StartMix();
+        ASSERT_EQ(doc.m_pendingList.size(), loop ? 2u : 3u);
+        clock.now += 1500;
+        doc.ActionTick(0);
+        if (loop) {
+            EXPECT_EQ(doc.m_mixPlaying, 1);
+            EXPECT_EQ(doc.GetMixTime(), 0u);
+            EXPECT_EQ(doc.m_pendingList.size(), 2u);
+        } else {
+            EXPECT_EQ(doc.m_mixPlaying, 0);
+            EXPECT_TRUE(doc.m_pendingList.empty());
+            EXPECT_EQ(doc.m_clockRunning, 0);
+        }
+        doc.StopMix();
+    }
+}
+
 TEST_F(MixControl, SeekingBeyondTheEndIsRefusedAndWhilePlayingRequeues)
 {
     CMedia* a = AddMedia(1, 0);
