@@ -1,5 +1,7 @@
 #include "desk/MainFrame.h"
 
+#include "audio/DeckEngine.h"
+
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
@@ -607,6 +609,7 @@ void CMainFrame::LoadTimingSettings()
 {
     ::LoadTimingSettings(m_pApp->GetProfile(), m_pApp->m_settings);
     SetDefaultFrameLength(m_pApp->m_settings.dxBuffer);
+    CDeckEngine::SetDefaultTiming(m_pApp->m_settings.dxBuffer, m_pApp->m_settings.dxInterval);
 }
 
 void CMainFrame::LoadBeatFilterSettings()
