@@ -115,6 +115,7 @@ void CAction::CopyFrom(const CAction& other)
 {
     m_typeWord = other.m_typeWord;
     m_media = other.m_media;
+    m_card = other.m_card;
     std::memcpy(m_params, other.m_params, sizeof m_params);
     m_start = other.m_start;
     m_length = other.m_length;

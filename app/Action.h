@@ -8,6 +8,7 @@
 #include <string>
 
 class CMedia;
+class CSoundCard;
 
 // One timed event of the mix: a type, up to four typed parameters, a start and
 // a length on the mix clock, and the media it applies to (not owned).
@@ -104,6 +105,9 @@ public:
     int GetType() const { return static_cast<int>(m_typeWord & kTypeMask); }
     CMedia* GetMedia() const { return m_media; }
     void SetMedia(CMedia* media) { m_media = media; }
+    // The output a master fade acts on (those actions have no media); not owned.
+    CSoundCard* GetTargetCard() const { return m_card; }
+    void SetTargetCard(CSoundCard* card) { m_card = card; }
 
     // Raw parameters: integers, or the bits of a float for the float kinds.
     int32_t GetParam(int i) const { return static_cast<int32_t>(m_params[i]); }
@@ -167,6 +171,7 @@ public:
 
 private:
     CMedia* m_media = nullptr;
+    CSoundCard* m_card = nullptr;
     uint32_t m_typeWord = kPlay;
     uint32_t m_params[4] = {0, 0, 0, 0};
     int m_start = 0;

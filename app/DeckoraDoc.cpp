@@ -95,17 +95,7 @@ std::uint32_t CDeckoraDoc::GetMixTime() const
 {
     if (m_renderMode || !m_clockRunning)
         return m_frozenClock;
-    return SystemClock::Milliseconds() - m_clockBase;
-}
-
-int CDeckoraDoc::ActionTick(int /*mode*/)
-{
-    if (m_tickBusy.exchange(1))
-        return 1; // a tick asked for from inside a tick returns at once
-    ++m_ticksRun;
-    ++m_tickCounter;
-    m_tickBusy.store(0);
-    return 1;
+    return GetSystemTime() - m_clockBase;
 }
 
 void CDeckoraDoc::OnMixEnded()
@@ -124,14 +114,13 @@ void CDeckoraDoc::SetMixLength(std::uint32_t ms)
 
 void CDeckoraDoc::GoToSequenceAction(int) {}
 void CDeckoraDoc::MoveMixPosition(int) {}
-void CDeckoraDoc::RunStopAction(CMedia*, CAction*) {}
 void CDeckoraDoc::SetupBeatFilters() {}
 
 void CDeckoraDoc::DeleteContents()
 {
     m_clockRunning = 0;
     ClearAll();
-    m_clockBase = SystemClock::Milliseconds();
+    m_clockBase = GetSystemTime();
     m_tickCounter = 0;
     m_frozenClock = 0;
     m_mixEnd = 0;
@@ -140,9 +129,8 @@ void CDeckoraDoc::DeleteContents()
 
 void CDeckoraDoc::ClearAll()
 {
-    // Pending and running entries belong to the action engine, which empties them.
-    m_pendingList.clear();
-    m_runningList.clear();
+    RemovePendingActions(0);
+    StopRunningEntries(0, 0);
     DeleteAllMedia();
     m_sequence.RemoveAll();
     ClearChannelSlots();
@@ -179,7 +167,7 @@ int CDeckoraDoc::OnNewDocument()
     m_storedA = 1;
     m_unlocked = 1;
     m_headerTexts[4].clear();
-    m_clockBase = SystemClock::Milliseconds();
+    m_clockBase = GetSystemTime();
     m_tickCounter = 0;
     m_frozenClock = 0;
     m_mixEnd = 0;
@@ -223,7 +211,7 @@ int CDeckoraDoc::OnOpenDocument(const std::string& path)
     m_pathName = path;
 
     RefreshMixerView();
-    m_clockBase = SystemClock::Milliseconds();
+    m_clockBase = GetSystemTime();
     m_tickCounter = 0;
     m_frozenClock = 0;
     m_mixEnd = static_cast<std::uint32_t>(m_sequence.GetTotalLength());

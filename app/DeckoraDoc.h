@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -13,18 +14,22 @@ class Archive;
 class CAction;
 class CDeckoraApp;
 class CDocumentView;
+class CDTableView;
+struct CAppSettings;
 class CEffects;
 class CFade;
 struct CMediaFilter;
 class CMedia;
+class CMixClock;
+class CSoundCard;
 
 // The media-base document: the media list, the 16 channel slots, the mix
 // clock and mix fields, and the stored header values of a ".tvl" file. One
 // object for the whole run, emptied and refilled by New and Open. User-interface
 // thread only, except the tick-busy flag.
 //
-// The action engine (ActionTick and its lists) joins this class with its own
-// work; until then ActionTick counts its ticks and runs nothing.
+// The action engine and its handlers live in DeckoraDocActions.cpp and
+// DeckoraDocHandlers.cpp.
 class CDeckoraDoc : public CMixSequence::Owner {
 public:
     static constexpr int kChannelSlots = 16;
@@ -83,7 +88,6 @@ public:
     // Seams for the mix control; they do nothing until it lands.
     void GoToSequenceAction(int index);
     void MoveMixPosition(int deltaMs);
-    void RunStopAction(CMedia* media, CAction* action);
     void SetupBeatFilters();
 
     // Base id.
@@ -177,8 +181,8 @@ public:
     CMedia* m_channelSlots[kChannelSlots] = {};
     std::int32_t m_slotWord = 0;
     std::vector<CMedia*> m_mediaList;        // owned
-    std::vector<CAction*> m_pendingList;     // owned by the action engine
-    std::vector<CAction*> m_runningList;     // owned by the action engine
+    std::list<CAction*> m_pendingList;       // owned by the action engine
+    std::list<CAction*> m_runningList;       // owned by the action engine
     std::vector<CMedia*> m_waveEditorList;   // not owned
     std::atomic<int> m_tickBusy{0};
     int m_clockRunning = 0;
@@ -215,6 +219,150 @@ public:
 
     // Ticks run since start (the action engine's own work comes with it).
     long long m_ticksRun = 0;
+
+    // Action engine and handlers
+    // ---------------------------------------------------------------------
+    using Handler = int (CDeckoraDoc::*)(CAction* action, CMedia* media);
+    // Handler result bits.
+    static constexpr int kResultFree = 1;
+    static constexpr int kResultUnlink = 2;
+    static constexpr int kResultSelect = 4;
+    static constexpr int kResultEndTick = 8;
+    // Row and strip state codes.
+    static constexpr int kStatePlaying = 2;
+    static constexpr int kStateStopped = 3;
+    static constexpr int kStateFadingOut = 6;
+    static constexpr int kStatePaused = 11;
+    static constexpr int kStateUnloaded = 13;
+    static constexpr int kStateFrameLoop = 512;
+
+    // The clock's time source (the system time unless a test gives its own; not owned).
+    void SetMixClock(CMixClock* clock);
+    std::uint32_t GetSystemTime() const;
+    // clock base = system time - value, tick counter 0.
+    void AnchorClock(std::uint32_t value);
+    // frozen clock = current value, clock stopped.
+    void FreezeClock();
+
+    void PostAction(CAction* action, std::uint32_t time, int flags, int length);
+    void HaltMix();
+    void InsertPending(CAction* action);
+    CAction* AddPendingCopy(const CAction* action);
+    CAction* SchedulePendingCopy(const CAction* action, int start);
+    void RemovePendingActions(int mode);
+    void RemovePendingActionsOf(const CMedia* media);
+    void FinishPendingFades(const CMedia* media, std::int64_t time);
+    void StopPendingVoices(const CMedia* media, std::int64_t time);
+    CAction* FindRunningEntry(const CMedia* media) const;
+    CAction* TakeRunningEntry(const CMedia* media);
+    void StopUnsequencedEntries();
+    void StopRunningEntries(int unload, int mode);
+    // The tick's meter step: levels and play times of the running media.
+    void RefreshMeters();
+    // Runs the handler of the action's type; 0 for types without one.
+    int RunHandler(CAction* action);
+    static Handler GetHandler(int type);
+
+    // Mix control, defined with it; they do nothing until it lands.
+    void StopSequence();
+    void QueueSequenceFrom(std::uint32_t start);
+
+    // Posting operations: the user's operations turned into actions.
+    int PlayMedia(CMedia* media, std::uint32_t time);
+    int PlayFrame(CMedia* media, std::uint32_t time);
+    int PlayMediaWithFadeIn(CMedia* media, std::uint32_t time);
+    int StopMedia(CMedia* media, std::uint32_t time);
+    int StopMediaWithFadeOut(CMedia* media, std::uint32_t time);
+    void PauseMedia(CMedia* media, std::uint32_t time);
+    void CueMedia(CMedia* media, std::uint32_t time);
+    void CloseMedia(CMedia* media, std::uint32_t time);
+    void SetMediaVolume(CMedia* media, std::uint32_t time, int volume, int fromMixer, int skipSame);
+    void SetCrossFadeVolume(CMedia* media, std::uint32_t time, int volume);
+    void SetMediaPan(CMedia* media, std::uint32_t time, int balance, int fromMixer, int skipSame);
+    void SetMediaTone(CMedia* media, std::uint32_t time, int level, int type, int fromMixer, int skipSame);
+    void SetMediaGain(CMedia* media, std::uint32_t time, int dB, int fromMixer, int skipSame);
+    // The action's result: -1 when the output does not exist.
+    int SetMediaOutput(CMedia* media, std::uint32_t time, int output, int fromMixer);
+    void SetMediaPitch(CMedia* media, std::uint32_t time, double pitch, int fromMixer);
+    void BendMediaPitch(CMedia* media, std::uint32_t time, double bend, int fromMixer);
+    void MoveMedia(CMedia* media, std::uint32_t time, int delta);
+    void SeekMedia(CMedia* media, std::uint32_t time, int position);
+    void SetMediaFrameBeat(CMedia* media, std::uint32_t time, float beats);
+    void SetMediaEffect(CMedia* media, std::uint32_t time, int slot, int on, int fromMixer);
+    void SetMediaEffectVolume(CMedia* media, std::uint32_t time, int slot, int volume, int fromMixer);
+    void SetMediaControl(CMedia* media, std::uint32_t time, int control, int value, int fromMixer);
+    void ApplyFrameEffect(CMedia* media, std::uint32_t time);
+    void ScratchMedia(CMedia* media, std::uint32_t time, int delta);
+
+    // The handlers, one per action type.
+    int RunNoAction(CAction* action, CMedia* media);
+    int RunPlayAction(CAction* action, CMedia* media);
+    int RunStopAction(CAction* action, CMedia* media);
+    int RunCloseAction(CAction* action, CMedia* media);
+    int RunVolumeAction(CAction* action, CMedia* media);
+    int RunPanAction(CAction* action, CMedia* media);
+    int RunPauseAction(CAction* action, CMedia* media);
+    int RunEffectAction(CAction* action, CMedia* media);
+    int RunControlAction(CAction* action, CMedia* media);
+    int RunFrameEffectAction(CAction* action, CMedia* media);
+    int RunEndAction(CAction* action, CMedia* media);
+    int RunFadeOutStep(CAction* action, CMedia* media);
+    int RunVoiceAction(CAction* action, CMedia* media);
+    int RunMoveAction(CAction* action, CMedia* media);
+    int RunFrameAction(CAction* action, CMedia* media);
+    int RunBassAction(CAction* action, CMedia* media);
+    int RunMidAction(CAction* action, CMedia* media);
+    int RunTrebleAction(CAction* action, CMedia* media);
+    int RunOutputAction(CAction* action, CMedia* media);
+    int RunGainAction(CAction* action, CMedia* media);
+    int RunSeekAction(CAction* action, CMedia* media);
+    int RunFadeInStep(CAction* action, CMedia* media);
+    int RunPitchAction(CAction* action, CMedia* media);
+    int RunMasterFadeInAction(CAction* action, CMedia* media);
+    int RunMasterFadeOutAction(CAction* action, CMedia* media);
+    int RunPitchBendAction(CAction* action, CMedia* media);
+    int RunCrossFadeAction(CAction* action, CMedia* media);
+    int RunCueAction(CAction* action, CMedia* media);
+    int RunFrameBeatAction(CAction* action, CMedia* media);
+    int RunEffectVolumeAction(CAction* action, CMedia* media);
+
+    // Shared by the handlers.
+    int StopWithFade(CAction* action, CMedia* media, int updateClock);
+    int CloseMediaNow(CAction* action, CMedia* media, int updateClock);
+    void ScheduleFadeIn(const CAction* play, CMedia* media, std::uint32_t start, int elapsed);
+    void ScheduleVoice(const CAction* play, CMedia* media);
+    void ApplyOutputEffects(CMedia* media);
+
+    // Refreshes of the actions' meters.
+    int m_meterRefreshCount = 0;
+
+private:
+    const CAppSettings& EngineSettings() const;
+    int IsDue(const CAction* action) const;
+    std::list<CAction*>::iterator ErasePending(std::list<CAction*>::iterator it);
+    int WalkPending(std::int32_t clock);
+    void TickHousekeeping(std::int32_t clock);
+    int RecordAction(CAction* action, std::uint32_t time);
+    int PostAndRun(CAction& action, std::uint32_t time, Handler handler);
+    // Views, each untouched in render mode.
+    void ShowRowState(CMedia* media, int state);
+    void ShowStripState(CMedia* media, int state);
+    // The mixer table view when the action's strip is to be told, with the slot.
+    CDTableView* StripFor(const CAction* action, CMedia* media, int* slot);
+    CDTableView* StripOf(CMedia* media, int* slot);
+    void ShowStripVolume(CMedia* media);
+    void ApplyCleanupHorizon(CMedia* media);
+    void NoteLastPlay(CMedia* media, int wasPaused);
+    int IsFadingOut(const CMedia* media) const;
+    int SeekRecordedPosition(CMedia* media, int absolute);
+
+    CMixClock* m_pMixClock = nullptr;
+    // The pending walk of the running tick; erasing keeps it valid.
+    bool m_walking = false;
+    std::list<CAction*>::iterator m_walkNext;
+    CAction* m_walkCurrent = nullptr;
+    bool m_walkCurrentGone = false;
+    // ---------------------------------------------------------------------
 
 private:
     int m_modified = 0;

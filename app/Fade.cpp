@@ -68,6 +68,7 @@ void CFade::Setup(int period, int divider, int from, int to, int startTime)
     m_step = m_range / m_steps;
     m_current = m_direction == 0 ? from : to;
     m_first = 1;
+    m_finish = 0;
 }
 
 void CFade::SetupVolumeFade(int period, int divider, int startTime)
@@ -95,10 +96,10 @@ int CFade::StepVolume(CMedia* media, int now)
         return 0;
     const int64_t elapsed = static_cast<int64_t>(now) - m_startTime;
     const int before = m_tickCount++;
-    if (before % m_divider != 0)
+    if (before % m_divider != 0 && !m_finish)
         return 1;
 
-    if (elapsed >= m_length || m_length <= 0) {
+    if (m_finish || elapsed >= m_length || m_length <= 0) {
         m_current = m_direction == 0 ? m_to : m_from;
         media->SetVolume(m_current);
         return 0;
@@ -158,6 +159,8 @@ int CFade::StepTargetLevel(int* level, bool* levelSet)
 {
     *levelSet = false;
     ++m_tickCount;
+    if (m_finish)
+        return 0;
     if (m_tickCount % m_divider != 0)
         return 1;
     if (m_tickCount / m_divider > m_steps)
@@ -203,4 +206,5 @@ void CFade::CopyFrom(const CFade& from)
     m_divider = from.m_divider;
     m_steps = from.m_steps;
     m_first = from.m_first;
+    m_finish = from.m_finish;
 }

@@ -24,6 +24,9 @@ public:
     void Setup(int period, int divider, int from, int to, int startTime);
     void SetupVolumeFade(int period, int divider, int startTime);
     void Advance(int elapsedMs);
+    // The next step ends the ramp at its end level, whatever time it is.
+    void Finish() { m_finish = 1; }
+    int IsFinishing() const { return m_finish; }
     int StepVolume(CMedia* media, int now);
 
     // One tick of an output's master fade on the card's output volume.
@@ -77,4 +80,5 @@ private:
     int m_first = 0;
     int m_startTime = 0;
     int m_range = 0;
+    int m_finish = 0;
 };

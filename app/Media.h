@@ -195,6 +195,8 @@ public:
     void SetEnd(int ms) { m_endPoint = ms; }
     void SetPlayPosition(int ms);
     int MovePlayPosition(int delta);
+    // End point - start point, at least 0.
+    int GetRangeLength() const { return m_endPoint > m_startPoint ? m_endPoint - m_startPoint : 0; }
     void ClampPoints();
     int GetFileTime() const { return m_fileTime; }
     void SetFileTime(int t) { m_fileTime = t; }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+int CDTableView::s_pausedMeters = 0;
+
 CDTableView::CDTableView(QWidget* parent)
     : CDocumentView(parent)
 {
@@ -104,4 +106,25 @@ bool CDTableView::event(QEvent* e)
         }
     }
     return CDocumentView::event(e);
+}
+
+void CDTableView::SetStripVolume(int, int) {}
+void CDTableView::SetStripPan(int, int) {}
+void CDTableView::SetStripPosition(int, int) {}
+void CDTableView::SetStripBass(int, int) {}
+void CDTableView::SetStripMid(int, int) {}
+void CDTableView::SetStripTreble(int, int) {}
+void CDTableView::UpdateStripGain(int, int) {}
+void CDTableView::UpdateStripOutput(int, int) {}
+void CDTableView::SetStripEffect(int, int, int) {}
+void CDTableView::SetStripEffectVolume(int, int, int) {}
+void CDTableView::SetStripControl(int, int, int) {}
+void CDTableView::UpdateStripFrame(int) {}
+void CDTableView::UpdateStripPlayTime(int, int, int, int) {}
+void CDTableView::UpdateStripPlayTimeForMedia(int, int, int) {}
+void CDTableView::ShowCounterTime(std::uint32_t) {}
+
+int CDTableView::IsStripEffectOn(int)
+{
+    return 0;
 }

@@ -758,9 +758,9 @@ void CMainFrame::OnMediaEvent(std::uintptr_t wParam, CMedia* media)
     if (wParam == 0) {
         if (media->GetKind() == CMedia::kMusic) {
             media->Seek(media->GetCuePosition());
-            doc->RunStopAction(media, nullptr);
+            doc->RunStopAction(nullptr, media);
         } else if (media->GetOpenFlag() == 1 && media->ProcessEvents() == 1 && media->IsStopped()) {
-            doc->RunStopAction(media, nullptr);
+            doc->RunStopAction(nullptr, media);
         }
     }
     // Level and position reports (wParam not 0) are shown by the channel strips.
@@ -1008,3 +1008,7 @@ void CMainFrame::PostClose()
 {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
+
+void CMainFrame::ShowOutputVolume(int, int) {}
+void CMainFrame::ShowOutputEnabled(int, int) {}
+void CMainFrame::StartArmedRecordings() {}

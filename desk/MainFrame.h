@@ -133,6 +133,11 @@ public:
     void ShowMediaTotal();
     void ShowEventCount(int number, int total);
     void ShowRecordState(int state);
+    // The volume bar's main volume and on/off button of an output.
+    virtual void ShowOutputVolume(int output, int volume);
+    virtual void ShowOutputEnabled(int output, int on);
+    // Starts the volume bar's armed recording slots.
+    virtual void StartArmedRecordings();
     void ShowRecordText(const std::string& text);
     void SetStatusNote(std::uint32_t closeTime, const std::string& text);
     void SetStatusNoteAndFlag(const std::string& text);

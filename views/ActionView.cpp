@@ -15,3 +15,6 @@ CActionView::~CActionView()
     if (CDeckoraApp* app = CDeckoraApp::Get(); app && app->m_pActionView == this)
         app->m_pActionView = nullptr;
 }
+
+void CActionView::SelectItem(int) {}
+void CActionView::SetElapsedText(int, int) {}

@@ -8,4 +8,8 @@ class CActionView : public CDocumentView {
 public:
     explicit CActionView(QWidget* parent = nullptr);
     ~CActionView() override;
+
+    virtual void SelectItem(int row);
+    // The row's "Time past" column.
+    virtual void SetElapsedText(int row, int ms);
 };

@@ -28,3 +28,7 @@ void CDeckoraView::UpdateItemImage(CMedia*)
 void CDeckoraView::OnMediaState(int, int)
 {
 }
+
+void CDeckoraView::UpdateLastPlayCell(CMedia*)
+{
+}

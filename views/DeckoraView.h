@@ -15,8 +15,9 @@ public:
     void OnList();
     // The row icon of the media (its row is its list index) from its state.
     void UpdateItemImage(CMedia* media);
-    // Recomputes the icon of a row for a state code.
-    void OnMediaState(int state, int row);
+    // Recomputes the icon of a row for a state code (2, 3, 6, 11, 13, 512).
+    virtual void OnMediaState(int state, int row);
+    virtual void UpdateLastPlayCell(CMedia* media);
 
     // Set while rows are dragged (context menus wait for the drop).
     int m_dragging = 0;

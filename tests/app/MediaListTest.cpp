@@ -334,7 +334,7 @@ TEST_F(MediaListTest, PlayingToTheEndReachesTheMainFrame)
     CMainFrame frame;
     CEndOfPlayEvent::Post(&frame, 0, rig.window.media);
     QCoreApplication::sendPostedEvents(&frame);
-    EXPECT_EQ(media->GetPositionField(), 100);
+    EXPECT_EQ(media->GetPosition(), 100) << media->GetPositionField();
 
     // A media taken off the list meanwhile is left alone.
     doc->RemoveMedia(media);
@@ -473,7 +473,7 @@ TEST_F(MediaListTest, AddingWhileTheMixPlaysQueuesThePlayAndArrangesWhatFollows)
     // The follower moves by the length less MIXDUREE (no fade): 6000 + 4000.
     EXPECT_EQ(doc->m_sequence.GetAt(1)->GetStart(), 10000);
     ASSERT_EQ(doc->m_pendingList.size(), 1u);
-    const CAction* queued = doc->m_pendingList[0];
+    const CAction* queued = doc->m_pendingList.front();
     EXPECT_EQ(queued->GetType(), CAction::kPlay);
     EXPECT_EQ(queued->GetMedia(), media);
     EXPECT_EQ(queued->GetStart(), 2000);
@@ -507,7 +507,7 @@ TEST_F(MediaListTest, HaltingTheLastRunningMediaFreezesTheMixClock)
     doc->HaltMedia(a, 1);
     EXPECT_EQ(a->IsPlaying(), 0);
     EXPECT_EQ(doc->m_clockRunning, 1);
-    delete doc->m_runningList[0];
+    delete doc->m_runningList.front();
     doc->m_runningList.erase(doc->m_runningList.begin());
 
     // Without clock update nothing changes; with it the clock stops where it was.
