@@ -412,7 +412,7 @@ void CDeckoraDoc::TickHousekeeping(std::int32_t clock)
             media->NotifyLevel();
     const CAppSettings& settings = EngineSettings();
     if (m_tickCounter % 2 == 0 && !(settings.tmode & 2) && m_pApp && m_pApp->m_pTableView)
-        m_pApp->m_pTableView->ShowCounterTime(static_cast<std::uint32_t>(GetMixTime()));
+        m_pApp->m_pTableView->ShowCounterTime(static_cast<std::uint32_t>(clock));
     const int every = std::max(1, m_ticksPerSecond / 50);
     if (m_tickCounter % every == 0)
         RefreshMeters();

@@ -436,8 +436,12 @@ int CDeckoraDoc::RunFadeOutStep(CAction* action, CMedia* media)
     if (media->GetAbsolutePosition() < media->GetEndPos()) {
         if (fade.IsFirst())
             ShowRowState(media, kStateFadingOut);
-        if (media->IsStopped() && !m_renderMode)
+        if (media->IsStopped() && !m_renderMode) {
+            // Stopped by someone else: the fade leaves the media's own level as it found it.
+            media->SetVolume(action->GetFadeStartLevel());
+            ShowStripVolume(media);
             return 3;
+        }
         if (fade.StepVolume(media, static_cast<int>(GetMixTime()))) {
             ShowStripVolume(media);
             return 0;
@@ -577,8 +581,12 @@ int CDeckoraDoc::RunSeekAction(CAction* action, CMedia* media)
 
 int CDeckoraDoc::RunFadeInStep(CAction* action, CMedia* media)
 {
-    if (!media->IsPlaying() && !m_renderMode)
+    if (!media->IsPlaying() && !m_renderMode) {
+        // Cut short: the media keeps the level the fade was heading for, not a step on the way.
+        media->SetVolume(action->GetFade().GetTo());
+        ShowStripVolume(media);
         return 3;
+    }
     if (action->GetFade().StepVolume(media, static_cast<int>(GetMixTime()))) {
         ShowStripVolume(media);
         return 0;

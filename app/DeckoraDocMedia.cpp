@@ -191,27 +191,15 @@ void CDeckoraDoc::RemoveMediaAt(int index)
     CMedia* media = m_mediaList[static_cast<size_t>(index)];
     if (media) {
         // Its pending actions go first: none may run on a media about to be freed.
-        for (auto it = m_pendingList.begin(); it != m_pendingList.end();) {
-            if ((*it)->GetMedia() == media) {
-                delete *it;
-                it = m_pendingList.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        // The walk-safe removal keeps a tick that is running over the list valid.
+        RemovePendingActionsOf(media);
         if (m_sequence.RemoveMediaActions(media) > 0 && m_sequence.IsOwnSequence())
             SetModifiedFlag();
         if (media->IsPlaying())
             HaltMedia(media, 1);
         CloseMediaFile(media);
-        for (auto it = m_runningList.begin(); it != m_runningList.end();) {
-            if ((*it)->GetMedia() == media) {
-                delete *it;
-                it = m_runningList.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        while (CAction* entry = TakeRunningEntry(media))
+            delete entry;
         // Every slot that holds it is emptied: the caller frees the media next.
         for (CMedia*& slot : m_channelSlots)
             if (slot == media)
@@ -459,18 +447,8 @@ int CDeckoraDoc::LoadMediaIntoChannel(CMedia* media, int updateViews)
     if (old == media)
         return 1;
     m_channelSlots[slot] = media;
-    if (old && old->GetKind() == CMedia::kMusic) {
-        // The music that held the slot stops and lets its deck go.
-        for (auto it = m_runningList.begin(); it != m_runningList.end();) {
-            if ((*it)->GetMedia() == old) {
-                delete *it;
-                it = m_runningList.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        UnloadMedia(old);
-    }
+    if (old && old->GetKind() == CMedia::kMusic)
+        CloseMediaNow(nullptr, old, 0); // the music that held the slot stops and lets its deck go
     if (!m_renderMode && m_pApp && m_pApp->m_pTableView) {
         if (updateViews)
             m_pApp->m_pTableView->AssignStripMedia(media, slot);

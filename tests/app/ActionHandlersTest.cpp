@@ -143,6 +143,7 @@ TEST_F(EngineTest, AFadeOutRunsAsFadeStepsThenStopsAndRestoresTheVolume)
 TEST_F(EngineTest, ASecondStopDuringTheFadeStopsAtOnce)
 {
     TestMedia* media = AddMedia();
+    media->SetVolume(-120);
     media->GetFadeOut().SetEnabled(1);
     media->GetFadeOut().SetLength(2000);
     doc->PlayMedia(media, 0);
@@ -156,6 +157,8 @@ TEST_F(EngineTest, ASecondStopDuringTheFadeStopsAtOnce)
     Tick();
     EXPECT_TRUE(doc->m_pendingList.empty());
     EXPECT_TRUE(doc->m_runningList.empty());
+    // The level from before the fade, not the one it was cut at.
+    EXPECT_EQ(media->GetVolume(), -120);
 }
 
 TEST_F(EngineTest, AFadeInRampsFromQuietToFullAndEndsPlaying)
@@ -208,12 +211,17 @@ TEST_F(EngineTest, StoppingEndsAPendingFadeIn)
     media->GetFadeIn().SetEnabled(1);
     media->GetFadeIn().SetLength(10000);
     doc->PlayMedia(media, 0);
+    for (int i = 0; i < 10; ++i)
+        Tick();
+    ASSERT_LT(media->GetVolume(), -100);
     doc->StopMedia(media, doc->GetMixTime());
     Tick();
     EXPECT_TRUE(media->IsStopped());
     Tick();
     EXPECT_TRUE(doc->m_pendingList.empty());
     EXPECT_TRUE(doc->m_runningList.empty());
+    // Not left somewhere on the ramp for its next play.
+    EXPECT_EQ(media->GetVolume(), 0);
 }
 
 TEST_F(EngineTest, PauseHaltsAndCueStopsAndSeeks)
