@@ -25,10 +25,12 @@ constexpr int kSkipBackMargin = 5000;
 // The absolute position among a Play action's parameters.
 constexpr int kPlayPositionParam = 2;
 
-// How much faster than real time a media plays at its pitch.
+// How much faster than real time a media plays at its pitch (a pitch of
+// -100 % or below would stand still: taken as normal speed).
 double SpeedOf(const CMedia* media)
 {
-    return 1.0 + media->GetPitch() / 100.0;
+    const double speed = 1.0 + media->GetPitch() / 100.0;
+    return speed > 0.0 ? speed : 1.0;
 }
 
 bool IsMasterFade(const CAction* action)
