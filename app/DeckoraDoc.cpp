@@ -3,6 +3,7 @@
 #include "app/DeckoraApp.h"
 #include "app/DocumentView.h"
 #include "app/FileNames.h"
+#include "app/MediaPathResolver.h"
 #include "app/Media.h"
 #include "app/MessageBox.h"
 #include "desk/DTableView.h"
@@ -11,6 +12,8 @@
 #include "platform/afx/ArchiveException.h"
 #include "platform/afx/FileException.h"
 #include "platform/afx/FileStream.h"
+#include "platform/afx/MemoryStream.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/SystemClock.h"
 #include "res/StringTable.h"
 #include "views/ActionView.h"
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 CDeckoraDoc::CDeckoraDoc()
 {
@@ -108,12 +112,11 @@ void CDeckoraDoc::OnMixEnded()
 void CDeckoraDoc::SetMixLength(std::uint32_t ms)
 {
     m_shownMixLength = ms;
+    m_mixEnd = ms;
     if (m_pApp && m_pApp->m_pMainFrame)
         m_pApp->m_pMainFrame->ShowMixLength(ms);
 }
 
-void CDeckoraDoc::GoToSequenceAction(int) {}
-void CDeckoraDoc::MoveMixPosition(int) {}
 void CDeckoraDoc::SetupBeatFilters() {}
 
 void CDeckoraDoc::DeleteContents()
@@ -195,6 +198,8 @@ int CDeckoraDoc::OnOpenDocument(const std::string& path)
         return 0;
 
     DeleteContents();
+    m_loadErrorShown = 0;
+    MediaPathResolver::SetBaseFile(path);
     try {
         FileStream file;
         FileException error(FileException::None, 0, path);
@@ -228,37 +233,33 @@ int CDeckoraDoc::OnOpenDocument(const std::string& path)
 int CDeckoraDoc::OnSaveDocument(const std::string& path)
 {
     try {
-        FileStream file;
-        FileException error(FileException::None, 0, path);
-        // Written beside the base first, so a failed save leaves the old file intact.
-        const std::string temporary = path + ".saving";
-        if (!file.Open(temporary, FileStream::ModeWrite | FileStream::ModeCreate, &error))
-            throw error;
-        {
-            Archive ar(file, Archive::Storing);
-            Serialize(ar);
-            ar.Close();
-        }
-        file.Close();
-        if (std::rename(temporary.c_str(), path.c_str()) != 0)
-            throw FileException(FileException::AccessDenied, errno, path);
+        MemoryStream memory;
+        Archive ar(memory, Archive::Storing);
+        Serialize(ar);
+        ar.Close();
+        // The whole base goes to a temporary file beside the old one, which it
+        // replaces only once complete: a failed save never costs the old file.
+        const auto& data = memory.Data();
+        using std::filesystem::perms;
+        if (!AtomicFile::Replace(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                                 perms::owner_read | perms::owner_write | perms::group_read | perms::others_read))
+            throw FileException(FileException::FromErrno(errno, path));
     } catch (const std::exception& e) {
-        std::remove((path + ".saving").c_str());
         ReportSaveLoadException(path, e, 1);
         return 0;
     }
     m_pathName = path;
     m_modified = 0;
+    MediaPathResolver::SetBaseFile(path);
     return 1;
-}
-
-void CDeckoraDoc::Serialize(Archive& ar)
-{
-    throw ArchiveException(ArchiveException::Generic, ar.IsLoading() ? "load" : "store");
 }
 
 void CDeckoraDoc::ReportSaveLoadException(const std::string& path, const std::exception& error, int saving)
 {
+    if (m_loadErrorShown) {
+        m_loadErrorShown = 0; // the reader has told the user already
+        return;
+    }
     std::string text;
     if (dynamic_cast<const ArchiveException*>(&error))
         text = saving ? "Failed to save document." : "Unexpected file format.";

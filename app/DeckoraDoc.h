@@ -49,9 +49,7 @@ public:
     int OnNewDocument();
     int OnOpenDocument(const std::string& path);
     int OnSaveDocument(const std::string& path);
-    // Reads or writes the ".tvl" file. The media-base file format comes with its
-    // own reader and writer; until then every use fails with an archive error,
-    // so no base is ever written half-stored.
+    // Reads or writes the ".tvl" file (see the media-base file block below).
     virtual void Serialize(Archive& ar);
     // Shows the error of a failed open or save.
     void ReportSaveLoadException(const std::string& path, const std::exception& error, int saving);
@@ -85,9 +83,6 @@ public:
     // without a time asked for it. Called by the mix control.
     void OnMixEnded();
     void SetMixLength(std::uint32_t ms);
-    // Seams for the mix control; they do nothing until it lands.
-    void GoToSequenceAction(int index);
-    void MoveMixPosition(int deltaMs);
     void SetupBeatFilters();
 
     // Base id.
@@ -172,6 +167,7 @@ public:
         kHintClearChannel = 28,
         kHintSlotsChanged = 30,
         kHintEffectsChanged = 31,
+        kHintSequenceCleared = 35,
     };
     // The message the mixer table view gets when a slot was filled (WM_USER+24).
     static constexpr int kMsgSlotFilled = 1024 + 24;
@@ -216,6 +212,69 @@ public:
     std::uint32_t m_lastRecordedTime = 0;
     CMedia* m_lastRecordedMedia = nullptr;
     std::int32_t m_ticksPerSecond = 100;
+
+    // Media-base file
+    // The ".tvl" layout: tag "Sbqx2" (or the older "Sonarbeam", which has no id
+    // and header texts), base id, header texts, media objects, the sequence's
+    // action section, the mix fields and the channel slots. Reading fills an
+    // emptied document; a bad tag, a truncated or damaged file throws and the
+    // open leaves the document empty.
+    static constexpr const char* kBaseTag = "Sbqx2";
+    static constexpr const char* kOldBaseTag = "Sonarbeam";
+    void ReadBase(Archive& ar);
+    void WriteBase(Archive& ar);
+    void WriteBaseHeader(Archive& ar);
+    void WriteBaseTail(Archive& ar);
+    // A reduced base for an auto-starting CD: only the media the sequence uses,
+    // in order of first use (collected into list), their paths stored by mode:
+    // 0 the file name, 1 without the drive ("D:"), else as they are. 1, or 0
+    // for an empty sequence (nothing written); a loading archive: 1, nothing done.
+    int SaveForAutorun(Archive& ar, std::vector<CMedia*>& list, int mode);
+    // Loads a slot's media of an opened base onto its output, finds its
+    // attack and tempo.
+    void LoadSlotMedia(CMedia* media);
+    // 0 keeps the slots of an opened base from loading their media onto the
+    // outputs (tests); the slots are still filled.
+    int m_loadSlotsOnOpen = 1;
+    // Set when the reader has shown its own message for a refused file.
+    int m_loadErrorShown = 0;
+
+    // Mix control
+    // The transport of the mix sequence. Times are mix-clock milliseconds.
+    void StartMix();
+    // Pauses the media of the pending actions.
+    void PauseMix();
+    // Everything stops and unloads; talk-over volumes come back.
+    void StopMix();
+    // End of the mix: what was queued from the sequence stops (also the tick's).
+    void StopSequence();
+    // Stops what plays outside the sequence.
+    void StopLivePlay();
+    void StopAllChannels();
+    void ToggleSequenceRecording();
+    // While recording and the mix not playing: the clock runs from the frozen
+    // clock as if the mix played; 1, else 0.
+    int StartRecordingClock();
+    void ClearSequence();
+    // Copies of the sequence's actions from the time into the pending list,
+    // with the Plays still sounding then joined at their offset.
+    void QueueSequenceFrom(std::uint32_t start);
+    CAction* FindPlayingEntry() const;
+    // 0 beyond the mix end.
+    int SeekMix(std::uint32_t time);
+    void SetMixPosition(std::uint32_t time);
+    void GoToSequenceAction(int index);
+    // count > 0 forward, else back (0 the track sounding, -1 the one before).
+    void SkipTracks(int count);
+    // In whole 50 ms steps toward 0; nothing within -50..50.
+    void MoveMixPosition(int deltaMs);
+    void UpdateTimeDisplay();
+    void UpdateMixLength();
+    // Talk-over: every output fades down by TKATTDB, then back to where it was.
+    void ToggleMasterFade();
+    int RestoreMasterVolumes();
+    // Drops the media whose wave editor has closed from the wave-editor list.
+    void PruneWaveEditorList();
 
     // Ticks run since start (the action engine's own work comes with it).
     long long m_ticksRun = 0;
@@ -262,10 +321,6 @@ public:
     // Runs the handler of the action's type; 0 for types without one.
     int RunHandler(CAction* action);
     static Handler GetHandler(int type);
-
-    // Mix control, defined with it; they do nothing until it lands.
-    void StopSequence();
-    void QueueSequenceFrom(std::uint32_t start);
 
     // Posting operations: the user's operations turned into actions.
     int PlayMedia(CMedia* media, std::uint32_t time);
@@ -365,6 +420,11 @@ private:
     // ---------------------------------------------------------------------
 
 private:
+    // Mix control: the clock stops at 0 once nothing runs.
+    void StopIdleClock();
+    // Master fades still pending are dropped (freed).
+    void RemovePendingMasterFades();
+
     int m_modified = 0;
     std::string m_pathName;
 };

@@ -329,9 +329,6 @@ void CDeckoraDoc::HaltMix()
     AnchorClock(m_frozenClock);
 }
 
-void CDeckoraDoc::StopSequence() {}
-void CDeckoraDoc::QueueSequenceFrom(std::uint32_t) {}
-
 // ---- the tick ----------------------------------------------------------------------
 
 int CDeckoraDoc::RunHandler(CAction* action)
@@ -406,6 +403,8 @@ void CDeckoraDoc::TickHousekeeping(std::int32_t clock)
             AnchorClock(m_mixStart);
             m_frozenClock = m_mixStart;
             m_mixPlaying = 1;
+        } else {
+            OnMixEnded();
         }
     }
     for (CMedia* media : m_waveEditorList)

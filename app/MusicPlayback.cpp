@@ -3,6 +3,7 @@
 #include "app/Music.h"
 
 #include "app/FileNames.h"
+#include "app/MediaPathResolver.h"
 #include "app/MediaFunctions.h"
 #include "app/Settings.h"
 #include "audio/DeckEngine.h"
@@ -116,7 +117,7 @@ int CMusic::Open(void* output, int)
         e.Seek(m_position);
     e.m_options = m_fullBufferMode ? 15 : 13;
 
-    if (e.Open(m_path.c_str(), card, static_cast<CMedia*>(this)) != 1) {
+    if (e.Open(MediaPathResolver::Resolve(m_path).c_str(), card, static_cast<CMedia*>(this)) != 1) {
         DeleteEngine();
         m_openFlag = 2;
         return 0;

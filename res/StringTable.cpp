@@ -13,6 +13,7 @@ struct StringEntry {
 // Keep in ascending id order: lookup is a binary search.
 constexpr StringEntry kStrings[] = {
     {IDR_MAINFRAME, "Tavello Pro\n\nTavel\ntavello files (*.tvl) \n.tvl\nTavello.Document\nTavello Document"},
+    {IDS_BAD_FILE_FORMAT, "Bad file format"},
     {IDS_RESTART_NEEDED, "You have to restart Tavello for the program takes care of changes."},
     {IDS_VOICE_MESSAGE, "The song is &t from author &a "},
     {IDS_MIX_COMMANDS, "Mix Commands"},

@@ -6,6 +6,7 @@
 
 enum StringId : int {
     IDR_MAINFRAME = 100,              // document template string
+    IDS_BAD_FILE_FORMAT = 30446,
     IDS_RESTART_NEEDED = 30464,
     IDS_VOICE_MESSAGE = 30465,
     IDS_MIX_COMMANDS = 30470,

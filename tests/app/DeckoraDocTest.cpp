@@ -4,6 +4,7 @@
 #include "app/Media.h"
 #include "app/MessageBox.h"
 #include "platform/afx/Archive.h"
+#include "platform/afx/ArchiveException.h"
 #include "platform/afx/MemoryStream.h"
 #include "support/TempDir.h"
 
@@ -101,9 +102,16 @@ TEST(DeckoraDoc, AFailedSaveLeavesTheOldFileIntact)
     TempDir dir;
     const std::string path = dir.file("base.tvl");
     std::ofstream(path) << "old content";
-    CDeckoraDoc doc;
+    // A writer that fails half-way through the base.
+    struct FailingDoc : CDeckoraDoc {
+        void Serialize(Archive& ar) override
+        {
+            ar << std::string("partial");
+            throw ArchiveException(ArchiveException::Generic, "memory");
+        }
+    } doc;
     doc.SetModifiedFlag();
-    EXPECT_EQ(doc.OnSaveDocument(path), 0); // the file format is not written yet
+    EXPECT_EQ(doc.OnSaveDocument(path), 0);
     EXPECT_EQ(doc.IsModified(), 1);
     std::ifstream in(path);
     std::string text;
