@@ -22,6 +22,7 @@
 #include "audio/EndOfPlayEvent.h"
 #include "platform/win/WindowMessage.h"
 #include "res/StringTable.h"
+#include "app/Action.h"
 #include "views/ActionView.h"
 #include "views/DeckoraView.h"
 
@@ -888,9 +889,62 @@ void CMainFrame::GoToRandomAction()
         doc->GoToSequenceAction(RandomActionIndex(std::rand(), doc->m_sequence.GetSize()));
 }
 
-void CMainFrame::OnMixCommand(int)
+void CMainFrame::OnMixCommand(int command)
 {
-    // The mix transport comes with the mix control.
+    CDeckoraDoc* doc = m_pApp ? m_pApp->m_pDoc : nullptr;
+    if (!doc)
+        return;
+    switch (command) {
+    case 8049: // Play mix
+        if (!doc->IsMixPlaying()) {
+            doc->StartMix();
+            ShowRecordState(0);
+        }
+        break;
+    case 8050:
+        doc->StopLivePlay();
+        break;
+    case 8051:
+        StopMixCommand();
+        break;
+    case 8052:
+        doc->PauseMix();
+        break;
+    case 8055:
+        doc->SkipTracks(1);
+        break;
+    case 8056:
+        doc->SkipTracks(-1);
+        break;
+    case 8057:
+        doc->ToggleSequenceRecording();
+        ShowRecordState(doc->m_recording ? 1 : 0);
+        break;
+    case 8058:
+        doc->ClearSequence();
+        break;
+    case 8059:
+        if (CAction* entry = doc->FindPlayingEntry(); entry && m_pApp->m_pActionView)
+            m_pApp->m_pActionView->SelectItem(entry->GetRow());
+        break;
+    case 8060: // Reset
+        doc->StopMix();
+        doc->UpdateAllViews(nullptr, 12);
+        ResetMixTimeText();
+        break;
+    default: // 8053 and 8054 are repeated by the timer while their button is held
+        break;
+    }
+}
+
+void CMainFrame::StopMixCommand()
+{
+    CDeckoraDoc* doc = m_pApp ? m_pApp->m_pDoc : nullptr;
+    if (!doc)
+        return;
+    doc->StopSequence();
+    doc->UpdateAllViews(nullptr, 13);
+    ResetMixTimeText();
 }
 
 // ---- close ----------------------------------------------------------------

@@ -156,8 +156,10 @@ public:
     void GoToRandomAction();
     // The action index for a random draw in 0..RAND_MAX among count actions.
     static int RandomActionIndex(int draw, int count);
-    // The mix transport; it acts once the mix control exists.
+    // The mix transport, commands 8049..8060.
     void OnMixCommand(int command);
+    // Stops the mix sequence and shows the clock at zero (command 8051).
+    void StopMixCommand();
 
     // Close: asks to save a modified base (Save, Discard, Cancel); 0 when the user cancels.
     int SaveModified();

@@ -168,3 +168,26 @@ TEST(MainFrame, RandomActionIndexStaysInTheSequence)
     EXPECT_EQ(CMainFrame::RandomActionIndex(RAND_MAX, 1), 0);
     EXPECT_EQ(CMainFrame::RandomActionIndex(RAND_MAX, 0), 0);
 }
+
+TEST_F(StartupTest, MixTransportRecordsResetsAndStops)
+{
+    ASSERT_EQ(Start(), 1);
+    CMainFrame* frame = Frame();
+    CDeckoraDoc* doc = m_app->m_pDoc;
+
+    frame->OnMixCommand(8057);
+    EXPECT_EQ(doc->m_recording, 1);
+    EXPECT_EQ(frame->GetPaneText(5), QStringLiteral("R E C O R D"));
+    frame->OnMixCommand(8057);
+    EXPECT_EQ(doc->m_recording, 0);
+
+    frame->ShowMixTime(65400);
+    frame->OnMixCommand(8060);
+    EXPECT_EQ(frame->GetPaneText(1), QStringLiteral("00:00.0"));
+    EXPECT_FALSE(doc->IsMixPlaying());
+
+    frame->ShowMixTime(1200);
+    frame->OnMixCommand(8051);
+    EXPECT_EQ(frame->GetPaneText(1), QStringLiteral("00:00.0"));
+    EXPECT_FALSE(doc->IsMixPlaying());
+}
