@@ -89,6 +89,86 @@ std::string Describe(const std::vector<Stretch>& runs)
     return text;
 }
 
+// A stereo 16-bit sine tone of `ms` milliseconds.
+void WriteToneWav(const std::string& path, int ms, double hz, int amplitude)
+{
+    std::vector<uint8_t> b;
+    const uint32_t frames = uint32_t(FramesAt(ms));
+    const uint32_t data = frames * 4;
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    deckrig::Put32(b, 36 + data);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    deckrig::Put32(b, 16);
+    deckrig::Put16(b, 1);
+    deckrig::Put16(b, 2);
+    deckrig::Put32(b, kRate);
+    deckrig::Put32(b, kRate * 4);
+    deckrig::Put16(b, 4);
+    deckrig::Put16(b, 16);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    deckrig::Put32(b, data);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const auto v = uint16_t(int16_t(std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * i / kRate))));
+        deckrig::Put16(b, v);
+        deckrig::Put16(b, v);
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(b.data(), 1, b.size(), f);
+    std::fclose(f);
+}
+
+// A sounding stretch of a recording (left channel), in frames.
+struct Sound {
+    size_t begin;
+    size_t end;
+};
+
+// The stretches where the left channel sounds, split at silences of 20 ms or more.
+std::vector<Sound> Sounds(const std::vector<int16_t>& pcm)
+{
+    std::vector<Sound> sounds;
+    const size_t frames = pcm.size() / 2;
+    size_t quiet = 0;
+    for (size_t i = 0; i < frames; ++i) {
+        if (std::abs(pcm[2 * i]) <= 64) {
+            ++quiet;
+            continue;
+        }
+        if (sounds.empty() || quiet >= size_t(FramesAt(20)))
+            sounds.push_back({i, i + 1});
+        else
+            sounds.back().end = i + 1;
+        quiet = 0;
+    }
+    return sounds;
+}
+
+double Rms(const std::vector<int16_t>& pcm, Sound s)
+{
+    double sum = 0;
+    for (size_t i = s.begin; i < s.end; ++i)
+        sum += double(pcm[2 * i]) * pcm[2 * i];
+    return std::sqrt(sum / double(std::max<size_t>(1, s.end - s.begin)));
+}
+
+// Upward zero crossings per second of the left channel.
+double Frequency(const std::vector<int16_t>& pcm, Sound s)
+{
+    int crossings = 0;
+    for (size_t i = s.begin + 1; i < s.end; ++i)
+        if (pcm[2 * (i - 1)] < 0 && pcm[2 * i] >= 0)
+            ++crossings;
+    return crossings * double(kRate) / double(std::max<size_t>(1, s.end - s.begin));
+}
+
+std::string Describe(const std::vector<Sound>& sounds)
+{
+    std::string text;
+    for (const Sound& s : sounds)
+        text += "[" + std::to_string(s.begin) + ".." + std::to_string(s.end) + ") ";
+    return text;
+}
+
 class MainRoadTest : public StartupTest {
 protected:
     void SetUp() override
@@ -123,6 +203,27 @@ protected:
         m_answers = {IDNO};
         Stop();
         return ReadRecording(m_recordings.file("card1.wav"));
+    }
+
+    // An MP3 made from a 2 s, 440 Hz tone with the system's encoder; empty without one.
+    std::string MakeToneMp3()
+    {
+        const std::string wav = m_files.file("tone.wav");
+        const std::string mp3 = m_files.file("tone.mp3");
+        WriteToneWav(wav, 2000, 440.0, 12000);
+        const std::string command = "lame --quiet -b 192 '" + wav + "' '" + mp3 + "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0)
+            return {};
+        return mp3;
+    }
+
+    // Adds the file to the media list and loads it on its channel.
+    CMedia* AddAndLoad(const std::string& path)
+    {
+        CMedia* media = nullptr;
+        if (m_app->m_pDoc->AddMediaFile(path, -1, &media, nullptr) != 1 || !media)
+            return nullptr;
+        return m_app->m_pDoc->LoadMediaIntoChannel(media, 1) == 1 ? media : nullptr;
     }
 
     TempDir m_files;
@@ -195,6 +296,68 @@ TEST_F(MainRoadTest, WavAddedLoadedPlayedPausedSeekedAndEndedThroughTheFrame)
     EXPECT_GT(runs[1].last, runs[1].first + FramesAt(200)) << Describe(runs);
     EXPECT_EQ(runs[2].first, FramesAt(2000)) << Describe(runs);
     EXPECT_EQ(runs[2].last, frames - 1) << Describe(runs);
+}
+
+TEST_F(MainRoadTest, Mp3PlaysAndStopsThenASecondStartReadsTheSettingsAndPlaysItToTheEnd)
+{
+    const std::string mp3 = MakeToneMp3();
+    if (mp3.empty())
+        GTEST_SKIP() << "no MP3 encoder";
+
+    ASSERT_EQ(Start(), 1);
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    CMedia* media = AddAndLoad(mp3);
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->GetKind(), CMedia::kMusic);
+    EXPECT_NEAR(media->GetLength(), 2000, 60); // the encoder pads a little
+
+    ASSERT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return media->IsPlaying() != 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= 700; }, 10000));
+    ASSERT_EQ(doc->StopMedia(media, doc->GetMixTime()), 1);
+    EXPECT_TRUE(media->IsStopped());
+    EXPECT_EQ(doc->GetRunningCount(), 0);
+    const int stoppedAt = media->GetAbsolutePosition();
+    Pump(200);
+
+    // Settings changed in this run come back in the next.
+    m_app->m_settings.dxBuffer = 300;
+    m_app->m_settings.dxInterval = 20;
+    m_app->m_settings.channelCount = 6;
+    std::vector<int16_t> pcm = CloseAndReadCard1();
+    EXPECT_TRUE(m_messages.size() == 1 && m_messages[0].rfind("Save changes", 0) == 0);
+
+    std::vector<Sound> sounds = Sounds(pcm);
+    ASSERT_EQ(sounds.size(), 1u) << Describe(sounds);
+    // The tone up to the stop and no further (the encoder lowers its level by
+    // about 3 % and delays it by 25 ms, which the stop then cuts).
+    const size_t heard = sounds[0].end - sounds[0].begin;
+    EXPECT_NEAR(double(heard), FramesAt(stoppedAt), FramesAt(60)) << stoppedAt;
+    EXPECT_NEAR(Rms(pcm, sounds[0]), 12000 / std::sqrt(2.0), 12000 * 0.05);
+    EXPECT_NEAR(Frequency(pcm, sounds[0]), 440.0, 3.0);
+
+    // The second start.
+    m_messages.clear();
+    ASSERT_EQ(Start(), 1);
+    EXPECT_EQ(m_app->m_settings.dxBuffer, 300);
+    EXPECT_EQ(m_app->m_settings.dxInterval, 20);
+    EXPECT_EQ(m_app->m_settings.channelCount, 6);
+    EXPECT_EQ(m_app->m_pDoc->GetChannelCount(), 6);
+    doc = m_app->m_pDoc;
+    EXPECT_EQ(doc->GetMediaCount(), 0);
+    media = AddAndLoad(mp3);
+    ASSERT_NE(media, nullptr);
+    ASSERT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return media->IsPlaying() != 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetRunningCount() == 0; }, 15000));
+    EXPECT_TRUE(media->IsStopped());
+
+    pcm = CloseAndReadCard1();
+    sounds = Sounds(pcm);
+    ASSERT_EQ(sounds.size(), 1u) << Describe(sounds);
+    EXPECT_NEAR(double(sounds[0].end - sounds[0].begin), FramesAt(2000), FramesAt(60));
+    EXPECT_NEAR(Rms(pcm, sounds[0]), 12000 / std::sqrt(2.0), 12000 * 0.05);
+    EXPECT_NEAR(Frequency(pcm, sounds[0]), 440.0, 3.0);
 }
 
 } // namespace
