@@ -298,7 +298,7 @@ TEST_F(MainRoadTest, WavAddedLoadedPlayedPausedSeekedAndEndedThroughTheFrame)
     EXPECT_EQ(runs[2].last, frames - 1) << Describe(runs);
 }
 
-TEST_F(MainRoadTest, Mp3PlaysAndStopsThenASecondStartReadsTheSettingsAndPlaysItToTheEnd)
+TEST_F(MainRoadTest, Mp3PlaysChangesVolumeAndStopsThenASecondStartReadsTheSettingsAndPlaysItToTheEnd)
 {
     const std::string mp3 = MakeToneMp3();
     if (mp3.empty())
@@ -313,7 +313,11 @@ TEST_F(MainRoadTest, Mp3PlaysAndStopsThenASecondStartReadsTheSettingsAndPlaysItT
 
     ASSERT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 1);
     ASSERT_TRUE(PumpUntil([&] { return media->IsPlaying() != 0; }, 5000));
-    ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= 700; }, 10000));
+    // A volume change (tenths of dB) on the way reaches the sound at once.
+    ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= 300; }, 10000));
+    doc->SetMediaVolume(media, doc->GetMixTime(), -60, 0, 0);
+    EXPECT_EQ(media->GetVolume(), -60);
+    ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= 800; }, 10000));
     ASSERT_EQ(doc->StopMedia(media, doc->GetMixTime()), 1);
     EXPECT_TRUE(media->IsStopped());
     EXPECT_EQ(doc->GetRunningCount(), 0);
@@ -333,7 +337,10 @@ TEST_F(MainRoadTest, Mp3PlaysAndStopsThenASecondStartReadsTheSettingsAndPlaysItT
     // about 3 % and delays it by 25 ms, which the stop then cuts).
     const size_t heard = sounds[0].end - sounds[0].begin;
     EXPECT_NEAR(double(heard), FramesAt(stoppedAt), FramesAt(60)) << stoppedAt;
-    EXPECT_NEAR(Rms(pcm, sounds[0]), 12000 / std::sqrt(2.0), 12000 * 0.05);
+    const Sound before{sounds[0].begin + size_t(FramesAt(50)), sounds[0].begin + size_t(FramesAt(200))};
+    const Sound after{sounds[0].end - size_t(FramesAt(250)), sounds[0].end - size_t(FramesAt(50))};
+    EXPECT_NEAR(Rms(pcm, before), 12000 / std::sqrt(2.0), 12000 * 0.05);
+    EXPECT_NEAR(Rms(pcm, after) / Rms(pcm, before), std::pow(10.0, -6.0 / 20), 0.02);
     EXPECT_NEAR(Frequency(pcm, sounds[0]), 440.0, 3.0);
 
     // The second start.
