@@ -10,6 +10,7 @@
 #include "app/Media.h"
 #include "app/Music.h"
 #include "app/Settings.h"
+#include "desk/DTableView.h"
 #include "audio/WaveStream.h"
 
 #include <QElapsedTimer>
@@ -252,6 +253,8 @@ TEST_F(MainRoadTest, WavAddedLoadedPlayedPausedSeekedAndEndedThroughTheFrame)
     const int slot = doc->FindChannelOfMedia(media);
     ASSERT_GE(slot, 0);
     EXPECT_EQ(doc->GetChannelMedia(slot), media);
+    ASSERT_NE(m_app->m_pTableView, nullptr);
+    EXPECT_EQ(m_app->m_pTableView->GetStripMedia(slot), media);
     EXPECT_TRUE(media->IsStopped());
 
     // Play: the timer's tick runs the Play action.
@@ -365,6 +368,54 @@ TEST_F(MainRoadTest, Mp3PlaysChangesVolumeAndStopsThenASecondStartReadsTheSettin
     EXPECT_NEAR(double(sounds[0].end - sounds[0].begin), FramesAt(2000), FramesAt(60));
     EXPECT_NEAR(Rms(pcm, sounds[0]), 12000 / std::sqrt(2.0), 12000 * 0.05);
     EXPECT_NEAR(Frequency(pcm, sounds[0]), 440.0, 3.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainRoadTest, ClosingWhileAMediaPlaysAsksAndYesSilencesTheCard)
+{
+    ASSERT_EQ(Start(), 1);
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    const std::string first = m_files.file("first.wav");
+    const std::string second = m_files.file("second.wav");
+    WriteToneWav(first, 4000, 440.0, 8000);
+    WriteToneWav(second, 300, 440.0, 8000);
+    CMedia* a = AddAndLoad(first);
+    CMedia* b = AddAndLoad(second);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(doc->FindChannelOfMedia(a), doc->FindChannelOfMedia(b));
+
+    ASSERT_EQ(doc->PlayMedia(a, doc->GetMixTime()), 1);
+    ASSERT_EQ(doc->PlayMedia(b, doc->GetMixTime()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return a->IsPlaying() && b->IsPlaying(); }, 5000));
+    EXPECT_EQ(doc->GetRunningCount(), 2);
+    // The short one ends on its own; the long one plays on.
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetRunningCount() == 1; }, 10000));
+    EXPECT_TRUE(b->IsStopped());
+
+    // Closing asks while a media plays (the mix clock runs); yes closes and
+    // silences the card.
+    ASSERT_TRUE(a->IsPlaying());
+    EXPECT_EQ(doc->m_clockRunning, 1);
+    m_answers = {IDNO, IDYES}; // do not save the base; exit
+    CMainFrame* frame = Frame();
+    frame->close();
+    EXPECT_FALSE(frame->isVisible());
+    ASSERT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages[0].rfind("Save changes", 0), 0u);
+    EXPECT_EQ(m_messages[1], "a media is playing, are you sure you want to exit ?");
+    EXPECT_EQ(m_app->m_pDoc, nullptr);
+    Stop();
+    EXPECT_EQ(m_exitCode, 0);
+
+    const std::vector<int16_t> pcm = ReadRecording(m_recordings.file("card1.wav"));
+    const std::vector<Sound> sounds = Sounds(pcm);
+    ASSERT_EQ(sounds.size(), 1u) << Describe(sounds);
+    EXPECT_GT(sounds[0].end - sounds[0].begin, size_t(FramesAt(300)));
+    EXPECT_LT(sounds[0].end - sounds[0].begin, size_t(FramesAt(3500))) << "cut by the close";
 }
 
 } // namespace
