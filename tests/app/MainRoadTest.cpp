@@ -383,15 +383,18 @@ TEST_F(MainRoadTest, ClosingWhileAMediaPlaysAsksAndYesSilencesTheCard)
     WriteToneWav(first, 4000, 440.0, 8000);
     WriteToneWav(second, 300, 440.0, 8000);
     CMedia* a = AddAndLoad(first);
-    CMedia* b = AddAndLoad(second);
     ASSERT_NE(a, nullptr);
+    // The second is only listed: playing it loads it on a channel of its own.
+    CMedia* b = nullptr;
+    ASSERT_EQ(doc->AddMediaFile(second, -1, &b, nullptr), 1);
     ASSERT_NE(b, nullptr);
-    EXPECT_NE(doc->FindChannelOfMedia(a), doc->FindChannelOfMedia(b));
 
     ASSERT_EQ(doc->PlayMedia(a, doc->GetMixTime()), 1);
     ASSERT_EQ(doc->PlayMedia(b, doc->GetMixTime()), 1);
     ASSERT_TRUE(PumpUntil([&] { return a->IsPlaying() && b->IsPlaying(); }, 5000));
     EXPECT_EQ(doc->GetRunningCount(), 2);
+    EXPECT_GE(doc->FindChannelOfMedia(b), 0);
+    EXPECT_NE(doc->FindChannelOfMedia(a), doc->FindChannelOfMedia(b));
     // The short one ends on its own; the long one plays on.
     ASSERT_TRUE(PumpUntil([&] { return doc->GetRunningCount() == 1; }, 10000));
     EXPECT_TRUE(b->IsStopped());
