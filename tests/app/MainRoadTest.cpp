@@ -357,8 +357,15 @@ TEST_F(MainRoadTest, Mp3PlaysChangesVolumeAndStopsThenASecondStartReadsTheSettin
     EXPECT_EQ(doc->GetMediaCount(), 0);
     media = AddAndLoad(mp3);
     ASSERT_NE(media, nullptr);
-    ASSERT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 1);
+    // Posted for later: the frame's timer runs it when it is due.
+    const long long ticks = doc->m_ticksRun;
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_EQ(doc->PlayMedia(media, doc->GetMixTime() + 400), 1);
+    EXPECT_FALSE(media->IsPlaying());
     ASSERT_TRUE(PumpUntil([&] { return media->IsPlaying() != 0; }, 5000));
+    EXPECT_GE(waited.elapsed(), 350);
+    EXPECT_GE(doc->m_ticksRun - ticks, 2);
     ASSERT_TRUE(PumpUntil([&] { return doc->GetRunningCount() == 0; }, 15000));
     EXPECT_TRUE(media->IsStopped());
 
