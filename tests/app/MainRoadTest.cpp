@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -426,6 +427,34 @@ TEST_F(MainRoadTest, ClosingWhileAMediaPlaysAsksAndYesSilencesTheCard)
     ASSERT_EQ(sounds.size(), 1u) << Describe(sounds);
     EXPECT_GT(sounds[0].end - sounds[0].begin, size_t(FramesAt(300)));
     EXPECT_LT(sounds[0].end - sounds[0].begin, size_t(FramesAt(3500))) << "cut by the close";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainRoadTest, AFileGoneSinceItWasListedIsNotPlayedAndTheCardStaysSilent)
+{
+    ASSERT_EQ(Start(), 1);
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    const std::string path = m_files.file("gone.wav");
+    WriteToneWav(path, 1000, 440.0, 8000);
+    CMedia* media = nullptr;
+    ASSERT_EQ(doc->AddMediaFile(path, -1, &media, nullptr), 1);
+    ASSERT_NE(media, nullptr);
+    std::filesystem::remove(path);
+
+    EXPECT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 0);
+    Pump(300);
+    EXPECT_FALSE(media->IsPlaying());
+    EXPECT_EQ(media->GetOpenFlag(), 2); // the last open failed
+    EXPECT_EQ(doc->GetRunningCount(), 0);
+    EXPECT_EQ(doc->m_clockRunning, 0);
+    EXPECT_EQ(doc->GetMediaCount(), 1); // still listed
+
+    const std::vector<int16_t> pcm = CloseAndReadCard1();
+    ASSERT_GE(pcm.size(), size_t(FramesAt(200)) * 2); // the card ran, silent
+    EXPECT_TRUE(Sounds(pcm).empty());
 }
 
 } // namespace
