@@ -458,3 +458,52 @@ TEST_F(MainRoadTest, AFileGoneSinceItWasListedIsNotPlayedAndTheCardStaysSilent)
 }
 
 } // namespace
+
+namespace {
+
+// Files at other rates and in mono, made with the system's sox and lame, are played
+// on the 44.1 kHz card at their own pitch and length.
+TEST_F(MainRoadTest, OtherRatesAndMonoKeepTheirPitchAndLengthOnTheCard)
+{
+    struct Format {
+        const char* name;
+        int rate;
+        int channels;
+    };
+    const Format formats[] = {{"s48.wav", 48000, 2}, {"m22.wav", 22050, 1}, {"m32.mp3", 32000, 1}};
+    std::vector<std::string> paths;
+    for (const Format& f : formats) {
+        const std::string path = m_files.file(f.name);
+        const bool mp3 = path.ends_with(".mp3");
+        const std::string wav = mp3 ? path + ".wav" : path;
+        std::string command = "sox -n -r " + std::to_string(f.rate) + " -c " + std::to_string(f.channels) + " -b 16 '" +
+                              wav + "' synth 1.0 sine 1000 vol 0.3 2>/dev/null";
+        if (mp3)
+            command += " && lame --quiet -b 128 '" + wav + "' '" + path + "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0)
+            GTEST_SKIP() << "sox cannot make " << f.name;
+        paths.push_back(path);
+    }
+
+    ASSERT_EQ(Start(), 1);
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    for (const std::string& path : paths) {
+        CMedia* media = AddAndLoad(path);
+        ASSERT_NE(media, nullptr) << path;
+        ASSERT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 1) << path;
+        ASSERT_TRUE(PumpUntil([&] { return media->IsPlaying() != 0; }, 5000)) << path;
+        ASSERT_TRUE(PumpUntil([&] { return doc->GetRunningCount() == 0; }, 15000)) << path;
+        Pump(100); // a gap between them
+    }
+    const std::vector<int16_t> pcm = CloseAndReadCard1();
+    const std::vector<Sound> sounds = Sounds(pcm);
+    ASSERT_EQ(sounds.size(), paths.size()) << Describe(sounds);
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        EXPECT_NEAR(double(sounds[i].end - sounds[i].begin), kRate, FramesAt(60)); // MP3 frames pad a little
+        EXPECT_NEAR(Frequency(pcm, sounds[i]), 1000.0, 5.0);
+        EXPECT_NEAR(Rms(pcm, sounds[i]), 0.3 * 32767 / std::sqrt(2.0), 0.3 * 32767 * 0.05);
+    }
+}
+
+} // namespace
