@@ -507,3 +507,27 @@ TEST_F(MainRoadTest, OtherRatesAndMonoKeepTheirPitchAndLengthOnTheCard)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainRoadTest, APitchPostedBeforePlayRaisesTheToneAndShortensThePlay)
+{
+    const std::string path = m_files.file("pitch.wav");
+    WriteToneWav(path, 1000, 1000.0, 8000);
+    ASSERT_EQ(Start(), 1);
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    CMedia* media = AddAndLoad(path);
+    ASSERT_NE(media, nullptr);
+    doc->SetMediaPitch(media, doc->GetMixTime(), 10.0, 0);
+    ASSERT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return media->IsPlaying() != 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetRunningCount() == 0; }, 15000));
+
+    const std::vector<int16_t> pcm = CloseAndReadCard1();
+    const std::vector<Sound> sounds = Sounds(pcm);
+    ASSERT_EQ(sounds.size(), 1u) << Describe(sounds);
+    EXPECT_NEAR(double(sounds[0].end - sounds[0].begin), kRate / 1.1, FramesAt(2));
+    EXPECT_NEAR(Frequency(pcm, sounds[0]), 1100.0, 5.0);
+}
+
+} // namespace
