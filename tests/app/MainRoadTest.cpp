@@ -125,14 +125,15 @@ struct Sound {
     size_t end;
 };
 
-// The stretches where the left channel sounds, split at silences of 20 ms or more.
+// The stretches where the left channel sounds (above -38 dB: an MP3's codec
+// pre-roll stays below), split at silences of 20 ms or more.
 std::vector<Sound> Sounds(const std::vector<int16_t>& pcm)
 {
     std::vector<Sound> sounds;
     const size_t frames = pcm.size() / 2;
     size_t quiet = 0;
     for (size_t i = 0; i < frames; ++i) {
-        if (std::abs(pcm[2 * i]) <= 64) {
+        if (std::abs(pcm[2 * i]) <= 400) {
             ++quiet;
             continue;
         }
