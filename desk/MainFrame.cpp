@@ -981,9 +981,8 @@ int CMainFrame::SaveModified()
 
 int CMainFrame::OnClose()
 {
-    CDeckoraDoc* doc = m_pApp ? m_pApp->m_pDoc : nullptr;
-    if (doc && !doc->CanCloseFrame())
-        return 0; // never while the mix clock runs
+    // The mix clock is not looked at: it runs while any media plays live, and
+    // the close sequence asks about playing media itself.
     if (!SaveModified())
         return 0;
 

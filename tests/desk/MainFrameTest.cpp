@@ -159,22 +159,20 @@ TEST_F(StartupTest, FiveDevicesMakeFourCardsAndAMissingSavedDeviceFallsBackToThe
     EXPECT_EQ(m_app->m_pMonitorCard, m_app->m_pCards[1]);
 }
 
-TEST_F(StartupTest, ClosingIsRefusedWhileTheClockRunsAndAsksWhileAMediaPlays)
+TEST_F(StartupTest, ClosingAsksWhileAMediaPlaysAlthoughTheClockRuns)
 {
     ASSERT_EQ(Start(), 1);
     CMainFrame* frame = Frame();
     CDeckoraDoc* doc = m_app->m_pDoc;
+    // A live play runs the mix clock; the close handler does not look at it.
     doc->m_clockRunning = 1;
-    frame->close();
-    EXPECT_TRUE(frame->isVisible());
-    doc->m_clockRunning = 0;
-
     doc->m_runningList.push_back(nullptr); // one running entry
     m_answers = {IDNO};
     frame->close();
     EXPECT_TRUE(frame->isVisible());
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0], "a media is playing, are you sure you want to exit ?");
+    EXPECT_EQ(m_app->GetProfileInt(S, "Tableview", 0), 1); // the settings were written before asking
     m_answers = {IDYES};
     frame->close();
     EXPECT_FALSE(frame->isVisible());

@@ -1,0 +1,534 @@
+// The program's main road, end to end: the real application object and frame
+// on the virtual cards (recording what they play), a file added to the media
+// list, loaded on a channel and played through the document's posting
+// operations with the frame's own 50 ms timer running the action engine.
+#include "desk/StartupFixture.h"
+
+#include "audio/DeckEngineRig.h"
+
+#include "app/DeckoraDoc.h"
+#include "app/Media.h"
+#include "app/Music.h"
+#include "app/Settings.h"
+#include "desk/DTableView.h"
+#include "audio/WaveStream.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+
+int FramesAt(int ms)
+{
+    return int(int64_t(ms) * kRate / 1000);
+}
+
+// What a virtual card recorded: interleaved stereo 16-bit samples.
+std::vector<int16_t> ReadRecording(const std::string& path)
+{
+    CWaveStream wave;
+    if (wave.OpenFile(path) != 1)
+        return {};
+    std::vector<uint8_t> bytes(wave.GetDataSize());
+    if (wave.Read(bytes.data(), uint32_t(bytes.size())) != int(bytes.size()))
+        return {};
+    std::vector<int16_t> pcm(bytes.size() / 2);
+    std::copy_n(reinterpret_cast<const int16_t*>(bytes.data()), pcm.size(), pcm.data());
+    return pcm;
+}
+
+// The frame numbers a recording of a position-coded file holds, -1 for silence.
+std::vector<int> FrameNumbers(const std::vector<int16_t>& pcm)
+{
+    std::vector<int> heard;
+    for (size_t i = 0; i + 1 < pcm.size(); i += 2)
+        heard.push_back(deckrig::Decode(pcm[i], pcm[i + 1]));
+    return heard;
+}
+
+// A stretch of consecutive frame numbers, and the silence heard before it.
+struct Stretch {
+    int first;
+    int last;
+    int silenceBefore;
+};
+
+// Splits what was heard at every jump and every silence.
+std::vector<Stretch> Stretches(const std::vector<int>& heard)
+{
+    std::vector<Stretch> runs;
+    int silence = 0;
+    for (int v : heard) {
+        if (v == -1) {
+            ++silence;
+            continue;
+        }
+        if (!runs.empty() && silence == 0 && v == runs.back().last + 1)
+            runs.back().last = v;
+        else
+            runs.push_back({v, v, silence});
+        silence = 0;
+    }
+    return runs;
+}
+
+std::string Describe(const std::vector<Stretch>& runs)
+{
+    std::string text;
+    for (const Stretch& r : runs)
+        text += "(" + std::to_string(r.silenceBefore) + " silent) [" + std::to_string(r.first) + ".." +
+                std::to_string(r.last) + "] ";
+    return text;
+}
+
+// A stereo 16-bit sine tone of `ms` milliseconds.
+void WriteToneWav(const std::string& path, int ms, double hz, int amplitude)
+{
+    std::vector<uint8_t> b;
+    const uint32_t frames = uint32_t(FramesAt(ms));
+    const uint32_t data = frames * 4;
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    deckrig::Put32(b, 36 + data);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    deckrig::Put32(b, 16);
+    deckrig::Put16(b, 1);
+    deckrig::Put16(b, 2);
+    deckrig::Put32(b, kRate);
+    deckrig::Put32(b, kRate * 4);
+    deckrig::Put16(b, 4);
+    deckrig::Put16(b, 16);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    deckrig::Put32(b, data);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const auto v = uint16_t(int16_t(std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * i / kRate))));
+        deckrig::Put16(b, v);
+        deckrig::Put16(b, v);
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(b.data(), 1, b.size(), f);
+    std::fclose(f);
+}
+
+// A sounding stretch of a recording (left channel), in frames.
+struct Sound {
+    size_t begin;
+    size_t end;
+};
+
+// The stretches where the left channel sounds (above -38 dB: an MP3's codec
+// pre-roll stays below), split at silences of 20 ms or more.
+std::vector<Sound> Sounds(const std::vector<int16_t>& pcm)
+{
+    std::vector<Sound> sounds;
+    const size_t frames = pcm.size() / 2;
+    size_t quiet = 0;
+    for (size_t i = 0; i < frames; ++i) {
+        if (std::abs(pcm[2 * i]) <= 400) {
+            ++quiet;
+            continue;
+        }
+        if (sounds.empty() || quiet >= size_t(FramesAt(20)))
+            sounds.push_back({i, i + 1});
+        else
+            sounds.back().end = i + 1;
+        quiet = 0;
+    }
+    return sounds;
+}
+
+double Rms(const std::vector<int16_t>& pcm, Sound s)
+{
+    double sum = 0;
+    for (size_t i = s.begin; i < s.end; ++i)
+        sum += double(pcm[2 * i]) * pcm[2 * i];
+    return std::sqrt(sum / double(std::max<size_t>(1, s.end - s.begin)));
+}
+
+// Upward zero crossings per second of the left channel.
+double Frequency(const std::vector<int16_t>& pcm, Sound s)
+{
+    int crossings = 0;
+    for (size_t i = s.begin + 1; i < s.end; ++i)
+        if (pcm[2 * (i - 1)] < 0 && pcm[2 * i] >= 0)
+            ++crossings;
+    return crossings * double(kRate) / double(std::max<size_t>(1, s.end - s.begin));
+}
+
+std::string Describe(const std::vector<Sound>& sounds)
+{
+    std::string text;
+    for (const Sound& s : sounds)
+        text += "[" + std::to_string(s.begin) + ".." + std::to_string(s.end) + ") ";
+    return text;
+}
+
+class MainRoadTest : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        setenv("TAVELLO_AUDIO_RECORD", m_recordings.path().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        StartupTest::TearDown();
+        unsetenv("TAVELLO_AUDIO_RECORD");
+    }
+
+    // Runs the event loop (the frame's timer, posted end-of-play) until the
+    // condition holds or the bound passes; the condition's last value.
+    static bool PumpUntil(const std::function<bool()>& done, int boundMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > boundMs)
+                return done();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+
+    // Closes the program without saving the media base (the cards finish
+    // their recordings) and reads what card 1 played.
+    std::vector<int16_t> CloseAndReadCard1()
+    {
+        m_answers = {IDNO};
+        Stop();
+        return ReadRecording(m_recordings.file("card1.wav"));
+    }
+
+    // An MP3 made from a 2 s, 440 Hz tone with the system's encoder; empty without one.
+    std::string MakeToneMp3()
+    {
+        const std::string wav = m_files.file("tone.wav");
+        const std::string mp3 = m_files.file("tone.mp3");
+        WriteToneWav(wav, 2000, 440.0, 12000);
+        const std::string command = "lame --quiet -b 192 '" + wav + "' '" + mp3 + "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0)
+            return {};
+        return mp3;
+    }
+
+    // Adds the file to the media list and loads it on its channel.
+    CMedia* AddAndLoad(const std::string& path)
+    {
+        CMedia* media = nullptr;
+        if (m_app->m_pDoc->AddMediaFile(path, -1, &media, nullptr) != 1 || !media)
+            return nullptr;
+        return m_app->m_pDoc->LoadMediaIntoChannel(media, 1) == 1 ? media : nullptr;
+    }
+
+    TempDir m_files;
+    TempDir m_recordings;
+};
+
+TEST_F(MainRoadTest, WavAddedLoadedPlayedPausedSeekedAndEndedThroughTheFrame)
+{
+    ASSERT_EQ(Start(), 1);
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    ASSERT_NE(doc, nullptr);
+
+    const int frames = kRate * 3;
+    const std::string path = m_files.file("road.wav");
+    deckrig::WriteIndexWav(path, frames);
+
+    CMedia* media = nullptr;
+    int size = 0;
+    ASSERT_EQ(doc->AddMediaFile(path, -1, &media, nullptr, &size), 1);
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->GetKind(), CMedia::kMusic);
+    EXPECT_EQ(doc->GetMediaCount(), 1);
+    EXPECT_NEAR(media->GetLength(), 3000, 1);
+
+    ASSERT_EQ(doc->LoadMediaIntoChannel(media, 1), 1);
+    const int slot = doc->FindChannelOfMedia(media);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(doc->GetChannelMedia(slot), media);
+    ASSERT_NE(m_app->m_pTableView, nullptr);
+    EXPECT_EQ(m_app->m_pTableView->GetStripMedia(slot), media);
+    EXPECT_TRUE(media->IsStopped());
+
+    // Play: the timer's tick runs the Play action.
+    ASSERT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return media->IsPlaying() != 0; }, 5000));
+    EXPECT_EQ(doc->GetRunningCount(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= 600; }, 10000));
+
+    // Pause halts the media where it stands and takes it off the running list.
+    doc->PauseMedia(media, doc->GetMixTime());
+    EXPECT_TRUE(media->IsStopped());
+    EXPECT_EQ(doc->GetRunningCount(), 0);
+    const int pausedAt = media->GetAbsolutePosition();
+    Pump(300);
+    EXPECT_TRUE(media->IsStopped());
+    EXPECT_EQ(media->GetAbsolutePosition(), pausedAt);
+
+    // Play again goes on from there; then a seek to 2 s.
+    ASSERT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return media->IsPlaying() != 0; }, 5000));
+    EXPECT_EQ(media->GetAbsolutePosition(), pausedAt);
+    ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= pausedAt + 300; }, 10000));
+    doc->SeekMedia(media, doc->GetMixTime(), 2000);
+    EXPECT_GE(media->GetAbsolutePosition(), 2000);
+
+    // The end comes back through the frame and stops the media.
+    // The engine falls silent at once; the frame's handling of its message
+    // takes the running entry off and rewinds to the cue point.
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetRunningCount() == 0; }, 15000));
+    EXPECT_TRUE(media->IsStopped());
+    EXPECT_EQ(media->GetAbsolutePosition(), media->GetCuePosition());
+    EXPECT_TRUE(m_messages.empty());
+
+    const std::vector<Stretch> runs = Stretches(FrameNumbers(CloseAndReadCard1()));
+    // From the start to the pause; silence while halted; on from the very next
+    // frame; from the seek point to the last frame; then silence only.
+    ASSERT_EQ(runs.size(), 3u) << Describe(runs);
+    EXPECT_EQ(runs[0].first, 0) << Describe(runs);
+    EXPECT_NEAR(runs[0].last + 1, FramesAt(pausedAt), FramesAt(1)) << Describe(runs);
+    EXPECT_EQ(runs[1].first, runs[0].last + 1) << Describe(runs);
+    EXPECT_GE(runs[1].silenceBefore, FramesAt(200)) << Describe(runs);
+    EXPECT_GT(runs[1].last, runs[1].first + FramesAt(200)) << Describe(runs);
+    EXPECT_EQ(runs[2].first, FramesAt(2000)) << Describe(runs);
+    EXPECT_EQ(runs[2].last, frames - 1) << Describe(runs);
+}
+
+TEST_F(MainRoadTest, Mp3PlaysChangesVolumeAndStopsThenASecondStartReadsTheSettingsAndPlaysItToTheEnd)
+{
+    const std::string mp3 = MakeToneMp3();
+    if (mp3.empty())
+        GTEST_SKIP() << "no MP3 encoder";
+
+    ASSERT_EQ(Start(), 1);
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    CMedia* media = AddAndLoad(mp3);
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->GetKind(), CMedia::kMusic);
+    EXPECT_NEAR(media->GetLength(), 2000, 60); // the encoder pads a little
+
+    ASSERT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return media->IsPlaying() != 0; }, 5000));
+    // A volume change (tenths of dB) on the way reaches the sound at once.
+    ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= 300; }, 10000));
+    doc->SetMediaVolume(media, doc->GetMixTime(), -60, 0, 0);
+    EXPECT_EQ(media->GetVolume(), -60);
+    ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= 800; }, 10000));
+    ASSERT_EQ(doc->StopMedia(media, doc->GetMixTime()), 1);
+    EXPECT_TRUE(media->IsStopped());
+    EXPECT_EQ(doc->GetRunningCount(), 0);
+    const int stoppedAt = media->GetAbsolutePosition();
+    Pump(200);
+
+    // Settings changed in this run come back in the next.
+    m_app->m_settings.dxBuffer = 300;
+    m_app->m_settings.dxInterval = 20;
+    m_app->m_settings.channelCount = 6;
+    std::vector<int16_t> pcm = CloseAndReadCard1();
+    EXPECT_TRUE(m_messages.size() == 1 && m_messages[0].rfind("Save changes", 0) == 0);
+
+    std::vector<Sound> sounds = Sounds(pcm);
+    ASSERT_EQ(sounds.size(), 1u) << Describe(sounds);
+    // The tone up to the stop and no further (the encoder lowers its level by
+    // about 3 % and delays it by 25 ms, which the stop then cuts).
+    const size_t heard = sounds[0].end - sounds[0].begin;
+    EXPECT_NEAR(double(heard), FramesAt(stoppedAt), FramesAt(60)) << stoppedAt;
+    const Sound before{sounds[0].begin + size_t(FramesAt(50)), sounds[0].begin + size_t(FramesAt(200))};
+    const Sound after{sounds[0].end - size_t(FramesAt(250)), sounds[0].end - size_t(FramesAt(50))};
+    EXPECT_NEAR(Rms(pcm, before), 12000 / std::sqrt(2.0), 12000 * 0.05);
+    EXPECT_NEAR(Rms(pcm, after) / Rms(pcm, before), std::pow(10.0, -6.0 / 20), 0.02);
+    EXPECT_NEAR(Frequency(pcm, sounds[0]), 440.0, 3.0);
+
+    // The second start.
+    m_messages.clear();
+    ASSERT_EQ(Start(), 1);
+    EXPECT_EQ(m_app->m_settings.dxBuffer, 300);
+    EXPECT_EQ(m_app->m_settings.dxInterval, 20);
+    EXPECT_EQ(m_app->m_settings.channelCount, 6);
+    EXPECT_EQ(m_app->m_pDoc->GetChannelCount(), 6);
+    doc = m_app->m_pDoc;
+    EXPECT_EQ(doc->GetMediaCount(), 0);
+    media = AddAndLoad(mp3);
+    ASSERT_NE(media, nullptr);
+    // Posted for later: the frame's timer runs it when it is due.
+    const long long ticks = doc->m_ticksRun;
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_EQ(doc->PlayMedia(media, doc->GetMixTime() + 400), 1);
+    EXPECT_FALSE(media->IsPlaying());
+    ASSERT_TRUE(PumpUntil([&] { return media->IsPlaying() != 0; }, 5000));
+    EXPECT_GE(waited.elapsed(), 350);
+    EXPECT_GE(doc->m_ticksRun - ticks, 2);
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetRunningCount() == 0; }, 15000));
+    EXPECT_TRUE(media->IsStopped());
+
+    pcm = CloseAndReadCard1();
+    sounds = Sounds(pcm);
+    ASSERT_EQ(sounds.size(), 1u) << Describe(sounds);
+    EXPECT_NEAR(double(sounds[0].end - sounds[0].begin), FramesAt(2000), FramesAt(60));
+    EXPECT_NEAR(Rms(pcm, sounds[0]), 12000 / std::sqrt(2.0), 12000 * 0.05);
+    EXPECT_NEAR(Frequency(pcm, sounds[0]), 440.0, 3.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainRoadTest, ClosingWhileAMediaPlaysAsksAndYesSilencesTheCard)
+{
+    ASSERT_EQ(Start(), 1);
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    const std::string first = m_files.file("first.wav");
+    const std::string second = m_files.file("second.wav");
+    WriteToneWav(first, 4000, 440.0, 8000);
+    WriteToneWav(second, 300, 440.0, 8000);
+    CMedia* a = AddAndLoad(first);
+    ASSERT_NE(a, nullptr);
+    // The second is only listed: playing it loads it on a channel of its own.
+    CMedia* b = nullptr;
+    ASSERT_EQ(doc->AddMediaFile(second, -1, &b, nullptr), 1);
+    ASSERT_NE(b, nullptr);
+
+    ASSERT_EQ(doc->PlayMedia(a, doc->GetMixTime()), 1);
+    ASSERT_EQ(doc->PlayMedia(b, doc->GetMixTime()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return a->IsPlaying() && b->IsPlaying(); }, 5000));
+    EXPECT_EQ(doc->GetRunningCount(), 2);
+    EXPECT_GE(doc->FindChannelOfMedia(b), 0);
+    EXPECT_NE(doc->FindChannelOfMedia(a), doc->FindChannelOfMedia(b));
+    // The short one ends on its own; the long one plays on.
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetRunningCount() == 1; }, 10000));
+    EXPECT_TRUE(b->IsStopped());
+
+    // Closing asks while a media plays (the mix clock runs); yes closes and
+    // silences the card.
+    ASSERT_TRUE(a->IsPlaying());
+    EXPECT_EQ(doc->m_clockRunning, 1);
+    m_answers = {IDNO, IDYES}; // do not save the base; exit
+    CMainFrame* frame = Frame();
+    frame->close();
+    EXPECT_FALSE(frame->isVisible());
+    ASSERT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages[0].rfind("Save changes", 0), 0u);
+    EXPECT_EQ(m_messages[1], "a media is playing, are you sure you want to exit ?");
+    EXPECT_EQ(m_app->m_pDoc, nullptr);
+    Stop();
+    EXPECT_EQ(m_exitCode, 0);
+
+    const std::vector<int16_t> pcm = ReadRecording(m_recordings.file("card1.wav"));
+    const std::vector<Sound> sounds = Sounds(pcm);
+    ASSERT_EQ(sounds.size(), 1u) << Describe(sounds);
+    EXPECT_GT(sounds[0].end - sounds[0].begin, size_t(FramesAt(300)));
+    EXPECT_LT(sounds[0].end - sounds[0].begin, size_t(FramesAt(3500))) << "cut by the close";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainRoadTest, AFileGoneSinceItWasListedIsNotPlayedAndTheCardStaysSilent)
+{
+    ASSERT_EQ(Start(), 1);
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    const std::string path = m_files.file("gone.wav");
+    WriteToneWav(path, 1000, 440.0, 8000);
+    CMedia* media = nullptr;
+    ASSERT_EQ(doc->AddMediaFile(path, -1, &media, nullptr), 1);
+    ASSERT_NE(media, nullptr);
+    std::filesystem::remove(path);
+
+    EXPECT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 0);
+    Pump(300);
+    EXPECT_FALSE(media->IsPlaying());
+    EXPECT_EQ(media->GetOpenFlag(), 2); // the last open failed
+    EXPECT_EQ(doc->GetRunningCount(), 0);
+    EXPECT_EQ(doc->m_clockRunning, 0);
+    EXPECT_EQ(doc->GetMediaCount(), 1); // still listed
+
+    const std::vector<int16_t> pcm = CloseAndReadCard1();
+    ASSERT_GE(pcm.size(), size_t(FramesAt(200)) * 2); // the card ran, silent
+    EXPECT_TRUE(Sounds(pcm).empty());
+}
+
+} // namespace
+
+namespace {
+
+// Files at other rates and in mono, made with the system's sox and lame, are played
+// on the 44.1 kHz card at their own pitch and length.
+TEST_F(MainRoadTest, OtherRatesAndMonoKeepTheirPitchAndLengthOnTheCard)
+{
+    struct Format {
+        const char* name;
+        int rate;
+        int channels;
+    };
+    const Format formats[] = {{"s48.wav", 48000, 2}, {"m22.wav", 22050, 1}, {"m32.mp3", 32000, 1}};
+    std::vector<std::string> paths;
+    for (const Format& f : formats) {
+        const std::string path = m_files.file(f.name);
+        const bool mp3 = path.ends_with(".mp3");
+        const std::string wav = mp3 ? path + ".wav" : path;
+        std::string command = "sox -n -r " + std::to_string(f.rate) + " -c " + std::to_string(f.channels) + " -b 16 '" +
+                              wav + "' synth 1.0 sine 1000 vol 0.3 2>/dev/null";
+        if (mp3)
+            command += " && lame --quiet -b 128 '" + wav + "' '" + path + "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0)
+            GTEST_SKIP() << "sox cannot make " << f.name;
+        paths.push_back(path);
+    }
+
+    ASSERT_EQ(Start(), 1);
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    for (const std::string& path : paths) {
+        CMedia* media = AddAndLoad(path);
+        ASSERT_NE(media, nullptr) << path;
+        ASSERT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 1) << path;
+        ASSERT_TRUE(PumpUntil([&] { return media->IsPlaying() != 0; }, 5000)) << path;
+        ASSERT_TRUE(PumpUntil([&] { return doc->GetRunningCount() == 0; }, 15000)) << path;
+        Pump(100); // a gap between them
+    }
+    const std::vector<int16_t> pcm = CloseAndReadCard1();
+    const std::vector<Sound> sounds = Sounds(pcm);
+    ASSERT_EQ(sounds.size(), paths.size()) << Describe(sounds);
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        EXPECT_NEAR(double(sounds[i].end - sounds[i].begin), kRate, FramesAt(60)); // MP3 frames pad a little
+        EXPECT_NEAR(Frequency(pcm, sounds[i]), 1000.0, 5.0);
+        EXPECT_NEAR(Rms(pcm, sounds[i]), 0.3 * 32767 / std::sqrt(2.0), 0.3 * 32767 * 0.05);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainRoadTest, APitchPostedBeforePlayRaisesTheToneAndShortensThePlay)
+{
+    const std::string path = m_files.file("pitch.wav");
+    WriteToneWav(path, 1000, 1000.0, 8000);
+    ASSERT_EQ(Start(), 1);
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    CMedia* media = AddAndLoad(path);
+    ASSERT_NE(media, nullptr);
+    doc->SetMediaPitch(media, doc->GetMixTime(), 10.0, 0);
+    ASSERT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return media->IsPlaying() != 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetRunningCount() == 0; }, 15000));
+
+    const std::vector<int16_t> pcm = CloseAndReadCard1();
+    const std::vector<Sound> sounds = Sounds(pcm);
+    ASSERT_EQ(sounds.size(), 1u) << Describe(sounds);
+    EXPECT_NEAR(double(sounds[0].end - sounds[0].begin), kRate / 1.1, FramesAt(2));
+    EXPECT_NEAR(Frequency(pcm, sounds[0]), 1100.0, 5.0);
+}
+
+} // namespace
