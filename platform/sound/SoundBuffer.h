@@ -5,9 +5,10 @@
 // Contract: any thread may write the memory it locked and call the control
 // operations; the device's audio thread reads the memory and moves the play
 // position. Position, volume, pan, frequency and the playing flag are atomics,
-// so no call here ever blocks the audio thread or waits for it (only the
-// destructor waits, at most one mix block, for the mixer to let go). The buffer
-// may outlive its device, or end on another thread while the device closes: it
+// so no call here ever blocks the audio thread. Only stop and the destructor
+// wait, at most one mix block, for the mixer to let go; they hold the device's
+// attach lock meanwhile, which the audio thread never takes. The buffer may
+// outlive its device, or end on another thread while the device closes: it
 // then stays valid memory that plays nowhere.
 #include <atomic>
 #include <cstdint>
