@@ -5,8 +5,10 @@
 #include <cstring>
 #include <thread>
 
-SoftwareMixer::SoftwareMixer(const SoundFormat& primary) : m_format(primary)
+SoftwareMixer::SoftwareMixer(const SoundFormat& primary)
+    : m_format(primary), m_link(std::make_shared<SoftwareMixerLink>())
 {
+    m_link->mixer = this;
     for (auto& slot : m_slots)
         slot.store(nullptr, std::memory_order_relaxed);
 }
@@ -14,40 +16,37 @@ SoftwareMixer::SoftwareMixer(const SoundFormat& primary) : m_format(primary)
 SoftwareMixer::~SoftwareMixer()
 {
     // Buffers that outlive their device stay valid memory but no longer play anywhere.
-    std::lock_guard<std::mutex> guard(m_attachLock);
-    for (auto& slot : m_slots) {
-        if (SoundBuffer* b = slot.exchange(nullptr))
-            b->m_mixer = nullptr;
-    }
+    std::lock_guard<std::mutex> guard(m_link->lock);
+    m_link->mixer = nullptr;
+    for (auto& slot : m_slots)
+        slot.store(nullptr, std::memory_order_relaxed);
 }
 
 std::unique_ptr<SoundBuffer> SoftwareMixer::createBuffer(const SoundFormat& format, uint32_t bytes)
 {
     if (!format.isPlayable() || bytes == 0 || bytes % format.blockAlign != 0)
         return nullptr;
-    std::unique_ptr<SoundBuffer> buffer(new SoundBuffer(this, format, bytes));
-    std::lock_guard<std::mutex> guard(m_attachLock);
-    for (int i = 0; i < kMaxBuffers; ++i) {
-        if (m_slots[i].load(std::memory_order_relaxed) == nullptr) {
-            m_slots[i].store(buffer.get(), std::memory_order_release);
-            if (i + 1 > m_used.load(std::memory_order_relaxed))
-                m_used.store(i + 1, std::memory_order_release);
-            return buffer;
+    std::unique_ptr<SoundBuffer> buffer(new SoundBuffer(m_link, format, bytes));
+    {
+        std::lock_guard<std::mutex> guard(m_link->lock);
+        for (int i = 0; i < kMaxBuffers; ++i) {
+            if (m_slots[i].load(std::memory_order_relaxed) == nullptr) {
+                m_slots[i].store(buffer.get(), std::memory_order_release);
+                if (i + 1 > m_used.load(std::memory_order_relaxed))
+                    m_used.store(i + 1, std::memory_order_release);
+                return buffer;
+            }
         }
     }
-    buffer->m_mixer = nullptr;
-    return nullptr;
+    return nullptr; // the unattached buffer goes once the lock is free: its destructor takes it
 }
 
 void SoftwareMixer::detach(SoundBuffer* buffer)
 {
-    {
-        std::lock_guard<std::mutex> guard(m_attachLock);
-        for (auto& slot : m_slots) {
-            if (slot.load(std::memory_order_relaxed) == buffer) {
-                slot.store(nullptr, std::memory_order_seq_cst);
-                break;
-            }
+    for (auto& slot : m_slots) {
+        if (slot.load(std::memory_order_relaxed) == buffer) {
+            slot.store(nullptr, std::memory_order_seq_cst);
+            break;
         }
     }
     // A mix that began before the slot was emptied may still read the buffer: let it end.

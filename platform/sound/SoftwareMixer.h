@@ -16,6 +16,12 @@
 #include "platform/sound/SoundBuffer.h"
 #include "platform/sound/SoundFormat.h"
 
+// Shared by a mixer and the buffers made on it; `mixer` is null once the mixer has gone.
+struct SoftwareMixerLink {
+    std::mutex lock;
+    SoftwareMixer* mixer = nullptr;
+};
+
 class SoftwareMixer {
 public:
     static constexpr int kMaxBuffers = 256;
@@ -47,6 +53,7 @@ public:
 
 private:
     friend class SoundBuffer;
+    // Called with the link's lock held.
     void detach(SoundBuffer* buffer);
     // Returns once a mix() that is running now has ended (at most one mix call).
     void waitForRunningMix() const;
@@ -56,7 +63,7 @@ private:
     std::array<std::atomic<SoundBuffer*>, kMaxBuffers> m_slots{};
     std::atomic<int> m_used{0};          // slots [0, used) may be filled
     std::atomic<uint64_t> m_mixing{0};   // odd while mix() runs
-    std::mutex m_attachLock;             // taken by attach and detach only, never by mix()
+    std::shared_ptr<SoftwareMixerLink> m_link; // its lock is taken by attach and detach only, never by mix()
     std::atomic<int> m_volume{0};
     std::atomic<int> m_pan{0};
     float m_scratch[2 * kBlockFrames];

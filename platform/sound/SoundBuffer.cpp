@@ -30,16 +30,18 @@ struct Read8Mono {
 
 } // namespace
 
-SoundBuffer::SoundBuffer(SoftwareMixer* mixer, const SoundFormat& format, uint32_t bytes)
-    : m_mixer(mixer), m_format(format), m_data(bytes, format.bitsPerSample == 8 ? 128 : 0),
+SoundBuffer::SoundBuffer(std::shared_ptr<SoftwareMixerLink> link, const SoundFormat& format, uint32_t bytes)
+    : m_link(std::move(link)), m_format(format), m_data(bytes, format.bitsPerSample == 8 ? 128 : 0),
       m_frames(bytes / format.blockAlign), m_frequency(format.samplesPerSec)
 {
 }
 
 SoundBuffer::~SoundBuffer()
 {
-    if (m_mixer)
-        m_mixer->detach(this);
+    // The link's lock keeps the device from closing while we let go of it.
+    std::lock_guard<std::mutex> guard(m_link->lock);
+    if (m_link->mixer)
+        m_link->mixer->detach(this);
 }
 
 bool SoundBuffer::lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2, uint32_t* bytes2)
@@ -69,8 +71,9 @@ void SoundBuffer::stop()
     m_playing.store(false, std::memory_order_release);
     // A mix pass already under way would still move the position: let it end, so the
     // position read after stop is where the buffer stays.
-    if (m_mixer)
-        m_mixer->waitForRunningMix();
+    std::lock_guard<std::mutex> guard(m_link->lock);
+    if (m_link->mixer)
+        m_link->mixer->waitForRunningMix();
 }
 
 uint32_t SoundBuffer::playPosition() const

@@ -5,15 +5,20 @@
 // Contract: any thread may write the memory it locked and call the control
 // operations; the device's audio thread reads the memory and moves the play
 // position. Position, volume, pan, frequency and the playing flag are atomics,
-// so no call here ever blocks the audio thread or waits for it (only the
-// destructor waits, at most one mix block, for the mixer to let go).
+// so no call here ever blocks the audio thread. Only stop and the destructor
+// wait, at most one mix block, for the mixer to let go; they hold the device's
+// attach lock meanwhile, which the audio thread never takes. The buffer may
+// outlive its device, or end on another thread while the device closes: it
+// then stays valid memory that plays nowhere.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/sound/SoundFormat.h"
 
 class SoftwareMixer;
+struct SoftwareMixerLink;
 
 class SoundBuffer {
 public:
@@ -58,13 +63,13 @@ public:
 
 private:
     friend class SoftwareMixer;
-    SoundBuffer(SoftwareMixer* mixer, const SoundFormat& format, uint32_t bytes);
+    SoundBuffer(std::shared_ptr<SoftwareMixerLink> link, const SoundFormat& format, uint32_t bytes);
 
     // Audio thread: adds `frames` output frames at `deviceRate` into the stereo accumulator.
     void mixInto(float* stereo, uint32_t frames, uint32_t deviceRate);
     template <typename Reader> void mixFrames(float* stereo, uint32_t frames, uint32_t deviceRate, Reader read);
 
-    SoftwareMixer* m_mixer;
+    std::shared_ptr<SoftwareMixerLink> m_link; // to the mixer while it lives
     SoundFormat m_format;
     std::vector<uint8_t> m_data;
     uint32_t m_frames;

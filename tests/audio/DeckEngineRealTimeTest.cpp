@@ -23,6 +23,7 @@ TEST(DeckEngineRealTime, ASecondOfPlayReachesTheRecordingIntactAndInOrder)
     SoundSystem::setManualClock(false);
     CFeederThread::SetManualPacing(false);
     setenv("TAVELLO_AUDIO_RECORD", dir.path().c_str(), 1);
+    int stoppedAt = 0;
     {
         EndReceiver window;
         CSoundCard card(6); // records into card7.wav
@@ -31,8 +32,13 @@ TEST(DeckEngineRealTime, ASecondOfPlayReachesTheRecordingIntactAndInOrder)
         engine.m_options = 13;
         ASSERT_EQ(engine.Open(path.c_str(), &card, nullptr), 1);
         engine.Play();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        // Wait for a second of play by the deck's own clock, not the wall's: a loaded
+        // machine may run the clock thread late, never wrongly.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (engine.GetPosition() < 1000 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         engine.Stop();
+        stoppedAt = engine.GetPosition();
         engine.Close();
     }
     unsetenv("TAVELLO_AUDIO_RECORD");
@@ -51,8 +57,8 @@ TEST(DeckEngineRealTime, ASecondOfPlayReachesTheRecordingIntactAndInOrder)
     auto last = std::find_if(first, heard.end(), [](int v) { return v == -1; });
     const std::vector<int> played(first, last);
     EXPECT_EQ(played, Consecutive(0, int(played.size()))) << "no gap, no repeat";
-    // Sanitizer builds run the clock thread slower; the order above is what must hold.
-    EXPECT_GT(played.size(), 44100u * 3 / 10);
-    EXPECT_LT(played.size(), 44100u * 16 / 10);
+    // What the card recorded is what the deck says it played when it stopped.
+    ASSERT_GE(stoppedAt, 1000);
+    EXPECT_NEAR(double(played.size()), stoppedAt * 44.1, 44.1 * 2) << "stopped at " << stoppedAt << " ms";
     EXPECT_TRUE(std::all_of(last, heard.end(), [](int v) { return v == -1; }));
 }

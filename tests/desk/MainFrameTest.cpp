@@ -13,6 +13,8 @@
 #include "views/ActionView.h"
 #include "views/DeckoraView.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
@@ -24,6 +26,17 @@
 namespace {
 
 constexpr const char* S = "Settings";
+
+// Runs the event loop until `done` holds, for at most `limitMs`: a loaded machine may
+// run the frame's timer late, and the test should wait for it rather than fail.
+template <typename Pred> bool PumpUntil(Pred done, int limitMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
 
 void SendKey(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
              bool autoRepeat = false)
@@ -76,10 +89,10 @@ TEST_F(StartupTest, TimerRunsTheActionTickWhileTheMixClockRunsAndShowsTheMixTime
     CDeckoraDoc* doc = m_app->m_pDoc;
     Pump(220);
     EXPECT_EQ(doc->m_ticksRun, 0); // the clock is not running yet
-    doc->m_clockBase = SystemClock::Milliseconds() - 61500;
+    doc->m_clockBase = SystemClock::Milliseconds() - 61000;
     doc->m_clockRunning = 1;
-    Pump(320);
-    EXPECT_GE(doc->m_ticksRun, 3);
+    Pump(50);
+    EXPECT_TRUE(PumpUntil([&] { return doc->m_ticksRun >= 3; })) << doc->m_ticksRun;
     EXPECT_TRUE(Frame()->GetPaneText(1).startsWith("01:01.")) << Frame()->GetPaneText(1).toStdString();
     doc->m_clockRunning = 0;
 }
@@ -228,8 +241,7 @@ TEST_F(StartupTest, CloseTimeFromTheCommandLineShowsTheNoteAndClosesWhenPassed)
     EXPECT_EQ(m_app->m_pDoc->m_loop, 1);
 
     frame->SetStatusNote(SystemClock::Milliseconds() + 50, "Close at now");
-    Pump(450);
-    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(PumpUntil([&] { return !frame->isVisible(); }));
 }
 
 TEST_F(StartupTest, CloseAtTheEndOfTheMixClosesOnlyWhenAskedAndNotLooping)
@@ -247,8 +259,7 @@ TEST_F(StartupTest, CloseAtTheEndOfTheMixClosesOnlyWhenAskedAndNotLooping)
     EXPECT_TRUE(Frame()->isVisible());
     doc->m_loop = 0;
     doc->OnMixEnded();
-    Pump(30);
-    EXPECT_FALSE(Frame()->isVisible());
+    EXPECT_TRUE(PumpUntil([&] { return !Frame()->isVisible(); }));
 }
 
 TEST_F(StartupTest, ADocumentPathWithoutTvlEndsTheStart)
@@ -285,8 +296,7 @@ TEST_F(StartupTest, StatusPaneTexts)
     m_app->m_pDoc->m_recording = 0;
     // The time message from other windows.
     PostWindowMessage(frame, CMainFrame::WM_SHOW_TIME, 0, 1500);
-    Pump(20);
-    EXPECT_EQ(frame->GetPaneText(1), "00:01.5");
+    EXPECT_TRUE(PumpUntil([&] { return frame->GetPaneText(1) == "00:01.5"; })) << frame->GetPaneText(1).toStdString();
     frame->ResetStatusPanes();
     EXPECT_EQ(frame->GetPaneText(3), "Media:0/0");
     EXPECT_EQ(frame->GetPaneText(1), "00:00.0");

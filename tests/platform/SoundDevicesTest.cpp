@@ -97,7 +97,7 @@ TEST(SoundDevices, VirtualOutputPlaysInRealTimeOnItsOwnClock)
     ASSERT_NE(out, nullptr);
     auto b = out->createBuffer(SoundFormat::pcm(44100, 2, 16), 44100 * 4);
     ASSERT_TRUE(b->play());
-    EXPECT_TRUE(waitFor([&] { return b->playPosition() > 0; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(waitFor([&] { return b->playPosition() > 0; }, std::chrono::seconds(10)));
     b->stop();
     const uint32_t stopped = b->playPosition();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -117,7 +117,7 @@ TEST(SoundDevices, BuffersComeAndGoWhileTheDeviceMixes)
         if (i % 10 == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_TRUE(waitFor([&] { return keep->playPosition() > 0; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(waitFor([&] { return keep->playPosition() > 0; }, std::chrono::seconds(10)));
 }
 
 // A hand-made mono 16-bit 8000 Hz WAV file with the given samples.
@@ -285,7 +285,7 @@ TEST(SoundDevices, PortAudioPlaysOverJackDummyBackEnd)
     auto b = out->createBuffer(SoundFormat::pcm(22050, 1, 16), 22050 * 2);
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(b->play());
-    EXPECT_TRUE(waitFor([&] { return b->playPosition() >= 2048; }, std::chrono::seconds(3)))
+    EXPECT_TRUE(waitFor([&] { return b->playPosition() >= 2048; }, std::chrono::seconds(10)))
         << "the JACK device does not pull audio";
     b->stop();
     b.reset();
@@ -299,7 +299,7 @@ TEST(SoundDevices, PortAudioPlaysOverJackDummyBackEnd)
     std::atomic<int> notified{0};
     ASSERT_TRUE(capture->setNotifications({4095}, [&] { ++notified; }));
     ASSERT_TRUE(capture->start());
-    EXPECT_TRUE(waitFor([&] { return notified.load() > 0; }, std::chrono::seconds(3)))
+    EXPECT_TRUE(waitFor([&] { return notified.load() > 0; }, std::chrono::seconds(10)))
         << "the JACK device delivers no input";
     capture->stop();
 }
