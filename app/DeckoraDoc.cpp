@@ -42,6 +42,16 @@ CDeckoraDoc::~CDeckoraDoc()
 {
     if (m_pApp && m_pApp->m_pDoc == this)
         m_pApp->m_pDoc = nullptr;
+    // A document destroyed without DeleteContents (a failed start or open) still
+    // owns its actions and media; no view is told, they may be gone already.
+    for (CAction* action : m_pendingList)
+        delete action;
+    m_pendingList.clear();
+    for (CAction* entry : m_runningList)
+        delete entry;
+    m_runningList.clear();
+    ClearChannelSlots();
+    DeleteAllMedia();
 }
 
 CMedia* CDeckoraDoc::FindMediaById(uint32_t id)
