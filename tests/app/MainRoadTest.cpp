@@ -477,8 +477,10 @@ TEST_F(MainRoadTest, OtherRatesAndMonoKeepTheirPitchAndLengthOnTheCard)
         const std::string path = m_files.file(f.name);
         const bool mp3 = path.ends_with(".mp3");
         const std::string wav = mp3 ? path + ".wav" : path;
-        std::string command = "sox -n -r " + std::to_string(f.rate) + " -c " + std::to_string(f.channels) + " -b 16 '" +
-                              wav + "' synth 1.0 sine 1000 vol 0.3 2>/dev/null";
+        // -R: sox dithers with a fixed seed, so every run encodes the same file (a fresh
+        // seed changes the MP3's codec pre-roll enough to move its first audible sample).
+        std::string command = "sox -R -n -r " + std::to_string(f.rate) + " -c " + std::to_string(f.channels) +
+                              " -b 16 '" + wav + "' synth 1.0 sine 1000 vol 0.3 2>/dev/null";
         if (mp3)
             command += " && lame --quiet -b 128 '" + wav + "' '" + path + "' 2>/dev/null";
         if (std::system(command.c_str()) != 0)
