@@ -1,5 +1,7 @@
 #include "app/MediaFunctions.h"
 
+#include "audio/DeckEngine.h"
+
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -18,7 +20,6 @@ const float kSemitoneFactors[15] = {
 // One cent as a 32-bit float, which is what the conversions raise to a power.
 constexpr double kCentFactor = 1.0005779266357422;
 
-std::atomic<int> g_defaultFrameLength{500};
 
 int TruncateToInt(double v)
 {
@@ -99,16 +100,7 @@ int FrameValueToMs(double v, float bpm)
 int ParseFrameLength(const std::string& text, float bpm)
 {
     if (text.empty())
-        return GetDefaultFrameLength();
+        return CDeckEngine::GetDefaultFrameLength();
     return FrameValueToMs(ReadDecimal(text), bpm);
 }
 
-int GetDefaultFrameLength()
-{
-    return g_defaultFrameLength.load(std::memory_order_relaxed);
-}
-
-void SetDefaultFrameLength(int ms)
-{
-    g_defaultFrameLength.store(ms, std::memory_order_relaxed);
-}

@@ -9,9 +9,5 @@ int ScaleByCents(unsigned value, float cents);
 int ShiftRateByCents(int value, float cents);
 int BeatsToMs(double beats, float bpm);
 int FrameValueToMs(double v, float bpm);
+// An empty text gives the deck engine's default frame length (the DxBuffer setting).
 int ParseFrameLength(const std::string& text, float bpm);
-
-// The program's default frame length (the DxBuffer setting), 500 ms until the
-// settings loader gives another value.
-int GetDefaultFrameLength();
-void SetDefaultFrameLength(int ms);

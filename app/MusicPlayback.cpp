@@ -38,7 +38,7 @@ int CMusic::FrameLengthFromText() const
 {
     int ms = m_frameLengthText.empty() ? 0 : ParseFrameLength(m_frameLengthText, m_tagTempo);
     if (ms == 0)
-        ms = g_DxBuffer.load();
+        ms = CDeckEngine::GetDefaultFrameLength();
     return ms;
 }
 

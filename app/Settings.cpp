@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include "audio/DeckEngine.h"
 #include "platform/win/ProfileStore.h"
 #include "res/StringTable.h"
 
@@ -7,8 +8,6 @@
 #include <filesystem>
 #include <system_error>
 
-std::atomic<int> g_DxBuffer{500};
-std::atomic<int> g_DxInterval{50};
 std::atomic<int> g_DxLatency{10};
 
 namespace {
@@ -128,8 +127,7 @@ void LoadTimingSettings(const ProfileStore& p, CAppSettings& s)
     s.dxInterval = CheckDxInterval(p.GetProfileInt(S, "DxInterval", 50));
     s.dxLatency = CheckDxLatency(p.GetProfileInt(S, "DxLatency", 10));
     s.videoLatency = CheckVideoLatency(p.GetProfileInt(S, "VideoLatency", 100));
-    g_DxBuffer.store(s.dxBuffer);
-    g_DxInterval.store(s.dxInterval);
+    CDeckEngine::SetDefaultTiming(s.dxBuffer, s.dxInterval);
     g_DxLatency.store(s.dxLatency);
 }
 

@@ -4,11 +4,9 @@
 
 class ProfileStore;
 
-// Timing values the deck engines' feeder threads read while the options may
-// change them on the user-interface thread.
-extern std::atomic<int> g_DxBuffer;   // ring-buffer length, ms
-extern std::atomic<int> g_DxInterval; // feeder sleep between refills, ms
-extern std::atomic<int> g_DxLatency;  // deck latency, ms
+// The deck latency (ms), read off the user-interface thread. The frame length
+// and the feeder interval are held by the deck engine (CDeckEngine::SetDefaultTiming).
+extern std::atomic<int> g_DxLatency;
 
 constexpr int kMaxSoundCards = 4;
 constexpr int kMaxVoices = 3;

@@ -609,8 +609,6 @@ int CMainFrame::LoadSoundCardSettings()
 void CMainFrame::LoadTimingSettings()
 {
     ::LoadTimingSettings(m_pApp->GetProfile(), m_pApp->m_settings);
-    SetDefaultFrameLength(m_pApp->m_settings.dxBuffer);
-    CDeckEngine::SetDefaultTiming(m_pApp->m_settings.dxBuffer, m_pApp->m_settings.dxInterval);
 }
 
 void CMainFrame::LoadBeatFilterSettings()

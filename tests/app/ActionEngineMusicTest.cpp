@@ -32,7 +32,6 @@ protected:
     {
         ASSERT_TRUE(rig.opened);
         CDeckEngine::SetDefaultTiming(500, 50);
-        g_DxBuffer = 500;
         app = std::make_unique<CDeckoraApp>();
         app->m_settings.channelCount = 4;
         app->m_pCards[0] = &rig.card1;

@@ -1,5 +1,7 @@
 #include "app/MediaFunctions.h"
 
+#include "audio/DeckEngine.h"
+
 #include <gtest/gtest.h>
 
 TEST(MediaFunctions, SemitoneAndCentScaling)
@@ -47,9 +49,9 @@ TEST(MediaFunctions, BeatsAndFrameValues)
 TEST(MediaFunctions, ParseFrameLengthUsesTheDefaultOnlyForEmptyText)
 {
     EXPECT_EQ(ParseFrameLength("", 120.0f), 500);
-    SetDefaultFrameLength(800);
+    CDeckEngine::SetDefaultTiming(800, 50);
     EXPECT_EQ(ParseFrameLength("", 120.0f), 800);
-    SetDefaultFrameLength(500);
+    CDeckEngine::SetDefaultTiming(500, 50);
     EXPECT_EQ(ParseFrameLength("8", 120.0f), 4000);
     EXPECT_EQ(ParseFrameLength("0.5", 120.0f), 250);
     EXPECT_EQ(ParseFrameLength(" 30", 120.0f), 0); // 30 ms is below the smallest frame

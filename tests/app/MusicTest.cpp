@@ -24,7 +24,6 @@ protected:
     void SetUp() override
     {
         CDeckEngine::SetDefaultTiming(500, 50);
-        g_DxBuffer = 500;
         ASSERT_TRUE(rig.opened);
     }
 

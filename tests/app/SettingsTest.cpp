@@ -3,6 +3,8 @@
 #include "platform/win/ProfileStore.h"
 #include "support/TempDir.h"
 
+#include "audio/DeckEngine.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,13 +66,13 @@ TEST_F(ProfileFixture, TimingValuesArePublishedForTheFeederThreads)
     profile.WriteProfileInt(S, "DxLatency", 30);
     CAppSettings s;
     LoadTimingSettings(profile, s);
-    EXPECT_EQ(g_DxBuffer.load(), 1000);
-    EXPECT_EQ(g_DxInterval.load(), 20);
+    EXPECT_EQ(CDeckEngine::GetDefaultFrameLength(), 1000);
+    EXPECT_EQ(CDeckEngine::GetDefaultFeederInterval(), 20);
     EXPECT_EQ(g_DxLatency.load(), 30);
     CAppSettings defaults;
     profile.DeleteProfileSection(S);
     LoadTimingSettings(profile, defaults);
-    EXPECT_EQ(g_DxBuffer.load(), 500);
+    EXPECT_EQ(CDeckEngine::GetDefaultFrameLength(), 500);
 }
 
 TEST_F(ProfileFixture, DefaultsOfAnEmptyProfile)
