@@ -237,58 +237,51 @@ int CSoundCard::SetControlValue(int id, int value)
     return m_mixer && m_mixer->setValue(id, value) ? 1 : 0;
 }
 
+const CMixerControl* CSoundCard::ValidControl(Control c) const
+{
+    return m_controls[c].m_valid ? &m_controls[c] : nullptr;
+}
+
+int CSoundCard::ReadLevelValue(const CMixerControl& r) const
+{
+    const int v = GetControlValue(r.m_id);
+    return v < 0 ? 0 : v; // a failed read counts as the bottom of the scale
+}
+
 int CSoundCard::GetLevel(Control c) const
 {
-    const CMixerControl& r = m_controls[c];
-    if (!r.m_valid)
-        return 0;
-    int v = GetControlValue(r.m_id);
-    if (v < 0)
-        v = 0;
-    return r.ToLevelPercent(v);
+    const CMixerControl* r = ValidControl(c);
+    return r ? r->ToLevelPercent(ReadLevelValue(*r)) : 0;
 }
 
 int CSoundCard::SetLevel(Control c, int percent)
 {
-    const CMixerControl& r = m_controls[c];
-    if (!r.m_valid)
-        return 0;
-    return SetControlValue(r.m_id, static_cast<int>(r.FromLevelPercent(percent)));
+    const CMixerControl* r = ValidControl(c);
+    return r ? SetControlValue(r->m_id, static_cast<int>(r->FromLevelPercent(percent))) : 0;
 }
 
 int CSoundCard::GetTone(Control c) const
 {
-    const CMixerControl& r = m_controls[c];
-    if (!r.m_valid)
-        return 0;
-    int v = GetControlValue(r.m_id);
-    if (v < 0)
-        v = 0;
-    return r.ToCenteredPercent(v);
+    const CMixerControl* r = ValidControl(c);
+    return r ? r->ToCenteredPercent(ReadLevelValue(*r)) : 0;
 }
 
 int CSoundCard::SetTone(Control c, int percent)
 {
-    const CMixerControl& r = m_controls[c];
-    if (!r.m_valid)
-        return 0;
-    return SetControlValue(r.m_id, static_cast<int>(r.FromCenteredPercent(percent)));
+    const CMixerControl* r = ValidControl(c);
+    return r ? SetControlValue(r->m_id, static_cast<int>(r->FromCenteredPercent(percent))) : 0;
 }
 
 int CSoundCard::GetMute(Control c) const
 {
-    const CMixerControl& r = m_controls[c];
-    if (!r.m_valid)
-        return 0;
-    return GetControlValue(r.m_id);
+    const CMixerControl* r = ValidControl(c);
+    return r ? GetControlValue(r->m_id) : 0;
 }
 
 int CSoundCard::SetMute(Control c, int value)
 {
-    const CMixerControl& r = m_controls[c];
-    if (!r.m_valid)
-        return 0;
-    return SetControlValue(r.m_id, value);
+    const CMixerControl* r = ValidControl(c);
+    return r ? SetControlValue(r->m_id, value) : 0;
 }
 
 int CSoundCard::GetCaps(SoundCaps* caps) const

@@ -117,6 +117,10 @@ private:
     int QueryControl(CMixerControl& record, int lineId, MixerControlKind kind);
     void DropUnscaled(Control c);
     int GetControlValue(int id) const;
+    // The control when the card's mixer has it, else null.
+    const CMixerControl* ValidControl(Control c) const;
+    // The control's raw value; 0 when it cannot be read.
+    int ReadLevelValue(const CMixerControl& r) const;
     int SetControlValue(int id, int value);
 
     int GetLevel(Control c) const;
