@@ -399,52 +399,47 @@ int32_t EnumFilters(MpaFilterNode* head, MpaFilterNode* terminal, intptr_t user,
 
 } // namespace
 
-int32_t MpaRegisterInputModule(MpaDecoder* decoder, const MpaInputModule* module)
+namespace {
+
+using MpaModuleTable = decltype(MpaModuleNode::table);
+
+// The checks and list insertion every kind of module shares; kind indexes moduleCounts.
+template <typename Module>
+int32_t RegisterModule(MpaDecoder* decoder, const Module* module, const char* (*missingMethod)(const Module*),
+                       MpaModuleNode** head, int kind, Module MpaModuleTable::*slot)
 {
     if (!decoder || !module)
         return MpaErrBadParam;
     if (!MpaVersionMatches(module->version))
         return MpaErrVersion;
-    if (const char* missing = MissingInputMethod(module))
+    if (const char* missing = missingMethod(module))
         return MpaInternalError(decoder, missing);
-    MpaModuleNode* node = PushModule(&decoder->priv->inputModules);
+    MpaModuleNode* node = PushModule(head);
     if (!node)
         return MpaErrNoMemory;
-    node->table.input = *module;
-    ++decoder->moduleCounts[0];
+    node->table.*slot = *module;
+    ++decoder->moduleCounts[kind];
     return node->id;
+}
+
+} // namespace
+
+int32_t MpaRegisterInputModule(MpaDecoder* decoder, const MpaInputModule* module)
+{
+    return RegisterModule(decoder, module, MissingInputMethod, decoder ? &decoder->priv->inputModules : nullptr, 0,
+                          &MpaModuleTable::input);
 }
 
 int32_t MpaRegisterOutputModule(MpaDecoder* decoder, const MpaOutputModule* module)
 {
-    if (!decoder || !module)
-        return MpaErrBadParam;
-    if (!MpaVersionMatches(module->version))
-        return MpaErrVersion;
-    if (const char* missing = MissingOutputMethod(module))
-        return MpaInternalError(decoder, missing);
-    MpaModuleNode* node = PushModule(&decoder->priv->outputModules);
-    if (!node)
-        return MpaErrNoMemory;
-    node->table.output = *module;
-    ++decoder->moduleCounts[1];
-    return node->id;
+    return RegisterModule(decoder, module, MissingOutputMethod, decoder ? &decoder->priv->outputModules : nullptr, 1,
+                          &MpaModuleTable::output);
 }
 
 int32_t MpaRegisterCodecModule(MpaDecoder* decoder, const MpaCodecModule* module)
 {
-    if (!decoder || !module)
-        return MpaErrBadParam;
-    if (!MpaVersionMatches(module->version))
-        return MpaErrVersion;
-    if (const char* missing = MissingCodecMethod(module))
-        return MpaInternalError(decoder, missing);
-    MpaModuleNode* node = PushModule(&decoder->priv->codecModules);
-    if (!node)
-        return MpaErrNoMemory;
-    node->table.codec = *module;
-    ++decoder->moduleCounts[2];
-    return node->id;
+    return RegisterModule(decoder, module, MissingCodecMethod, decoder ? &decoder->priv->codecModules : nullptr, 2,
+                          &MpaModuleTable::codec);
 }
 
 MpaModuleNode* MpaFindInputModule(MpaDecoder* decoder, int32_t id, const char* name)
