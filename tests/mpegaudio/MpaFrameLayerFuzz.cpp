@@ -14,28 +14,11 @@
 #include "mpegaudio/MpaPcmBuffer.h"
 #include "mpegaudio/MpaPropertyList.h"
 #include "mpegaudio/MpaStatus.h"
+#include "MpaFuzzInput.h"
 #include "mpegaudio/MpaStreamHeader.h"
 #include "mpegaudio/MpaSynthesis.h"
 
 namespace {
-
-struct FuzzInput {
-    const uint8_t* data;
-    size_t size;
-    size_t pos;
-};
-
-int32_t FuzzRead(MpaDecoder* decoder, void* buffer, int32_t count)
-{
-    auto* in = reinterpret_cast<FuzzInput*>(decoder);
-    if (count < 0 || in->size - in->pos < static_cast<size_t>(count)) {
-        in->pos = in->size;
-        return MpaErrEndOfInput;
-    }
-    std::memcpy(buffer, in->data + in->pos, static_cast<size_t>(count));
-    in->pos += static_cast<size_t>(count);
-    return MpaOk;
-}
 
 // Stands in for a layer decoder: reads side information and main data as layer III would, then
 // synthesises as many slots as the frame carries into every target in use.
@@ -74,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MpaPropertySnapshot snapshot;
     MpaPropertyDeserialize(&snapshot, data, size, work, sizeof(work));
 
-    FuzzInput in{data, size, 0};
+    MpaFuzzInput in{data, size, 0};
     MpaBitReader reader;
-    if (MpaBitReaderCreate(&reader, reinterpret_cast<MpaDecoder*>(&in), &FuzzRead) != MpaOk)
+    if (MpaBitReaderCreate(&reader, reinterpret_cast<MpaDecoder*>(&in), &MpaFuzzRead) != MpaOk)
         return 0;
     MpaSynthesis* left = MpaSynthesisCreate();
     MpaSynthesis* right = MpaSynthesisCreate();

@@ -18,27 +18,10 @@
 #include "mpegaudio/MpaLayerFrame.h"
 #include "mpegaudio/MpaPcmBuffer.h"
 #include "mpegaudio/MpaStatus.h"
+#include "MpaFuzzInput.h"
 #include "mpegaudio/MpaSynthesis.h"
 
 namespace {
-
-struct LayerFuzzInput {
-    const uint8_t* data;
-    size_t size;
-    size_t pos;
-};
-
-int32_t LayerFuzzRead(MpaDecoder* decoder, void* buffer, int32_t count)
-{
-    auto* in = reinterpret_cast<LayerFuzzInput*>(decoder);
-    if (count < 0 || in->size - in->pos < static_cast<size_t>(count)) {
-        in->pos = in->size;
-        return MpaErrEndOfInput;
-    }
-    std::memcpy(buffer, in->data + in->pos, static_cast<size_t>(count));
-    in->pos += static_cast<size_t>(count);
-    return MpaOk;
-}
 
 }  // namespace
 
@@ -47,9 +30,9 @@ int MpaLayerDecodeFuzzOne(const uint8_t* data, size_t size)
     // The first byte picks the routing and the rate reduction.
     const int routing = size ? data[0] & 3 : 0;
     const int reduction = size ? (data[0] >> 2) % 3 : 0;
-    LayerFuzzInput in{data, size, 0};
+    MpaFuzzInput in{data, size, 0};
     MpaBitReader reader;
-    if (MpaBitReaderCreate(&reader, reinterpret_cast<MpaDecoder*>(&in), &LayerFuzzRead) != MpaOk)
+    if (MpaBitReaderCreate(&reader, reinterpret_cast<MpaDecoder*>(&in), &MpaFuzzRead) != MpaOk)
         return 0;
     MpaSynthesis* left = MpaSynthesisCreate();
     MpaSynthesis* right = MpaSynthesisCreate();
