@@ -4,17 +4,26 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+#include "mpegaudio/MpaKernels.h"
 #include "mpegaudio/MpaStatus.h"
 #include "mpegaudio/MpaSynthesisWindow.h"
 
 namespace {
 
-constexpr int32_t kHistoryFloats = 32 * 64;
+constexpr int32_t kHistoryDoubles = 16 * 64;
+
+// Eight slots side by side: the matrixing of a batch runs the scalar arithmetic in every lane.
+typedef float Lanes8 __attribute__((vector_size(32)));
 
 // The window scaled so that subband samples of full scale 1.0 give 16-bit full scale. Every D is
-// a multiple of 1/65536, so the scaled values are exact in a float.
+// a multiple of 1/65536, so the scaled values are exact in a float, and the product of one with
+// a float sample is exact in a double: a fused multiply-add gives the same sum as the two steps.
 struct ScaledWindow {
-    float w[16][32];
+    alignas(32) double w[16][32];
 };
 
 constexpr ScaledWindow MakeScaledWindow()
@@ -22,7 +31,7 @@ constexpr ScaledWindow MakeScaledWindow()
     ScaledWindow s{};
     for (int i = 0; i < 16; ++i)
         for (int j = 0; j < 32; ++j)
-            s.w[i][j] = static_cast<float>(kMpaSynthesisWindow[i][j] * 32768.0);
+            s.w[i][j] = static_cast<double>(static_cast<float>(kMpaSynthesisWindow[i][j] * 32768.0));
     return s;
 }
 
@@ -50,36 +59,65 @@ DctFactors MakeDctFactors()
 
 const DctFactors kDct = MakeDctFactors();
 
-template <int N> const float* FactorsFor();
-template <> const float* FactorsFor<32>() { return kDct.n32; }
-template <> const float* FactorsFor<16>() { return kDct.n16; }
-template <> const float* FactorsFor<8>() { return kDct.n8; }
-template <> const float* FactorsFor<4>() { return kDct.n4; }
-template <> const float* FactorsFor<2>() { return kDct.n2; }
+template <int N> inline const float* FactorsFor()
+{
+    if constexpr (N == 32)
+        return kDct.n32;
+    else if constexpr (N == 16)
+        return kDct.n16;
+    else if constexpr (N == 8)
+        return kDct.n8;
+    else if constexpr (N == 4)
+        return kDct.n4;
+    else
+        return kDct.n2;
+}
 
 // Lee's factorisation: an N-point DCT-II from two N/2-point ones, on the sums and on the scaled
 // differences of mirrored inputs; odd outputs are sums of neighbouring outputs of the second.
-template <int N> inline void Dct(const float* in, float* out)
+// T is a float or eight lanes of them.
+template <typename T, int N> inline __attribute__((always_inline)) void Dct(const T* in, T* out)
 {
-    constexpr int H = N / 2;
-    const float* c = FactorsFor<N>();
-    float g[H];
-    float h[H];
-    for (int k = 0; k < H; ++k) {
-        g[k] = in[k] + in[N - 1 - k];
-        h[k] = (in[k] - in[N - 1 - k]) * c[k];
-    }
-    float G[H];
-    float Hs[H];
-    Dct<H>(g, G);
-    Dct<H>(h, Hs);
-    for (int m = 0; m < H; ++m) {
-        out[2 * m] = G[m];
-        out[2 * m + 1] = m + 1 < H ? Hs[m] + Hs[m + 1] : Hs[m];
+    if constexpr (N == 1) {
+        out[0] = in[0];
+    } else {
+        constexpr int H = N / 2;
+        const float* c = FactorsFor<N>();
+        T g[H];
+        T h[H];
+        for (int k = 0; k < H; ++k) {
+            g[k] = in[k] + in[N - 1 - k];
+            h[k] = (in[k] - in[N - 1 - k]) * c[k];
+        }
+        T G[H];
+        T Hs[H];
+        Dct<T, H>(g, G);
+        Dct<T, H>(h, Hs);
+        for (int m = 0; m < H; ++m) {
+            out[2 * m] = G[m];
+            out[2 * m + 1] = m + 1 < H ? Hs[m] + Hs[m + 1] : Hs[m];
+        }
     }
 }
 
-template <> inline void Dct<1>(const float* in, float* out) { out[0] = in[0]; }
+inline __attribute__((always_inline)) void Dct32x8(const float* slots, const float* gains, float* out)
+{
+    alignas(32) float lanes[32][8];
+    if (gains) {
+        for (int s = 0; s < 8; ++s)
+            for (int k = 0; k < 32; ++k)
+                lanes[k][s] = slots[s * 32 + k] * gains[k];
+    } else {
+        for (int s = 0; s < 8; ++s)
+            for (int k = 0; k < 32; ++k)
+                lanes[k][s] = slots[s * 32 + k];
+    }
+    Lanes8 in[32];
+    std::memcpy(in, lanes, sizeof(in));
+    Lanes8 x[32];
+    Dct<Lanes8, 32>(in, x);
+    std::memcpy(out, x, sizeof(x));
+}
 
 // Round half to even for |x| < 2^51 without a library call.
 inline double RoundEven(double x)
@@ -97,9 +135,85 @@ inline int16_t ToSample(double sum)
     return static_cast<int16_t>(RoundEven(sum));
 }
 
+// Takes X of one slot (x[m * spacing + lane]) into the history as the newest V vector and writes
+// the slot's samples. The standard's V[i] = sum of S[k] cos((16 + i)(2k + 1) pi / 64) takes its
+// values from X = DCT(S): V[i] = X[16 + i] (i < 16), 0 (i = 16), -X[48 - i] (17..48),
+// -X[i - 48] (49..63).
+void Emit(MpaSynthesis* s, const float* x, int lane, int spacing)
+{
+    double* v = s->history + s->ringIndex * 64;
+    for (int i = 0; i < 16; ++i)
+        v[i] = x[(16 + i) * spacing + lane];
+    v[16] = 0.0;
+    for (int i = 17; i <= 48; ++i)
+        v[i] = -x[(48 - i) * spacing + lane];
+    for (int i = 49; i < 64; ++i)
+        v[i] = -x[(i - 48) * spacing + lane];
+
+    alignas(16) int16_t pcm[32];
+    s->kernels->window(s->history, s->ringIndex, pcm);
+    if (s->output) {
+        const int step = 1 << (s->reduction < 0 ? 0 : s->reduction > 2 ? 2 : s->reduction);
+        int16_t* out = s->output;
+        const int32_t stride = s->stride;
+        for (int j = 0; j < 32; j += step) {
+            *out = pcm[j];
+            out += stride;
+        }
+        s->output = out;
+    }
+    s->ringIndex = (s->ringIndex + 15) & 15;
+}
+
 } // namespace
 
-void MpaDct32(const float* in, float* out) { Dct<32>(in, out); }
+void MpaDct32(const float* in, float* out) { Dct<float, 32>(in, out); }
+
+void MpaDct32x8Portable(const float* slots, const float* gains, float* out) { Dct32x8(slots, gains, out); }
+
+// Tap t reads the V vector t slots old: its first half for even t, its second half for odd t.
+void MpaWindowPortable(const double* history, int32_t ring, int16_t* pcm)
+{
+    double sum[32] = {};
+    for (int t = 0; t < 16; ++t) {
+        const double* v = history + ((ring + t) & 15) * 64 + (t & 1) * 32;
+        const double* w = kWindow.w[t];
+        for (int j = 0; j < 32; ++j)
+            sum[j] += w[j] * v[j];
+    }
+    for (int j = 0; j < 32; ++j)
+        pcm[j] = ToSample(sum[j]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+
+__attribute__((target("avx2,fma"))) void MpaDct32x8Avx2(const float* slots, const float* gains, float* out)
+{
+    Dct32x8(slots, gains, out);
+}
+
+__attribute__((target("avx2,fma"))) void MpaWindowAvx2(const double* history, int32_t ring, int16_t* pcm)
+{
+    __m256d sum[8];
+    for (__m256d& s : sum)
+        s = _mm256_setzero_pd();
+    for (int t = 0; t < 16; ++t) {
+        const double* v = history + ((ring + t) & 15) * 64 + (t & 1) * 32;
+        const double* w = kWindow.w[t];
+        for (int i = 0; i < 8; ++i)
+            sum[i] = _mm256_fmadd_pd(_mm256_load_pd(w + 4 * i), _mm256_load_pd(v + 4 * i), sum[i]);
+    }
+    // Clipped first, then rounded by the conversion (to nearest, ties to even).
+    const __m256d high = _mm256_set1_pd(32767.0);
+    const __m256d low = _mm256_set1_pd(-32768.0);
+    for (int i = 0; i < 8; i += 2) {
+        const __m128i a = _mm256_cvtpd_epi32(_mm256_max_pd(_mm256_min_pd(sum[i], high), low));
+        const __m128i b = _mm256_cvtpd_epi32(_mm256_max_pd(_mm256_min_pd(sum[i + 1], high), low));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pcm + 4 * i), _mm_packs_epi32(a, b));
+    }
+}
+
+#endif
 
 void MpaApplyGains(float* samples, const float* gains)
 {
@@ -112,12 +226,13 @@ MpaSynthesis* MpaSynthesisCreate()
     auto* s = static_cast<MpaSynthesis*>(std::calloc(1, sizeof(MpaSynthesis)));
     if (!s)
         return nullptr;
-    s->history = static_cast<float*>(std::calloc(kHistoryFloats, sizeof(float)));
+    s->history = static_cast<double*>(std::aligned_alloc(64, kHistoryDoubles * sizeof(double)));
     if (!s->history) {
         std::free(s);
         return nullptr;
     }
     s->stride = 1;
+    s->kernels = MpaKernelsBest();
     MpaSynthesisReset(s);
     return s;
 }
@@ -133,7 +248,7 @@ void MpaSynthesisFree(MpaSynthesis* s)
 
 void MpaSynthesisReset(MpaSynthesis* s)
 {
-    std::memset(s->history, 0, kHistoryFloats * sizeof(float));
+    std::memset(s->history, 0, kHistoryDoubles * sizeof(double));
     s->ringIndex = 0;
 }
 
@@ -141,51 +256,33 @@ void MpaSynthesizeSlot(MpaSynthesis* s)
 {
     if (s->gains)
         MpaApplyGains(s->input, s->gains);
-
-    // The standard's V[i] = sum of S[k] cos((16 + i)(2k + 1) pi / 64) for i = 0..63 takes its
-    // values from X = DCT(S): V[i] = X[16 + i] (i < 16), 0 (i = 16), -X[48 - i] (17..48),
-    // -X[i - 48] (49..63).
     float x[32];
     MpaDct32(s->input, x);
-    float* v = s->history + s->ringIndex * 64;
-    for (int i = 0; i < 16; ++i)
-        v[i] = x[16 + i];
-    v[16] = 0.0f;
-    for (int i = 17; i <= 48; ++i)
-        v[i] = -x[48 - i];
-    for (int i = 49; i < 64; ++i)
-        v[i] = -x[i - 48];
-    std::memcpy(v + 16 * 64, v, 64 * sizeof(float));
+    Emit(s, x, 0, 1);
+}
 
-    // Tap t reads the V vector t slots old: its first half for even t, its second half for odd t.
-    const int step = 1 << (s->reduction < 0 ? 0 : s->reduction > 2 ? 2 : s->reduction);
-    double sum[32] = {};
-    if (step == 1) {
-        for (int t = 0; t < 16; ++t) {
-            const float* vt = v + t * 64 + (t & 1) * 32;
-            const float* w = kWindow.w[t];
-            for (int j = 0; j < 32; ++j)
-                sum[j] += static_cast<double>(w[j]) * vt[j];
+void MpaSynthesizeSlots(MpaSynthesis* s, const float* slots, int32_t count)
+{
+    alignas(32) float x[32 * 8];
+    int32_t done = 0;
+    while (done < count) {
+        if (count < 8) {
+            // Too few for a batch: one slot at a time.
+            float in[32];
+            std::memcpy(in, slots + done * 32, sizeof(in));
+            if (s->gains)
+                MpaApplyGains(in, s->gains);
+            MpaDct32(in, x);
+            Emit(s, x, 0, 1);
+            ++done;
+            continue;
         }
-    } else {
-        for (int t = 0; t < 16; ++t) {
-            const float* vt = v + t * 64 + (t & 1) * 32;
-            const float* w = kWindow.w[t];
-            for (int j = 0; j < 32; j += step)
-                sum[j] += static_cast<double>(w[j]) * vt[j];
-        }
+        // Batches of eight; the last one may overlap the one before.
+        const int32_t first = count - done >= 8 ? done : count - 8;
+        s->kernels->dct32x8(slots + first * 32, s->gains, x);
+        for (; done < first + 8; ++done)
+            Emit(s, x, done - first, 8);
     }
-
-    if (s->output) {
-        int16_t* out = s->output;
-        const int32_t stride = s->stride;
-        for (int j = 0; j < 32; j += step) {
-            *out = ToSample(sum[j]);
-            out += stride;
-        }
-        s->output = out;
-    }
-    s->ringIndex = (s->ringIndex + 15) & 15;
 }
 
 float MpaEqualizerGain(int8_t value)

@@ -2,19 +2,21 @@
 
 #include <cstdint>
 
+struct MpaKernels;
+
 // Polyphase synthesis filterbank of one channel, with the subband equaliser in front of it.
 // Each slot of 32 subband samples (full scale 1.0) becomes 32 PCM samples, or 16 or 8 at a
 // reduced output rate, rounded to nearest (ties to even), clipped to 16 bits and written at the
 // output pointer, which advances by the stride after each sample.
 struct MpaSynthesis {
-    float* history;     // the last 16 V vectors (64 values each), every one stored twice 16 apart
-                        // so that the 16 taps of a slot read one contiguous run
-    float* input;       // the slot's 32 subband samples; scaled in place by the gains
+    double* history;    // the last 16 V vectors, 64 values each, the newest at ringIndex
+    float* input;       // the slot's 32 subband samples for MpaSynthesizeSlot; scaled in place by the gains
     float* gains;       // 32 subband gains, or null when the equaliser is off
     int32_t reduction;  // 0 full rate, 1 every second sample, 2 every fourth sample
     int32_t ringIndex;  // where the newest V vector sits, 0 to 15
     int16_t* output;    // where the next sample goes; null writes nothing
     int32_t stride;     // 1 for one output channel, 2 for interleaved stereo
+    const MpaKernels* kernels;  // the CPU's fastest routines (all forms give the same samples)
 };
 
 // A fresh, reset state without gains; null when an allocation fails.
@@ -25,10 +27,21 @@ void MpaSynthesisFree(MpaSynthesis* synthesis);
 void MpaSynthesisReset(MpaSynthesis* synthesis);
 // Consumes the 32 samples at input and writes 32 >> reduction samples at output.
 void MpaSynthesizeSlot(MpaSynthesis* synthesis);
+// Consumes count slots of 32 samples each (slot after slot, left as they are) and writes
+// count * (32 >> reduction) samples at output; the same samples as count single slots.
+void MpaSynthesizeSlots(MpaSynthesis* synthesis, const float* slots, int32_t count);
 
 // The 32-point matrixing: X[m] = sum over k of in[k] cos((2k + 1) m pi / 64), m = 0..31.
 void MpaDct32(const float* in, float* out);
 void MpaApplyGains(float* samples, const float* gains);
+
+// The forms of the kernels (MpaKernels.h).
+void MpaDct32x8Portable(const float* slots, const float* gains, float* out);
+void MpaWindowPortable(const double* history, int32_t ring, int16_t* pcm);
+#if defined(__x86_64__) && defined(__GNUC__)
+void MpaDct32x8Avx2(const float* slots, const float* gains, float* out);
+void MpaWindowAvx2(const double* history, int32_t ring, int16_t* pcm);
+#endif
 
 // Equaliser byte v gives 1 + v/32 for v >= 0 and 1 / (1 - v/32) below: -32 halves, +32 doubles.
 float MpaEqualizerGain(int8_t value);

@@ -1,0 +1,24 @@
+// The decoder's hot inner routines, each in a portable form and in a form for CPUs with AVX2 and
+// FMA. Both forms do the same arithmetic in the same order, so they give bit-identical results
+// and the choice changes only the speed. The table is picked once from the running CPU.
+#pragma once
+
+#include <cstdint>
+
+struct MpaKernels {
+    // Matrixing of eight slots at once: slots holds 8 x 32 subband samples (slot after slot),
+    // gains 32 subband gains or null; out[m * 8 + s] receives X[m] of slot s, as MpaDct32 gives it.
+    void (*dct32x8)(const float* slots, const float* gains, float* out);
+    // Windowing of one slot: 32 sums of 16 products of the window with the V vectors of the
+    // history (16 x 64 doubles, the newest at ring), rounded to nearest (ties to even) and
+    // clipped to 16 bits.
+    void (*window)(const double* history, int32_t ring, int16_t* pcm);
+    const char* name;
+};
+
+// Runs on any x86-64 CPU (and any other).
+const MpaKernels* MpaKernelsPortable();
+// The AVX2 and FMA forms, or null when the CPU lacks them.
+const MpaKernels* MpaKernelsAvx2();
+// The fastest table the CPU runs.
+const MpaKernels* MpaKernelsBest();
