@@ -18,14 +18,17 @@ done
 [ -x "$ours" ] || { echo "missing: $ours (build first)" >&2; exit 1; }
 mkdir -p "$dir"
 
-# A stereo signal with tones, sweeps and noise, partly shared between the channels.
+# A stereo signal like music: noise gated twice a second as a beat, sweeps and steady tones,
+# partly shared between the channels. The encoders switch to short blocks for about one
+# granule in twenty, as they do on real music.
 signal="$dir/signal.wav"
 if [ ! -f "$signal" ]; then
   sox -n -r 44100 -c 2 -b 16 "$signal.part.wav" \
     synth 600 pinknoise pinknoise \
+    synth 600 square amod 2 square amod 2 \
     synth 600 sine mix 110-1760 sine mix 165-2640 \
-    synth 600 square mix 220 square mix 330 \
-    tremolo 2 60 remix 1v0.7,2v0.3 1v0.3,2v0.7 vol 0.8
+    synth 600 sine mix 220 sine mix 330 \
+    remix 1v0.7,2v0.3 1v0.3,2v0.7 vol 0.8
   mv "$signal.part.wav" "$signal"
 fi
 make_file() { # name command...

@@ -7,12 +7,12 @@
 
 struct MpaKernels {
     // Matrixing of eight slots at once: slots holds 8 x 32 subband samples (slot after slot),
-    // gains 32 subband gains or null; out[m * 8 + s] receives X[m] of slot s, as MpaDct32 gives it.
+    // gains 32 subband gains or null; out[s * 32 + m] receives X[m] of slot s, as MpaDct32 gives it.
     void (*dct32x8)(const float* slots, const float* gains, float* out);
-    // Windowing of one slot: 32 sums of 16 products of the window with the V vectors of the
-    // history (16 x 64 doubles, the newest at ring), rounded to nearest (ties to even) and
-    // clipped to 16 bits.
-    void (*window)(const double* history, int32_t ring, int16_t* pcm);
+    // One slot from its X[0..31]: the newest V vector into the history (16 x 64 doubles, the
+    // newest at ring), then 32 sums of 16 products of the window with the V vectors, rounded
+    // to nearest (ties to even) and clipped to 16 bits.
+    void (*window)(const float* x, double* history, int32_t ring, int16_t* pcm);
     const char* name;
 };
 

@@ -100,23 +100,74 @@ template <typename T, int N> inline __attribute__((always_inline)) void Dct(cons
     }
 }
 
+typedef int32_t Mask8 __attribute__((vector_size(32)));
+
+// Rows become columns: r[i][j] goes to r[j][i].
+inline __attribute__((always_inline)) void Transpose8x8(Lanes8* r)
+{
+    const Mask8 low = {0, 8, 1, 9, 4, 12, 5, 13};
+    const Mask8 high = {2, 10, 3, 11, 6, 14, 7, 15};
+    const Mask8 pairsLow = {0, 1, 8, 9, 4, 5, 12, 13};
+    const Mask8 pairsHigh = {2, 3, 10, 11, 6, 7, 14, 15};
+    const Mask8 halvesLow = {0, 1, 2, 3, 8, 9, 10, 11};
+    const Mask8 halvesHigh = {4, 5, 6, 7, 12, 13, 14, 15};
+    Lanes8 t[8];
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = __builtin_shuffle(r[i], r[i + 1], low);
+        t[i + 1] = __builtin_shuffle(r[i], r[i + 1], high);
+    }
+    Lanes8 u[8];
+    for (int i = 0; i < 8; i += 4) {
+        u[i] = __builtin_shuffle(t[i], t[i + 2], pairsLow);
+        u[i + 1] = __builtin_shuffle(t[i], t[i + 2], pairsHigh);
+        u[i + 2] = __builtin_shuffle(t[i + 1], t[i + 3], pairsLow);
+        u[i + 3] = __builtin_shuffle(t[i + 1], t[i + 3], pairsHigh);
+    }
+    for (int i = 0; i < 4; ++i) {
+        r[i] = __builtin_shuffle(u[i], u[i + 4], halvesLow);
+        r[i + 4] = __builtin_shuffle(u[i], u[i + 4], halvesHigh);
+    }
+}
+
 inline __attribute__((always_inline)) void Dct32x8(const float* slots, const float* gains, float* out)
 {
-    alignas(32) float lanes[32][8];
-    if (gains) {
-        for (int s = 0; s < 8; ++s)
-            for (int k = 0; k < 32; ++k)
-                lanes[k][s] = slots[s * 32 + k] * gains[k];
-    } else {
-        for (int s = 0; s < 8; ++s)
-            for (int k = 0; k < 32; ++k)
-                lanes[k][s] = slots[s * 32 + k];
-    }
+    // Slot-major in, subband-major lanes for the matrixing, slot-major out: in blocks of 8 x 8.
     Lanes8 in[32];
-    std::memcpy(in, lanes, sizeof(in));
+    for (int b = 0; b < 4; ++b) {
+        Lanes8* block = in + 8 * b;
+        for (int s = 0; s < 8; ++s)
+            std::memcpy(&block[s], slots + s * 32 + 8 * b, sizeof(Lanes8));
+        Transpose8x8(block);
+    }
+    if (gains)
+        for (int k = 0; k < 32; ++k)
+            in[k] *= gains[k];
     Lanes8 x[32];
     Dct<Lanes8, 32>(in, x);
-    std::memcpy(out, x, sizeof(x));
+    for (int b = 0; b < 4; ++b) {
+        Lanes8* block = x + 8 * b;
+        Transpose8x8(block);
+        for (int s = 0; s < 8; ++s)
+            std::memcpy(out + s * 32 + 8 * b, &block[s], sizeof(Lanes8));
+    }
+}
+
+// Takes X of one slot into the history as the newest V vector and windows the slot. The
+// standard's V[i] = sum of S[k] cos((16 + i)(2k + 1) pi / 64) takes its values from X = DCT(S):
+// V[i] = X[16 + i] (i < 16), 0 (i = 16), -X[48 - i] (17..48), -X[i - 48] (49..63).
+inline __attribute__((always_inline)) void NewestV(const float* x, double* history, int32_t ring)
+{
+    float v[64];
+    for (int i = 0; i < 16; ++i)
+        v[i] = x[16 + i];
+    v[16] = 0.0f;
+    for (int i = 17; i <= 48; ++i)
+        v[i] = -x[48 - i];
+    for (int i = 49; i < 64; ++i)
+        v[i] = -x[i - 48];
+    double* to = history + ring * 64;
+    for (int i = 0; i < 64; ++i)
+        to[i] = v[i];
 }
 
 // Round half to even for |x| < 2^51 without a library call.
@@ -135,34 +186,26 @@ inline int16_t ToSample(double sum)
     return static_cast<int16_t>(RoundEven(sum));
 }
 
-// Takes X of one slot (x[m * spacing + lane]) into the history as the newest V vector and writes
-// the slot's samples. The standard's V[i] = sum of S[k] cos((16 + i)(2k + 1) pi / 64) takes its
-// values from X = DCT(S): V[i] = X[16 + i] (i < 16), 0 (i = 16), -X[48 - i] (17..48),
-// -X[i - 48] (49..63).
-void Emit(MpaSynthesis* s, const float* x, int lane, int spacing)
+// Writes the slot's samples at the output and moves the ring on.
+inline void Store(MpaSynthesis* s, const int16_t* pcm)
 {
-    double* v = s->history + s->ringIndex * 64;
-    for (int i = 0; i < 16; ++i)
-        v[i] = x[(16 + i) * spacing + lane];
-    v[16] = 0.0;
-    for (int i = 17; i <= 48; ++i)
-        v[i] = -x[(48 - i) * spacing + lane];
-    for (int i = 49; i < 64; ++i)
-        v[i] = -x[(i - 48) * spacing + lane];
-
-    alignas(16) int16_t pcm[32];
-    s->kernels->window(s->history, s->ringIndex, pcm);
-    if (s->output) {
-        const int step = 1 << (s->reduction < 0 ? 0 : s->reduction > 2 ? 2 : s->reduction);
-        int16_t* out = s->output;
-        const int32_t stride = s->stride;
-        for (int j = 0; j < 32; j += step) {
-            *out = pcm[j];
-            out += stride;
-        }
-        s->output = out;
-    }
     s->ringIndex = (s->ringIndex + 15) & 15;
+    int16_t* out = s->output;
+    if (!out)
+        return;
+    const int step = 1 << (s->reduction < 0 ? 0 : s->reduction > 2 ? 2 : s->reduction);
+    const int32_t stride = s->stride;
+    if (step == 1 && stride == 2) {
+        for (int j = 0; j < 32; ++j)
+            out[2 * j] = pcm[j];
+        s->output = out + 64;
+        return;
+    }
+    for (int j = 0; j < 32; j += step) {
+        *out = pcm[j];
+        out += stride;
+    }
+    s->output = out;
 }
 
 } // namespace
@@ -172,8 +215,9 @@ void MpaDct32(const float* in, float* out) { Dct<float, 32>(in, out); }
 void MpaDct32x8Portable(const float* slots, const float* gains, float* out) { Dct32x8(slots, gains, out); }
 
 // Tap t reads the V vector t slots old: its first half for even t, its second half for odd t.
-void MpaWindowPortable(const double* history, int32_t ring, int16_t* pcm)
+void MpaWindowPortable(const float* x, double* history, int32_t ring, int16_t* pcm)
 {
+    NewestV(x, history, ring);
     double sum[32] = {};
     for (int t = 0; t < 16; ++t) {
         const double* v = history + ((ring + t) & 15) * 64 + (t & 1) * 32;
@@ -192,8 +236,9 @@ __attribute__((target("avx2,fma"))) void MpaDct32x8Avx2(const float* slots, cons
     Dct32x8(slots, gains, out);
 }
 
-__attribute__((target("avx2,fma"))) void MpaWindowAvx2(const double* history, int32_t ring, int16_t* pcm)
+__attribute__((target("avx2,fma"))) void MpaWindowAvx2(const float* x, double* history, int32_t ring, int16_t* pcm)
 {
+    NewestV(x, history, ring);
     __m256d sum[8];
     for (__m256d& s : sum)
         s = _mm256_setzero_pd();
@@ -258,12 +303,15 @@ void MpaSynthesizeSlot(MpaSynthesis* s)
         MpaApplyGains(s->input, s->gains);
     float x[32];
     MpaDct32(s->input, x);
-    Emit(s, x, 0, 1);
+    alignas(16) int16_t pcm[32];
+    s->kernels->window(x, s->history, s->ringIndex, pcm);
+    Store(s, pcm);
 }
 
 void MpaSynthesizeSlots(MpaSynthesis* s, const float* slots, int32_t count)
 {
-    alignas(32) float x[32 * 8];
+    alignas(32) float x[8 * 32];
+    alignas(16) int16_t pcm[32];
     int32_t done = 0;
     while (done < count) {
         if (count < 8) {
@@ -273,15 +321,18 @@ void MpaSynthesizeSlots(MpaSynthesis* s, const float* slots, int32_t count)
             if (s->gains)
                 MpaApplyGains(in, s->gains);
             MpaDct32(in, x);
-            Emit(s, x, 0, 1);
+            s->kernels->window(x, s->history, s->ringIndex, pcm);
+            Store(s, pcm);
             ++done;
             continue;
         }
         // Batches of eight; the last one may overlap the one before.
         const int32_t first = count - done >= 8 ? done : count - 8;
         s->kernels->dct32x8(slots + first * 32, s->gains, x);
-        for (; done < first + 8; ++done)
-            Emit(s, x, done - first, 8);
+        for (; done < first + 8; ++done) {
+            s->kernels->window(x + (done - first) * 32, s->history, s->ringIndex, pcm);
+            Store(s, pcm);
+        }
     }
 }
 

@@ -37,10 +37,10 @@ void MpaApplyGains(float* samples, const float* gains);
 
 // The forms of the kernels (MpaKernels.h).
 void MpaDct32x8Portable(const float* slots, const float* gains, float* out);
-void MpaWindowPortable(const double* history, int32_t ring, int16_t* pcm);
+void MpaWindowPortable(const float* x, double* history, int32_t ring, int16_t* pcm);
 #if defined(__x86_64__) && defined(__GNUC__)
 void MpaDct32x8Avx2(const float* slots, const float* gains, float* out);
-void MpaWindowAvx2(const double* history, int32_t ring, int16_t* pcm);
+void MpaWindowAvx2(const float* x, double* history, int32_t ring, int16_t* pcm);
 #endif
 
 // Equaliser byte v gives 1 + v/32 for v >= 0 and 1 / (1 - v/32) below: -32 halves, +32 doubles.
