@@ -1,10 +1,26 @@
 #include "mpegaudio/MpaKernels.h"
 
+#include "mpegaudio/MpaLayer3Imdct.h"
 #include "mpegaudio/MpaSynthesis.h"
+
+#include <atomic>
+
+namespace {
+
+const MpaKernels* Fastest()
+{
+    static const MpaKernels* const fastest = MpaKernelsAvx2() ? MpaKernelsAvx2() : MpaKernelsPortable();
+    return fastest;
+}
+
+std::atomic<const MpaKernels*> g_chosen{nullptr};
+
+} // namespace
 
 const MpaKernels* MpaKernelsPortable()
 {
-    static const MpaKernels kernels = {MpaDct32x8Portable, MpaWindowPortable, "portable"};
+    static const MpaKernels kernels = {MpaDct32x8Portable, MpaWindowPortable, MpaLayer3AntialiasPortable,
+                                       MpaLayer3HybridPortable, "portable"};
     return &kernels;
 }
 
@@ -13,15 +29,21 @@ const MpaKernels* MpaKernelsAvx2()
 #if defined(__x86_64__) && defined(__GNUC__)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
-        static const MpaKernels kernels = {MpaDct32x8Avx2, MpaWindowAvx2, "avx2"};
+        static const MpaKernels kernels = {MpaDct32x8Avx2, MpaWindowAvx2, MpaLayer3AntialiasAvx2,
+                                           MpaLayer3HybridAvx2, "avx2"};
         return &kernels;
     }
 #endif
     return nullptr;
 }
 
-const MpaKernels* MpaKernelsBest()
+const MpaKernels* MpaKernelsActive()
 {
-    static const MpaKernels* const best = MpaKernelsAvx2() ? MpaKernelsAvx2() : MpaKernelsPortable();
-    return best;
+    const MpaKernels* chosen = g_chosen.load(std::memory_order_relaxed);
+    return chosen ? chosen : Fastest();
+}
+
+void MpaKernelsSelect(const MpaKernels* kernels)
+{
+    g_chosen.store(kernels, std::memory_order_relaxed);
 }

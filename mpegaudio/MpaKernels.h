@@ -1,9 +1,11 @@
 // The decoder's hot inner routines, each in a portable form and in a form for CPUs with AVX2 and
 // FMA. Both forms do the same arithmetic in the same order, so they give bit-identical results
-// and the choice changes only the speed. The table is picked once from the running CPU.
+// and the choice changes only the speed. The fastest table the CPU runs is picked on first use.
 #pragma once
 
 #include <cstdint>
+
+struct MpaLayer3Channel;
 
 struct MpaKernels {
     // Matrixing of eight slots at once: slots holds 8 x 32 subband samples (slot after slot),
@@ -13,6 +15,9 @@ struct MpaKernels {
     // newest at ring), then 32 sums of 16 products of the window with the V vectors, rounded
     // to nearest (ties to even) and clipped to 16 bits.
     void (*window)(const float* x, double* history, int32_t ring, int16_t* pcm);
+    // Layer III alias reduction and hybrid synthesis (MpaLayer3Imdct.h).
+    void (*antialias)(float* spectrum, int boundaries);
+    void (*hybrid)(MpaLayer3Channel* ch, int blockType, bool mixed, int maxSubbands);
     const char* name;
 };
 
@@ -20,5 +25,8 @@ struct MpaKernels {
 const MpaKernels* MpaKernelsPortable();
 // The AVX2 and FMA forms, or null when the CPU lacks them.
 const MpaKernels* MpaKernelsAvx2();
-// The fastest table the CPU runs.
-const MpaKernels* MpaKernelsBest();
+// The table in use: the fastest the CPU runs unless MpaKernelsSelect chose another.
+const MpaKernels* MpaKernelsActive();
+// For tests: makes every decoder of the process use kernels (null: the fastest again). Not to be
+// called while anything decodes.
+void MpaKernelsSelect(const MpaKernels* kernels);

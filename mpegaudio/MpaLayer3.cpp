@@ -431,27 +431,34 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
     while (p + 4 <= limit && position() < endBit) {
         refill();
         const uint32_t entry = quads[acc >> (64 - quadBits)];
-        const uint32_t q = entry & 15u;
-        int at = int((entry >> 8) & 31u);
-        uint32_t signs[4];
-        for (int k = 0; k < 4; ++k) {
-            const uint32_t nz = (q >> (3 - k)) & 1u;
-            signs[k] = uint32_t(acc >> (63 - at)) & nz;
-            at += int(nz);
-        }
         const int total = int((entry >> 13) & 31u);
         acc <<= total;
         n -= total;
         if (position() > endBit)
             break;  // the last quadruple ran past the granule's bits: not part of it
+        // Each line is +-gain or +0: its magnitude bits kept or cleared, then its sign.
+        uint32_t gainBits;
+        std::memcpy(&gainBits, &gain, 4);
+        const uint32_t q = entry & 15u;
+        const uint32_t signs = entry >> kMpaHuffSignShift;
+        if (!map && p + 4 <= nextEnd) {
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t bit = 8u >> k;
+                const uint32_t bits = (gainBits & (0u - uint32_t((q & bit) != 0))) | (uint32_t((signs & bit) != 0) << 31);
+                std::memcpy(&xr[p + k], &bits, 4);
+            }
+            p += 4;
+            continue;
+        }
         for (int k = 0; k < 4; ++k, ++p) {
             while (p >= nextEnd) {
                 ++s;
                 gain = segGain[s];
                 nextEnd = segEnd[s];
             }
-            const float mag = ((q >> (3 - k)) & 1u) ? gain : 0.0f;
-            xr[map ? map[p] : p] = WithSign(mag, signs[k]);
+            const uint32_t bit = 8u >> k;
+            const float mag = (q & bit) ? gain : 0.0f;
+            xr[map ? map[p] : p] = WithSign(mag, (signs & bit) != 0);
         }
     }
     if (!map)

@@ -40,8 +40,7 @@ uint32_t Leaf(const Code& c, bool pairs, bool linbits)
 
 // Fills the 2^width entries at offset with the codes whose first `prefix` bits are already
 // consumed; codes longer than prefix + width go to second-level tables.
-void Fill(MpaHuffLookup* out, size_t offset, int width, const std::vector<Code>& codes, int prefix, bool pairs,
-          bool linbits)
+void Fill(MpaHuffLookup* out, size_t offset, int width, const std::vector<Code>& codes, int prefix, bool linbits)
 {
     std::vector<std::vector<Code>> deeper(size_t(1) << width);
     for (const Code& c : codes) {
@@ -51,7 +50,7 @@ void Fill(MpaHuffLookup* out, size_t offset, int width, const std::vector<Code>&
             const uint32_t first = restBits << (width - rest);
             const uint32_t count = 1u << (width - rest);
             for (uint32_t i = 0; i < count; ++i)
-                out->entries[offset + first + i] = Leaf(c, pairs, linbits);
+                out->entries[offset + first + i] = Leaf(c, true, linbits);
         } else {
             deeper[restBits >> (rest - width)].push_back(c);
         }
@@ -66,19 +65,50 @@ void Fill(MpaHuffLookup* out, size_t offset, int width, const std::vector<Code>&
         const size_t sub = out->entries.size();
         out->entries.resize(sub + (size_t(1) << subWidth), 0);
         out->entries[offset + i] = kMpaHuffLink | (uint32_t(subWidth) << 16) | uint32_t(sub);
-        Fill(out, sub, subWidth, deeper[i], prefix + width, pairs, linbits);
+        Fill(out, sub, subWidth, deeper[i], prefix + width, linbits);
     }
 }
 
-MpaHuffLookup* Make(const std::vector<Code>& codes, bool pairs, bool linbits)
+int Longest(const std::vector<Code>& codes)
 {
     int longest = 0;
     for (const Code& c : codes)
         longest = c.length > longest ? c.length : longest;
+    return longest;
+}
+
+MpaHuffLookup* MakePairs(const std::vector<Code>& codes, bool linbits)
+{
     auto* lookup = new MpaHuffLookup;
+    const int longest = Longest(codes);
     lookup->firstBits = longest < kMaxFirstBits ? longest : kMaxFirstBits;
     lookup->entries.assign(size_t(1) << lookup->firstBits, 0);
-    Fill(lookup, 0, lookup->firstBits, codes, 0, pairs, linbits);
+    Fill(lookup, 0, lookup->firstBits, codes, 0, linbits);
+    return lookup;
+}
+
+// Count1 codes are short enough to look up together with the four sign bits that may follow.
+MpaHuffLookup* MakeQuadruples(const std::vector<Code>& codes)
+{
+    auto* lookup = new MpaHuffLookup;
+    const int width = Longest(codes) + 4;
+    lookup->firstBits = width;
+    lookup->entries.assign(size_t(1) << width, 0);
+    for (const Code& c : codes) {
+        const int rest = width - c.length;
+        for (uint32_t tail = 0; tail < (1u << rest); ++tail) {
+            uint32_t signs = 0;
+            int at = rest - 1;
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t bit = 8u >> k;
+                if (c.value & bit) {
+                    signs |= ((tail >> at) & 1u) ? bit : 0u;
+                    --at;
+                }
+            }
+            lookup->entries[(c.bits << rest) | tail] = Leaf(c, false, false) | (signs << kMpaHuffSignShift);
+        }
+    }
     return lookup;
 }
 
@@ -107,13 +137,13 @@ struct AllLookups {
                     int i = x * table.size + y;
                     codes.push_back({table.codes[i], table.lengths[i], uint32_t(x * 16 + y)});
                 }
-            pair[t] = Make(codes, true, table.linbits != 0);
+            pair[t] = MakePairs(codes, table.linbits != 0);
         }
         for (int t = 0; t < 2; ++t) {
             std::vector<Code> codes;
             for (int i = 0; i < 16; ++i)
                 codes.push_back({kMpaCount1Codes[t][i], kMpaCount1Lengths[t][i], uint32_t(i)});
-            count1[t] = Make(codes, false, false);
+            count1[t] = MakeQuadruples(codes);
         }
     }
 };

@@ -19,10 +19,13 @@ const MpaHuffLookup* MpaHuffCount1Lookup(int table);
 // first level and holds only leaves. A leaf holds the value in bits 0..7 (x * 16 + y for pairs,
 // the quadruple for count1), the code's length in bits 8..12 and, in bits 13..17, the length
 // together with the sign bits that follow it: one per nonzero value. kMpaHuffEscape marks a pair
-// with a 15 that linbits extend, whose sign bits come only after those.
+// with a 15 that linbits extend, whose sign bits come only after those. Count1 lookups have no
+// links: they are indexed by the longest code and four more bits, and their leaves also hold
+// the signs of the four values, laid out as the quadruple (from kMpaHuffSignShift on).
 enum : uint32_t {
     kMpaHuffLink = 0x80000000u,
     kMpaHuffEscape = 0x40000u,
+    kMpaHuffSignShift = 19,
 };
 const uint32_t* MpaHuffEntries(const MpaHuffLookup* lookup);
 int MpaHuffFirstBits(const MpaHuffLookup* lookup);

@@ -9,6 +9,7 @@
 #endif
 
 #include "mpegaudio/MpaKernels.h"
+#include "mpegaudio/MpaLanes.h"
 #include "mpegaudio/MpaStatus.h"
 #include "mpegaudio/MpaSynthesisWindow.h"
 
@@ -17,7 +18,7 @@ namespace {
 constexpr int32_t kHistoryDoubles = 16 * 64;
 
 // Eight slots side by side: the matrixing of a batch runs the scalar arithmetic in every lane.
-typedef float Lanes8 __attribute__((vector_size(32)));
+typedef MpaLanes8 Lanes8;
 
 // The window scaled so that subband samples of full scale 1.0 give 16-bit full scale. Every D is
 // a multiple of 1/65536, so the scaled values are exact in a float, and the product of one with
@@ -100,35 +101,6 @@ template <typename T, int N> inline __attribute__((always_inline)) void Dct(cons
     }
 }
 
-typedef int32_t Mask8 __attribute__((vector_size(32)));
-
-// Rows become columns: r[i][j] goes to r[j][i].
-inline __attribute__((always_inline)) void Transpose8x8(Lanes8* r)
-{
-    const Mask8 low = {0, 8, 1, 9, 4, 12, 5, 13};
-    const Mask8 high = {2, 10, 3, 11, 6, 14, 7, 15};
-    const Mask8 pairsLow = {0, 1, 8, 9, 4, 5, 12, 13};
-    const Mask8 pairsHigh = {2, 3, 10, 11, 6, 7, 14, 15};
-    const Mask8 halvesLow = {0, 1, 2, 3, 8, 9, 10, 11};
-    const Mask8 halvesHigh = {4, 5, 6, 7, 12, 13, 14, 15};
-    Lanes8 t[8];
-    for (int i = 0; i < 8; i += 2) {
-        t[i] = __builtin_shuffle(r[i], r[i + 1], low);
-        t[i + 1] = __builtin_shuffle(r[i], r[i + 1], high);
-    }
-    Lanes8 u[8];
-    for (int i = 0; i < 8; i += 4) {
-        u[i] = __builtin_shuffle(t[i], t[i + 2], pairsLow);
-        u[i + 1] = __builtin_shuffle(t[i], t[i + 2], pairsHigh);
-        u[i + 2] = __builtin_shuffle(t[i + 1], t[i + 3], pairsLow);
-        u[i + 3] = __builtin_shuffle(t[i + 1], t[i + 3], pairsHigh);
-    }
-    for (int i = 0; i < 4; ++i) {
-        r[i] = __builtin_shuffle(u[i], u[i + 4], halvesLow);
-        r[i + 4] = __builtin_shuffle(u[i], u[i + 4], halvesHigh);
-    }
-}
-
 inline __attribute__((always_inline)) void Dct32x8(const float* slots, const float* gains, float* out)
 {
     // Slot-major in, subband-major lanes for the matrixing, slot-major out: in blocks of 8 x 8.
@@ -137,7 +109,7 @@ inline __attribute__((always_inline)) void Dct32x8(const float* slots, const flo
         Lanes8* block = in + 8 * b;
         for (int s = 0; s < 8; ++s)
             std::memcpy(&block[s], slots + s * 32 + 8 * b, sizeof(Lanes8));
-        Transpose8x8(block);
+        MpaTranspose8x8(block);
     }
     if (gains)
         for (int k = 0; k < 32; ++k)
@@ -146,7 +118,7 @@ inline __attribute__((always_inline)) void Dct32x8(const float* slots, const flo
     Dct<Lanes8, 32>(in, x);
     for (int b = 0; b < 4; ++b) {
         Lanes8* block = x + 8 * b;
-        Transpose8x8(block);
+        MpaTranspose8x8(block);
         for (int s = 0; s < 8; ++s)
             std::memcpy(out + s * 32 + 8 * b, &block[s], sizeof(Lanes8));
     }
@@ -277,7 +249,6 @@ MpaSynthesis* MpaSynthesisCreate()
         return nullptr;
     }
     s->stride = 1;
-    s->kernels = MpaKernelsBest();
     MpaSynthesisReset(s);
     return s;
 }
@@ -304,12 +275,13 @@ void MpaSynthesizeSlot(MpaSynthesis* s)
     float x[32];
     MpaDct32(s->input, x);
     alignas(16) int16_t pcm[32];
-    s->kernels->window(x, s->history, s->ringIndex, pcm);
+    MpaKernelsActive()->window(x, s->history, s->ringIndex, pcm);
     Store(s, pcm);
 }
 
 void MpaSynthesizeSlots(MpaSynthesis* s, const float* slots, int32_t count)
 {
+    const MpaKernels* kernels = MpaKernelsActive();
     alignas(32) float x[8 * 32];
     alignas(16) int16_t pcm[32];
     int32_t done = 0;
@@ -321,16 +293,16 @@ void MpaSynthesizeSlots(MpaSynthesis* s, const float* slots, int32_t count)
             if (s->gains)
                 MpaApplyGains(in, s->gains);
             MpaDct32(in, x);
-            s->kernels->window(x, s->history, s->ringIndex, pcm);
+            kernels->window(x, s->history, s->ringIndex, pcm);
             Store(s, pcm);
             ++done;
             continue;
         }
         // Batches of eight; the last one may overlap the one before.
         const int32_t first = count - done >= 8 ? done : count - 8;
-        s->kernels->dct32x8(slots + first * 32, s->gains, x);
+        kernels->dct32x8(slots + first * 32, s->gains, x);
         for (; done < first + 8; ++done) {
-            s->kernels->window(x + (done - first) * 32, s->history, s->ringIndex, pcm);
+            kernels->window(x + (done - first) * 32, s->history, s->ringIndex, pcm);
             Store(s, pcm);
         }
     }

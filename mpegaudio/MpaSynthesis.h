@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-struct MpaKernels;
-
 // Polyphase synthesis filterbank of one channel, with the subband equaliser in front of it.
 // Each slot of 32 subband samples (full scale 1.0) becomes 32 PCM samples, or 16 or 8 at a
 // reduced output rate, rounded to nearest (ties to even), clipped to 16 bits and written at the
@@ -16,7 +14,6 @@ struct MpaSynthesis {
     int32_t ringIndex;  // where the newest V vector sits, 0 to 15
     int16_t* output;    // where the next sample goes; null writes nothing
     int32_t stride;     // 1 for one output channel, 2 for interleaved stereo
-    const MpaKernels* kernels;  // the CPU's fastest routines (all forms give the same samples)
 };
 
 // A fresh, reset state without gains; null when an allocation fails.

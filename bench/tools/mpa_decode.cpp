@@ -1,19 +1,27 @@
 // Decodes an MPEG audio file through the decoder's public interface and writes interleaved
 // 16-bit little-endian PCM to standard output: the same job as `mpg123 -s` or
 // `ffmpeg -f s16le -`, so that the three can be timed side by side as programs.
-// Usage: tavello_mpadecode FILE > out.raw
+// Usage: tavello_mpadecode [--portable] FILE > out.raw
+// --portable decodes with the kernels any x86-64 runs instead of the CPU's fastest ones.
 #include "mpegaudio/MpaDecoder.h"
 #include "mpegaudio/MpaFileInput.h"
+#include "mpegaudio/MpaKernels.h"
 #include "mpegaudio/MpaMpegCodec.h"
 #include "mpegaudio/MpaStatus.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--portable") == 0) {
+        MpaKernelsSelect(MpaKernelsPortable());
+        ++argv;
+        --argc;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE > pcm.raw\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--portable] FILE > pcm.raw\n", argv[0]);
         return 2;
     }
     MpaDecoder* d = nullptr;
