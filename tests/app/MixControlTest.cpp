@@ -21,6 +21,17 @@ public:
     std::uint32_t now = 1000000;
 };
 
+// A media without a player: it opens, plays and seeks on positions and states only.
+class PlainMedia : public CMedia {
+public:
+    PlainMedia(std::uint32_t id, int end)
+    {
+        m_kind = kAudio;
+        SetMediaId(id);
+        SetEnd(end);
+    }
+};
+
 class MixControl : public ::testing::Test {
 protected:
     MixControl()
@@ -33,6 +44,13 @@ protected:
     {
         doc.StopMix();
         doc.DeleteContents();
+    }
+
+    CMedia* AddPlainMedia(std::uint32_t id)
+    {
+        auto* media = new PlainMedia(id, 100000);
+        doc.m_mediaList.push_back(media);
+        return media;
     }
 
     CMedia* AddMedia(std::uint32_t id, int channel, double pitch = 0.0)
@@ -199,16 +217,9 @@ TEST_F(MixControl, MovingInWholeFiftyMillisecondSteps)
 
 TEST_F(MixControl, MovingWhilePlayingTakesTheSequencesMediaAlong)
 {
-    auto media = [&](std::uint32_t id) {
-        auto* m = new CMedia; // no player needed: positions and states only
-        m->SetMediaId(id);
-        m->SetEnd(100000);
-        doc.m_mediaList.push_back(m);
-        return m;
-    };
-    CMedia* a = media(1);
-    CMedia* b = media(2);
-    CMedia* c = media(3);
+    CMedia* a = AddPlainMedia(1);
+    CMedia* b = AddPlainMedia(2);
+    CMedia* c = AddPlainMedia(3);
     Add(CAction::kPlay, a, 0, 60000);
     Add(CAction::kPlay, c, 10000, 20000);
     Add(CAction::kPlay, b, 30000, 60000);
@@ -334,10 +345,7 @@ TEST_F(MixControl, TheEndOfTheMixStopsItOrLoopsFromTheMixStart)
 
 TEST_F(MixControl, SeekingBeyondTheEndIsRefusedAndWhilePlayingRequeues)
 {
-    auto* a = new CMedia; // no player needed: the Play runs on positions and states
-    a->SetMediaId(1);
-    a->SetEnd(100000);
-    doc.m_mediaList.push_back(a);
+    CMedia* a = AddPlainMedia(1);
     Add(CAction::kPlay, a, 0, 50000);
     Add(CAction::kVol, a, 40000);
     doc.UpdateMixLength();
