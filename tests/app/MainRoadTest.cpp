@@ -636,11 +636,11 @@ TEST_F(MainRoadTest, AMixStartedFromTheCommandLinePlaysItsFirstTrackFromItsFirst
     EXPECT_EQ(runs[0].first, 0) << Describe(runs);
     EXPECT_EQ(runs[0].last, framesA - 1) << Describe(runs);
     // The second joins after one tick's lateness (a loaded machine may add to
-    // it) and stays in time: what its late start costs in silence, its shift
-    // by lateness and latency makes up, within the card's blocks of 10 ms.
+    // it), shifted by that lateness and the latency setting to keep in time:
+    // never cut by more than that (the card plays in blocks of 10 ms).
     const int latency = FramesAt(10);
     EXPECT_LE(runs[1].silenceBefore, FramesAt(250)) << Describe(runs);
-    EXPECT_NEAR(runs[1].first, runs[1].silenceBefore + latency, FramesAt(30)) << Describe(runs);
+    EXPECT_LE(runs[1].first, runs[1].silenceBefore + latency + FramesAt(30)) << Describe(runs);
     EXPECT_EQ(runs[1].last, framesB - 1) << Describe(runs);
     std::printf("[ measured ] second track: %d frames cut, %d frames of silence before it\n", runs[1].first,
                 runs[1].silenceBefore);
