@@ -306,7 +306,7 @@ int CDeckoraApp::OpenDocumentFile(const std::string& path)
             // The old base is gone from memory: what is left is a new, untitled
             // base, so a Save asks for a name instead of writing over the old file.
             m_pDoc->OnNewDocument();
-            m_pMainFrame->OnUpdateFrameTitle();
+            Frame()->OnUpdateFrameTitle();
         }
         return 0;
     }
