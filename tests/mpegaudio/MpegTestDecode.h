@@ -129,6 +129,24 @@ inline std::vector<int16_t> FfmpegDecode(const std::string& path, const std::str
     return out;
 }
 
+// The float output of mpg123 (no gapless trimming), in 16-bit units and clipped to the 16-bit
+// range as a 16-bit decoder must; empty when mpg123 is missing.
+inline std::vector<double> Mpg123FloatDecode(const std::string& path)
+{
+    const std::string cmd = "mpg123 -q -s --no-gapless -e f32 '" + path + "' 2>/dev/null";
+    std::vector<double> out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return out;
+    float buf[4096];
+    size_t n;
+    while ((n = fread(buf, sizeof(float), 4096, p)) > 0)
+        for (size_t i = 0; i < n; ++i)
+            out.push_back(std::clamp(double(buf[i]) * 32768.0, -32768.0, 32767.0));
+    pclose(p);
+    return out;
+}
+
 struct Difference {
     double rms = 0.0;
     int peak = 0;
@@ -143,6 +161,26 @@ inline Difference Compare(const std::vector<int16_t>& a, const std::vector<int16
     for (size_t i = 0; i < d.compared; ++i) {
         const int e = int(a[i]) - int(b[i]);
         sum += double(e) * e;
+        d.peak = std::max(d.peak, std::abs(e));
+    }
+    d.rms = d.compared ? std::sqrt(sum / double(d.compared)) : 0.0;
+    return d;
+}
+
+struct FloatDifference {
+    double rms = 0.0;
+    double peak = 0.0;
+    size_t compared = 0;
+};
+
+inline FloatDifference CompareToFloat(const std::vector<int16_t>& a, const std::vector<double>& reference)
+{
+    FloatDifference d;
+    d.compared = std::min(a.size(), reference.size());
+    double sum = 0.0;
+    for (size_t i = 0; i < d.compared; ++i) {
+        const double e = double(a[i]) - reference[i];
+        sum += e * e;
         d.peak = std::max(d.peak, std::abs(e));
     }
     d.rms = d.compared ? std::sqrt(sum / double(d.compared)) : 0.0;
