@@ -61,3 +61,42 @@ inline __attribute__((always_inline)) void MpaTranspose8x8(MpaLanes8* r)
         r[i + 4] = __builtin_shuffle(u[i], u[i + 4], halvesHigh);
     }
 }
+
+inline __attribute__((always_inline)) void MpaTranspose4x4(MpaLanes4* r)
+{
+    typedef int32_t Mask4 __attribute__((vector_size(16)));
+    const MpaLanes4 t0 = __builtin_shuffle(r[0], r[1], Mask4{0, 4, 1, 5});
+    const MpaLanes4 t1 = __builtin_shuffle(r[0], r[1], Mask4{2, 6, 3, 7});
+    const MpaLanes4 t2 = __builtin_shuffle(r[2], r[3], Mask4{0, 4, 1, 5});
+    const MpaLanes4 t3 = __builtin_shuffle(r[2], r[3], Mask4{2, 6, 3, 7});
+    r[0] = __builtin_shuffle(t0, t2, Mask4{0, 1, 4, 5});
+    r[1] = __builtin_shuffle(t0, t2, Mask4{2, 3, 6, 7});
+    r[2] = __builtin_shuffle(t1, t3, Mask4{0, 1, 4, 5});
+    r[3] = __builtin_shuffle(t1, t3, Mask4{2, 3, 6, 7});
+}
+
+// An 8 x 8 block of floats turned over: dst[j * dstStride + i] = src[i * srcStride + j]. Wide
+// works in eight-lane registers (for AVX2); otherwise in 4 x 4 quarters, which SSE2 shuffles
+// natively.
+template <bool Wide>
+inline __attribute__((always_inline)) void MpaTransposeBlock(const float* src, int srcStride, float* dst, int dstStride)
+{
+    if constexpr (Wide) {
+        MpaLanes8 r[8];
+        for (int i = 0; i < 8; ++i)
+            r[i] = MpaLoad8(src + i * srcStride);
+        MpaTranspose8x8(r);
+        for (int i = 0; i < 8; ++i)
+            MpaStore8(dst + i * dstStride, r[i]);
+    } else {
+        for (int bi = 0; bi < 8; bi += 4)
+            for (int bj = 0; bj < 8; bj += 4) {
+                MpaLanes4 r[4];
+                for (int i = 0; i < 4; ++i)
+                    r[i] = MpaLoad4(src + (bi + i) * srcStride + bj);
+                MpaTranspose4x4(r);
+                for (int i = 0; i < 4; ++i)
+                    MpaStore4(dst + (bj + i) * dstStride + bi, r[i]);
+            }
+    }
+}

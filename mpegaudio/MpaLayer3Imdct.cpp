@@ -130,34 +130,51 @@ namespace {
 typedef MpaLanes8 Lanes8;
 typedef MpaLanes4 Lanes4;
 
+// p[7 - i] in lane i, and back. SSE2 reverses four lanes at a time.
+template <bool Wide> inline __attribute__((always_inline)) Lanes8 LoadReversed(const float* p)
+{
+    if constexpr (Wide) {
+        return __builtin_shuffle(MpaLoad8(p), MpaMask8{7, 6, 5, 4, 3, 2, 1, 0});
+    } else {
+        typedef int32_t Mask4 __attribute__((vector_size(16)));
+        alignas(32) float t[8];
+        MpaStore4(t, __builtin_shuffle(MpaLoad4(p + 4), Mask4{3, 2, 1, 0}));
+        MpaStore4(t + 4, __builtin_shuffle(MpaLoad4(p), Mask4{3, 2, 1, 0}));
+        return MpaLoad8(t);
+    }
+}
+
+template <bool Wide> inline __attribute__((always_inline)) void StoreReversed(float* p, Lanes8 v)
+{
+    alignas(32) float t[8];
+    MpaStore8(t, v);
+    MpaStore8(p, LoadReversed<Wide>(t));
+}
+
 // Alias reduction, the eight butterflies of a boundary at once.
-inline __attribute__((always_inline)) void Antialias(float* spectrum, int boundaries)
+template <bool Wide> inline __attribute__((always_inline)) void Antialias(float* spectrum, int boundaries)
 {
     const ImdctTables& t = Tables();
     const Lanes8 cs = MpaLoad8(t.cs);
     const Lanes8 ca = MpaLoad8(t.ca);
-    const MpaMask8 reverse = {7, 6, 5, 4, 3, 2, 1, 0};
     for (int sb = 1; sb <= boundaries; ++sb) {
         float* lo = spectrum + 18 * sb - 8;
         float* hi = spectrum + 18 * sb;
-        const Lanes8 a = __builtin_shuffle(MpaLoad8(lo), reverse);  // a[i]: line 17 - i of the lower subband
+        const Lanes8 a = LoadReversed<Wide>(lo);  // a[i]: line 17 - i of the lower subband
         const Lanes8 b = MpaLoad8(hi);
-        MpaStore8(lo, __builtin_shuffle(a * cs - b * ca, reverse));
+        StoreReversed<Wide>(lo, a * cs - b * ca);
         MpaStore8(hi, b * cs + a * ca);
     }
 }
 
 // Lines of the eight subbands from sb0 as lanes: v[k][l] is line k of subband sb0 + l.
-inline __attribute__((always_inline)) void LoadLines8(const float* spectrum, int sb0, Lanes8* v)
+template <bool Wide> inline __attribute__((always_inline)) void LoadLines8(const float* spectrum, int sb0, Lanes8* v)
 {
-    Lanes8 block[8];
-    for (int first : {0, 8, 10}) {
-        for (int l = 0; l < 8; ++l)
-            block[l] = MpaLoad8(spectrum + (sb0 + l) * 18 + first);
-        MpaTranspose8x8(block);
-        for (int k = first == 10 ? 6 : 0; k < 8; ++k)
-            v[first + k] = block[k];
-    }
+    alignas(32) float lanes[24 * 8];
+    for (int first : {0, 8, 10})
+        MpaTransposeBlock<Wide>(spectrum + sb0 * 18 + first, 18, lanes + 8 * first + (first == 10 ? 48 : 0), 8);
+    for (int k = 0; k < 18; ++k)
+        v[k] = MpaLoad8(lanes + 8 * (k < 16 ? k : k + 6));
 }
 
 // The first halves of the transforms of the subbands from sb0 (out[0..17]) plus the overlap
@@ -187,11 +204,11 @@ inline __attribute__((always_inline)) void OverlapAdd4(MpaLayer3Channel* ch, int
 }
 
 // MpaImdctLong of eight subbands at once.
-inline __attribute__((always_inline)) void Long8(MpaLayer3Channel* ch, int sb0, int blockType)
+template <bool Wide> inline __attribute__((always_inline)) void Long8(MpaLayer3Channel* ch, int sb0, int blockType)
 {
     const ImdctTables& t = Tables();
     Lanes8 v[18];
-    LoadLines8(ch->spectrum, sb0, v);
+    LoadLines8<Wide>(ch->spectrum, sb0, v);
     // Six sums at a time stay in registers while the lines stream past.
     Lanes8 acc[18];
     for (int r0 = 0; r0 < 18; r0 += 6) {
@@ -292,6 +309,7 @@ void MixedGroup(MpaLayer3Channel* ch, int limit)
 // Subbands from the limit on have a zero spectrum (or are left out under rate reduction, whose
 // limits are whole groups): a group that reaches past the limit gives the zero step's samples
 // in those lanes.
+template <bool Wide>
 inline __attribute__((always_inline)) void Hybrid(MpaLayer3Channel* ch, int blockType, bool mixed, int maxSubbands)
 {
     int limit = 32 - ch->zeroSubbands + (ch->zeroSubbands != 0 ? 1 : 0);
@@ -303,7 +321,7 @@ inline __attribute__((always_inline)) void Hybrid(MpaLayer3Channel* ch, int bloc
         if (sb0 >= limit) {
             Zero8(ch, sb0);
         } else if (blockType != 2) {
-            Long8(ch, sb0, blockType);
+            Long8<Wide>(ch, sb0, blockType);
         } else if (mixed && sb0 == 0) {
             MixedGroup(ch, limit);
         } else {
@@ -315,24 +333,24 @@ inline __attribute__((always_inline)) void Hybrid(MpaLayer3Channel* ch, int bloc
 
 }  // namespace
 
-void MpaLayer3AntialiasPortable(float* spectrum, int boundaries) { Antialias(spectrum, boundaries); }
+void MpaLayer3AntialiasPortable(float* spectrum, int boundaries) { Antialias<false>(spectrum, boundaries); }
 
 void MpaLayer3HybridPortable(MpaLayer3Channel* ch, int blockType, bool mixed, int maxSubbands)
 {
-    Hybrid(ch, blockType, mixed, maxSubbands);
+    Hybrid<false>(ch, blockType, mixed, maxSubbands);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 
 __attribute__((target("avx2,fma"))) void MpaLayer3AntialiasAvx2(float* spectrum, int boundaries)
 {
-    Antialias(spectrum, boundaries);
+    Antialias<true>(spectrum, boundaries);
 }
 
 __attribute__((target("avx2,fma"))) void MpaLayer3HybridAvx2(MpaLayer3Channel* ch, int blockType, bool mixed,
                                                              int maxSubbands)
 {
-    Hybrid(ch, blockType, mixed, maxSubbands);
+    Hybrid<true>(ch, blockType, mixed, maxSubbands);
 }
 
 #endif

@@ -101,27 +101,25 @@ template <typename T, int N> inline __attribute__((always_inline)) void Dct(cons
     }
 }
 
+template <bool Wide>
 inline __attribute__((always_inline)) void Dct32x8(const float* slots, const float* gains, float* out)
 {
     // Slot-major in, subband-major lanes for the matrixing, slot-major out: in blocks of 8 x 8.
+    alignas(32) float lanes[32 * 8];
+    for (int b = 0; b < 4; ++b)
+        MpaTransposeBlock<Wide>(slots + 8 * b, 32, lanes + 64 * b, 8);
     Lanes8 in[32];
-    for (int b = 0; b < 4; ++b) {
-        Lanes8* block = in + 8 * b;
-        for (int s = 0; s < 8; ++s)
-            std::memcpy(&block[s], slots + s * 32 + 8 * b, sizeof(Lanes8));
-        MpaTranspose8x8(block);
-    }
+    for (int k = 0; k < 32; ++k)
+        in[k] = MpaLoad8(lanes + 8 * k);
     if (gains)
         for (int k = 0; k < 32; ++k)
             in[k] *= gains[k];
     Lanes8 x[32];
     Dct<Lanes8, 32>(in, x);
-    for (int b = 0; b < 4; ++b) {
-        Lanes8* block = x + 8 * b;
-        MpaTranspose8x8(block);
-        for (int s = 0; s < 8; ++s)
-            std::memcpy(out + s * 32 + 8 * b, &block[s], sizeof(Lanes8));
-    }
+    for (int k = 0; k < 32; ++k)
+        MpaStore8(lanes + 8 * k, x[k]);
+    for (int b = 0; b < 4; ++b)
+        MpaTransposeBlock<Wide>(lanes + 64 * b, 8, out + 8 * b, 32);
 }
 
 // Takes X of one slot into the history as the newest V vector and windows the slot. The
@@ -184,7 +182,7 @@ inline void Store(MpaSynthesis* s, const int16_t* pcm)
 
 void MpaDct32(const float* in, float* out) { Dct<float, 32>(in, out); }
 
-void MpaDct32x8Portable(const float* slots, const float* gains, float* out) { Dct32x8(slots, gains, out); }
+void MpaDct32x8Portable(const float* slots, const float* gains, float* out) { Dct32x8<false>(slots, gains, out); }
 
 // Tap t reads the V vector t slots old: its first half for even t, its second half for odd t.
 void MpaWindowPortable(const float* x, double* history, int32_t ring, int16_t* pcm)
@@ -197,15 +195,18 @@ void MpaWindowPortable(const float* x, double* history, int32_t ring, int16_t* p
         for (int j = 0; j < 32; ++j)
             sum[j] += w[j] * v[j];
     }
-    for (int j = 0; j < 32; ++j)
-        pcm[j] = ToSample(sum[j]);
+    // Clipped first, then rounded: the same as ToSample, in a form the compiler vectorises.
+    for (int j = 0; j < 32; ++j) {
+        const double clipped = sum[j] < -32768.0 ? -32768.0 : (sum[j] > 32767.0 ? 32767.0 : sum[j]);
+        pcm[j] = static_cast<int16_t>(static_cast<int32_t>(RoundEven(clipped)));
+    }
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 
 __attribute__((target("avx2,fma"))) void MpaDct32x8Avx2(const float* slots, const float* gains, float* out)
 {
-    Dct32x8(slots, gains, out);
+    Dct32x8<true>(slots, gains, out);
 }
 
 __attribute__((target("avx2,fma"))) void MpaWindowAvx2(const float* x, double* history, int32_t ring, int16_t* pcm)
