@@ -39,7 +39,8 @@ LicensePage::LicensePage(const std::filesystem::path& setupFolder, QWidget* pare
     m_text = new QPlainTextEdit;
     m_text->setReadOnly(true);
     m_text->setPlainText(QString::fromStdString(ReadLicenseText(setupFolder / SetupLists::License)));
-    m_text->setMinimumSize(440, 260);
+    // Licence files are cut into lines of about 78 characters: show them whole.
+    m_text->setMinimumSize(m_text->fontMetrics().averageCharWidth() * 84, 260);
     body->addWidget(m_text, 1);
     body->addWidget(new QLabel(InstallerTexts::LicenseQuestion));
 

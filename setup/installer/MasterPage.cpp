@@ -49,8 +49,12 @@ MasterPage::MasterPage(const std::filesystem::path& setupFolder, const SetupRoot
     body->addWidget(m_status);
     m_installedText = new QLabel(InstallerTexts::Installed);
     m_installedText->setAlignment(Qt::AlignCenter);
+    QFont emphasis = m_installedText->font();
+    emphasis.setPointSize(emphasis.pointSize() + 2);
+    emphasis.setBold(true);
+    m_installedText->setFont(emphasis);
     m_installedText->hide();
-    body->addWidget(m_installedText);
+    body->addWidget(m_installedText, 1);
     body->addStretch(1);
 
     auto* buttons = new QHBoxLayout;

@@ -18,7 +18,7 @@ QPixmap DialogIcon(qreal ratio)
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x35, 0x3A, 0x47), 1));
+    p.setPen(QPen(QColor(0x5A, 0x60, 0x70), 1));
     p.setBrush(QColor(0x0E, 0x10, 0x14));
     p.drawEllipse(QRectF(1.5, 1.5, 29, 29));
     p.setPen(QPen(QColor(0x3F, 0xA9, 0xF5), 2.5, Qt::SolidLine, Qt::RoundCap));
