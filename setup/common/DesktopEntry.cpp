@@ -2,6 +2,8 @@
 
 #include "platform/win/AtomicFile.h"
 
+#include <sstream>
+
 namespace {
 
 constexpr std::string_view kGroup = "[Desktop Entry]";
@@ -152,13 +154,9 @@ std::optional<DesktopEntry> DesktopEntry::Parse(std::string_view text)
     DesktopEntry entry;
     bool inGroup = false;
     bool sawExec = false;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
+    std::istringstream lines{std::string(text)};
+    for (std::string read; std::getline(lines, read);) {
+        std::string_view line = read;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.starts_with('[')) {

@@ -30,7 +30,7 @@ std::string MachineStore::UninstallString() const
     return m_store.GetProfileString(SetupLists::UninstallSection, SetupLists::UninstallStringKey);
 }
 
-bool MachineStore::DeleteSection(std::string_view section)
+bool MachineStore::DeleteCurrentVersionKey(std::string_view section)
 {
     return m_store.DeleteProfileSection(section);
 }
@@ -38,7 +38,7 @@ bool MachineStore::DeleteSection(std::string_view section)
 void MachineStore::Remove()
 {
     for (const char* section : SetupLists::MachineSections)
-        DeleteSection(section);
+        DeleteCurrentVersionKey(section);
     const auto text = AtomicFile::ReadAll(GetPath());
     if (text && !IniDocument::Parse(*text).ToText().empty())
         return;

@@ -20,7 +20,7 @@ public:
     // The command the uninstall entry names, empty when there is none.
     std::string UninstallString() const;
 
-    bool DeleteSection(std::string_view section);
+    bool DeleteCurrentVersionKey(std::string_view section);
     // Removes our three sections, then the file and its folder once they are empty.
     void Remove();
 

@@ -1,33 +1,29 @@
 #include "setup/installer/InstallerPicture.h"
 
+#include "setup/common/SetupPalette.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-const QColor kPanel(0x1E, 0x21, 0x28);
-const QColor kWell(0x0E, 0x10, 0x14);
-const QColor kBorder(0x35, 0x3A, 0x47);
-const QColor kSideA(0x3F, 0xA9, 0xF5);
-const QColor kSideB(0xF5, 0x9E, 0x3F);
-const QColor kText(0xE8, 0xEA, 0xF0);
-const QColor kTextDim(0x9A, 0xA1, 0xB2);
+using namespace SetupPalette;
 
 void DrawPlatter(QPainter& p, QPointF centre, qreal radius, const QColor& accent, qreal angle)
 {
-    p.setPen(QPen(kBorder, 1));
-    p.setBrush(kWell);
+    p.setPen(QPen(Border, 1));
+    p.setBrush(Well);
     p.drawEllipse(centre, radius, radius);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0x24, 0x28, 0x32), 1));
+    p.setPen(QPen(Panel.lighter(120), 1));
     for (qreal r = radius * 0.45; r < radius - 3; r += 3)
         p.drawEllipse(centre, r, r);
     p.setPen(QPen(accent, 2.5, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(QRectF(centre.x() - radius + 2, centre.y() - radius + 2, 2 * radius - 4, 2 * radius - 4),
               int(angle * 16), 100 * 16);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x2E, 0x33, 0x40));
+    p.setBrush(Cap);
     p.drawEllipse(centre, radius * 0.3, radius * 0.3);
     p.setBrush(accent);
     p.drawEllipse(centre, 2.5, 2.5);
@@ -47,9 +43,9 @@ void InstallerPicture::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient background(area.topLeft(), area.bottomLeft());
-    background.setColorAt(0, kPanel.lighter(115));
-    background.setColorAt(1, kPanel.darker(130));
-    p.setPen(QPen(kBorder, 1));
+    background.setColorAt(0, Panel.lighter(115));
+    background.setColorAt(1, Panel.darker(130));
+    p.setPen(QPen(Border, 1));
     p.setBrush(background);
     p.drawRoundedRect(area, 4, 4);
 
@@ -58,30 +54,30 @@ void InstallerPicture::paintEvent(QPaintEvent*)
     title.setPointSize(15);
     title.setBold(true);
     p.setFont(title);
-    p.setPen(kText);
+    p.setPen(Text);
     p.drawText(QRectF(0, 20, w, 28), Qt::AlignCenter, "Tavello");
     QFont sub = font();
     sub.setPointSize(9);
     sub.setBold(true);
     sub.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     p.setFont(sub);
-    p.setPen(kTextDim);
+    p.setPen(TextDim);
     p.drawText(QRectF(0, 48, w, 18), Qt::AlignCenter, "PRO");
 
-    DrawPlatter(p, QPointF(w / 2, 118), 44, kSideA, 60);
-    DrawPlatter(p, QPointF(w / 2, 214), 44, kSideB, 200);
+    DrawPlatter(p, QPointF(w / 2, 118), 44, SideA, 60);
+    DrawPlatter(p, QPointF(w / 2, 214), 44, SideB, 200);
 
     // The cross-fader: a recessed track with a thumb between the two sides.
     const qreal y = area.bottom() - 34;
     const QRectF track(20, y - 2, w - 40, 4);
     p.setPen(Qt::NoPen);
-    p.setBrush(kWell);
+    p.setBrush(Well);
     p.drawRoundedRect(track, 2, 2);
-    p.setBrush(kSideA);
+    p.setBrush(SideA);
     p.drawRoundedRect(QRectF(track.left(), y - 2, track.width() * 0.42, 4), 2, 2);
     p.setBrush(QColor(0xC8, 0xCC, 0xD6));
     const QRectF thumb(track.left() + track.width() * 0.42 - 6, y - 14, 12, 28);
     p.drawRoundedRect(thumb, 2, 2);
-    p.setPen(QPen(kWell, 1));
+    p.setPen(QPen(Well, 1));
     p.drawLine(QPointF(thumb.center().x(), thumb.top() + 4), QPointF(thumb.center().x(), thumb.bottom() - 4));
 }

@@ -1,5 +1,7 @@
 #include "setup/uninstaller/UninstallDirDlg.h"
 
+#include "setup/common/SetupPalette.h"
+
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,15 +20,15 @@ QPixmap DialogIcon(qreal ratio)
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x5A, 0x60, 0x70), 1));
-    p.setBrush(QColor(0x0E, 0x10, 0x14));
+    p.setPen(QPen(SetupPalette::TextDisabled, 1));
+    p.setBrush(SetupPalette::Well);
     p.drawEllipse(QRectF(1.5, 1.5, 29, 29));
-    p.setPen(QPen(QColor(0x3F, 0xA9, 0xF5), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(SetupPalette::SideA, 2.5, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(QRectF(4, 4, 24, 24), 50 * 16, 110 * 16);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x2E, 0x33, 0x40));
+    p.setBrush(SetupPalette::Cap);
     p.drawEllipse(QPointF(16, 16), 5.5, 5.5);
-    p.setBrush(QColor(0xE8, 0xEA, 0xF0));
+    p.setBrush(SetupPalette::Text);
     p.drawEllipse(QPointF(16, 16), 1.5, 1.5);
     return pixmap;
 }
