@@ -6,6 +6,7 @@
 
 #include "app/Action.h"
 #include "app/Audio.h"
+#include "app/ConsoleNote.h"
 #include "app/DeckoraApp.h"
 #include "app/DocumentView.h"
 #include "app/Fade.h"
@@ -13,6 +14,7 @@
 #include "app/FileKinds.h"
 #include "app/FileNames.h"
 #include "app/MediaFilter.h"
+#include "app/MediaPathResolver.h"
 #include "app/Music.h"
 #include "app/Video.h"
 #include "audio/SoundCard.h"
@@ -29,6 +31,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -398,6 +401,14 @@ int CDeckoraDoc::MatchesFilter(const CMedia* media, const CMediaFilter& filter)
 
 // ---- Loading, closing and stopping -------------------------------------------------------
 
+void CDeckoraDoc::ReportOpenFailure(const CMedia* media)
+{
+    const std::string& path = media->GetPath();
+    std::error_code ec;
+    const bool missing = !IsUrl(path) && !std::filesystem::exists(MediaPathResolver::Resolve(path), ec);
+    WriteConsoleNote("\"" + path + "\" could not be " + (missing ? "found" : "opened") + ": skipped");
+}
+
 int CDeckoraDoc::LoadMediaIntoChannel(CMedia* media, int updateViews)
 {
     if (!media)
@@ -436,8 +447,13 @@ int CDeckoraDoc::LoadMediaIntoChannel(CMedia* media, int updateViews)
         return 0;
     }
 
-    if (!media->Open(output, 0))
+    const int failedBefore = media->GetOpenFlag() == 2;
+    if (!media->Open(output, 0)) {
+        // The mix goes on without it; the reason is told once, not on every try.
+        if (!failedBefore)
+            ReportOpenFailure(media);
         return 0;
+    }
 
     if (updateViews && !m_renderMode && m_pApp && m_pApp->m_pMediaView)
         m_pApp->m_pMediaView->UpdateItemImage(media);

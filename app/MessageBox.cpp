@@ -1,5 +1,6 @@
 #include "app/MessageBox.h"
 
+#include "app/ConsoleNote.h"
 #include "res/StringTable.h"
 
 #include <QApplication>
@@ -26,6 +27,9 @@ int ShowMessageBox(const std::string& text, unsigned type, QWidget* parent)
 {
     if (Hook())
         return Hook()(text, type);
+    // A box nobody can see (a virtual display, a closed laptop) still explains
+    // why the program waits.
+    WriteConsoleNote(text);
     QMessageBox box(parent);
     box.setWindowTitle(QString::fromStdString(LoadStringResource(IDS_APP_TITLE)));
     box.setText(QString::fromStdString(text));

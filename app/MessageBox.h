@@ -22,7 +22,8 @@ enum MessageBoxAnswer : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 using MessageBoxHook = std::function<int(const std::string& text, unsigned type)>;
 
-// Shows the text (UTF-8) with the buttons and icon of the type; the answer.
+// Shows the text (UTF-8) with the buttons and icon of the type, and writes it
+// to the standard error stream; the answer.
 int ShowMessageBox(const std::string& text, unsigned type = MB_OK, QWidget* parent = nullptr);
 // Null removes the hook. Returns the previous one.
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
