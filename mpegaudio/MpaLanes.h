@@ -62,6 +62,18 @@ inline __attribute__((always_inline)) void MpaTranspose8x8(MpaLanes8* r)
     }
 }
 
+// The same for code written once for both widths.
+template <typename T> inline __attribute__((always_inline)) T MpaLoadLanes(const float* p)
+{
+    if constexpr (sizeof(T) == sizeof(MpaLanes8))
+        return MpaLoad8(p);
+    else
+        return MpaLoad4(p);
+}
+
+inline __attribute__((always_inline)) void MpaStoreLanes(float* p, MpaLanes8 v) { MpaStore8(p, v); }
+inline __attribute__((always_inline)) void MpaStoreLanes(float* p, MpaLanes4 v) { MpaStore4(p, v); }
+
 inline __attribute__((always_inline)) void MpaTranspose4x4(MpaLanes4* r)
 {
     typedef int32_t Mask4 __attribute__((vector_size(16)));

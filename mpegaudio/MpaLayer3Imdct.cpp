@@ -179,27 +179,17 @@ template <bool Wide> inline __attribute__((always_inline)) void LoadLines8(const
 
 // The first halves of the transforms of the subbands from sb0 (out[0..17]) plus the overlap
 // give their samples, odd slots of odd subbands inverted; the second halves become the overlap.
-inline __attribute__((always_inline)) void OverlapAdd8(MpaLayer3Channel* ch, int sb0, const Lanes8* out)
+template <typename T> inline __attribute__((always_inline)) void OverlapAdd(MpaLayer3Channel* ch, int sb0, const T* out)
 {
-    const Lanes8 invert = {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f};
+    T invert;
+    for (int l = 0; l < int(sizeof(T) / sizeof(float)); ++l)
+        invert[l] = l & 1 ? -1.0f : 1.0f;
     for (int i = 0; i < 18; ++i) {
-        Lanes8 samples = out[i] + MpaLoad8(&ch->overlap[i][sb0]);
+        T samples = out[i] + MpaLoadLanes<T>(&ch->overlap[i][sb0]);
         if (i & 1)
             samples *= invert;
-        MpaStore8(&ch->samples[i][sb0], samples);
-        MpaStore8(&ch->overlap[i][sb0], out[18 + i]);
-    }
-}
-
-inline __attribute__((always_inline)) void OverlapAdd4(MpaLayer3Channel* ch, int sb0, const Lanes4* out)
-{
-    const Lanes4 invert = {1.0f, -1.0f, 1.0f, -1.0f};
-    for (int i = 0; i < 18; ++i) {
-        Lanes4 samples = out[i] + MpaLoad4(&ch->overlap[i][sb0]);
-        if (i & 1)
-            samples *= invert;
-        MpaStore4(&ch->samples[i][sb0], samples);
-        MpaStore4(&ch->overlap[i][sb0], out[18 + i]);
+        MpaStoreLanes(&ch->samples[i][sb0], samples);
+        MpaStoreLanes(&ch->overlap[i][sb0], out[18 + i]);
     }
 }
 
@@ -234,7 +224,7 @@ template <bool Wide> inline __attribute__((always_inline)) void Long8(MpaLayer3C
         out[i] = acc[r] * w[i];
         out[53 - i] = acc[r] * w[53 - i];
     }
-    OverlapAdd8(ch, sb0, out);
+    OverlapAdd(ch, sb0, out);
 }
 
 // MpaImdctShort of four subbands at once, in double as it does.
@@ -269,7 +259,7 @@ inline __attribute__((always_inline)) void Short4(MpaLayer3Channel* ch, int sb0)
         for (int i = 0; i < 12; ++i)
             o[i] += x[i] * w[i];
     }
-    OverlapAdd4(ch, sb0, out);
+    OverlapAdd(ch, sb0, out);
 }
 
 // Subbands with nothing to transform, eight at once.
@@ -279,7 +269,7 @@ inline __attribute__((always_inline)) void Zero8(MpaLayer3Channel* ch, int sb0)
     Lanes8 out[36];
     for (int i = 0; i < 36; ++i)
         out[i] = zero;
-    OverlapAdd8(ch, sb0, out);
+    OverlapAdd(ch, sb0, out);
 }
 
 // The two long subbands of a mixed block and the short ones beside them, one at a time.
