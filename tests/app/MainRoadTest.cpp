@@ -671,7 +671,7 @@ TEST_F(MainRoadTest, ASettingsFolderThatCannotBeWrittenIsToldOnceAtClose)
     const std::string line = "tavellopro: the settings could not be saved: \"" + blocked + "/Kelvarn\" cannot be written\n";
     const size_t at = err.find(line);
     EXPECT_NE(at, std::string::npos) << err;
-    EXPECT_EQ(err.find("settings could not be saved", at + 1), std::string::npos) << "once: " << err;
+    EXPECT_EQ(err.find("settings could not be saved", at + line.size()), std::string::npos) << "once: " << err;
 }
 
 } // namespace
