@@ -215,6 +215,7 @@ __attribute__((target("avx2,fma"))) void MpaWindowAvx2(const float* x, double* h
     __m256d sum[8];
     for (__m256d& s : sum)
         s = _mm256_setzero_pd();
+#pragma GCC unroll 16
     for (int t = 0; t < 16; ++t) {
         const double* v = history + ((ring + t) & 15) * 64 + (t & 1) * 32;
         const double* w = kWindow.w[t];
