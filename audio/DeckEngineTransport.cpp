@@ -426,7 +426,6 @@ int CDeckEngine::ResizeFrame(int ms)
         m_chunk.exchange(N);
     else
         m_chunk.exchange(std::min<uint32_t>(m_chunk, N));
-    m_roundsPerFrame = m_frameLength / m_feederInterval;
     return result;
 }
 
