@@ -597,3 +597,53 @@ TEST_F(MainRoadTest, AFailedOpenNeverPutsTheOpenBaseAtRisk)
 }
 
 } // namespace
+
+namespace {
+
+// A base of two position-coded WAVs, one after the other in the sequence, made
+// and saved by the document's own operations; started with "/R 1 /C" it plays
+// the mix through the frame's timer and closes at its end. The first sound on
+// the card is the first track's first frame; the second joins within one tick.
+TEST_F(MainRoadTest, AMixStartedFromTheCommandLinePlaysItsFirstTrackFromItsFirstFrame)
+{
+    const int framesA = kRate, framesB = kRate / 2;
+    const std::string a = m_files.file("a.wav"), b = m_files.file("b.wav");
+    deckrig::WriteIndexWav(a, framesA);
+    deckrig::WriteIndexWav(b, framesB);
+    const std::string base = m_files.file("mix.tvl");
+    {
+        ASSERT_EQ(Start(), 1);
+        CDeckoraDoc* doc = m_app->m_pDoc;
+        CMedia* first = nullptr;
+        CMedia* second = nullptr;
+        ASSERT_EQ(doc->AddMediaFile(a, -1, &first, nullptr), 1);
+        ASSERT_EQ(doc->AddMediaFile(b, -1, &second, nullptr), 1);
+        ASSERT_TRUE(first && second);
+        doc->AddMediaToSequence(first, 0, nullptr, nullptr);
+        doc->AddMediaToSequence(second, first->GetEndPos() - first->GetStartPos(), nullptr, nullptr);
+        ASSERT_EQ(doc->OnSaveDocument(base), 1);
+        Stop();
+    }
+
+    ASSERT_EQ(Start({base, "/R", "1", "/C"}), 1);
+    ASSERT_TRUE(m_app->m_pDoc->IsMixPlaying());
+    EXPECT_TRUE(PumpUntil([&] { return m_app->m_pDoc == nullptr; }, 15000)) << "closed at the end of the mix";
+    Stop();
+
+    const std::vector<int16_t> pcm = ReadRecording(m_recordings.file("card1.wav"));
+    const std::vector<Stretch> runs = Stretches(FrameNumbers(pcm));
+    ASSERT_EQ(runs.size(), 2u) << Describe(runs);
+    EXPECT_EQ(runs[0].first, 0) << Describe(runs);
+    EXPECT_EQ(runs[0].last, framesA - 1) << Describe(runs);
+    // The second joins after one tick's lateness (a loaded machine may add to
+    // it), shifted by that lateness and the latency setting to keep in time:
+    // never cut by more than that (the card plays in blocks of 10 ms).
+    const int latency = FramesAt(10);
+    EXPECT_LE(runs[1].silenceBefore, FramesAt(250)) << Describe(runs);
+    EXPECT_LE(runs[1].first, runs[1].silenceBefore + latency + FramesAt(30)) << Describe(runs);
+    EXPECT_EQ(runs[1].last, framesB - 1) << Describe(runs);
+    std::printf("[ measured ] second track: %d frames cut, %d frames of silence before it\n", runs[1].first,
+                runs[1].silenceBefore);
+}
+
+} // namespace
