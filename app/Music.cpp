@@ -7,8 +7,6 @@
 #include "platform/win/SystemClock.h"
 #include "platform/win/WindowMessage.h"
 
-#include <QWidget>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>

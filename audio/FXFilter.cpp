@@ -32,12 +32,8 @@ void CFXFilter::ApplyParams() {
 }
 
 int CFXFilter::Init(int bytesPerSecond, int bitsPerSample, int channels) {
-    if (bitsPerSample != 16) return 0;
-    m_channels = channels;
-    ApplyParams();
-    Free();
-    if (channels < 1) return 0;
-    m_sampleRate = bytesPerSecond / (channels * 2);
+    if (!BeginInit(bitsPerSample, channels)) return 0;
+    m_sampleRate = FrameRate(bytesPerSecond, channels);
     if (m_lfo.Setup(m_lfoFrequency, m_sampleRate * 0.01, m_lfoShape, 0.0, CLfo::unipolar) != 1) return 0;
     for (CFirFilter* f : {&m_leftFilter, &m_rightFilter}) {
         f->m_tapCount = kTaps;

@@ -25,12 +25,8 @@ void CModulation::ApplyParams() {
 }
 
 int CModulation::Init(int bytesPerSecond, int bitsPerSample, int channels) {
-    if (bitsPerSample != 16) return 0;
-    m_channels = channels;
-    ApplyParams();
-    Free();
-    if (channels < 1) return 0;
-    const int rate = bytesPerSecond / (channels * 2);
+    if (!BeginInit(bitsPerSample, channels)) return 0;
+    const int rate = FrameRate(bytesPerSecond, channels);
     if (m_lfo.Setup(m_frequency, rate, m_lfoShape, 0.0, m_polarity) != 1) return 0;
     m_initialised = 1;
     return 1;

@@ -30,12 +30,8 @@ void CPhasing::ApplyParams() {
 }
 
 int CPhasing::Init(int bytesPerSecond, int bitsPerSample, int channels) {
-    if (bitsPerSample != 16) return 0;
-    m_channels = channels;
-    ApplyParams();
-    Free();
-    if (channels < 1) return 0;
-    const double rate = bytesPerSecond / (channels * 2);
+    if (!BeginInit(bitsPerSample, channels)) return 0;
+    const double rate = FrameRate(bytesPerSecond, channels);
     // Without a rate the corners divide by zero, and the kept stage memories
     // would carry the result into every later Init.
     if (rate < 1.0) return 0;

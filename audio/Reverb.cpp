@@ -50,12 +50,8 @@ void CReverb::ReleaseLines() {
 }
 
 int CReverb::Init(int bytesPerSecond, int bitsPerSample, int channels) {
-    if (bitsPerSample != 16) return 0;
-    m_channels = channels;
-    ApplyParams();
-    Free();
-    if (channels < 1) return 0;
-    const double rate = bytesPerSecond / (channels * 2);
+    if (!BeginInit(bitsPerSample, channels)) return 0;
+    const double rate = FrameRate(bytesPerSecond, channels);
     // Beyond any real card: the lines would take gigabytes.
     if (rate > 1e6) return 0;
     const double scale = rate * 3.9000039000039e-05;  // rate / 25641

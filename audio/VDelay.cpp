@@ -26,12 +26,9 @@ void CVDelay::ApplyParams() {
 }
 
 int CVDelay::Init(int bytesPerSecond, int bitsPerSample, int channels) {
-    if (bitsPerSample != 16) return 0;
-    m_channels = channels;
-    ApplyParams();
-    Free();
+    if (!BeginInit(bitsPerSample, channels)) return 0;
     // A delay that cannot be used (over a minute) leaves the effect off.
-    if (m_delay < 0 || m_sweep < 0.0 || channels < 1) return 0;
+    if (m_delay < 0 || m_sweep < 0.0) return 0;
     const int maxDelay = static_cast<int>(m_sweep) + m_delay;
     const int perChannel = bytesPerSecond / channels;
     if (!m_left.Allocate(perChannel, maxDelay)) return 0;

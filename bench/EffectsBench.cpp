@@ -5,8 +5,9 @@
 // minute of silence, where a decaying tail would crawl through denormals.
 #include "audio/EffectFactory.h"
 #include "audio/Effects.h"
-#include "audio/EffectsOwner.h"
 #include "audio/ProcessingChain.h"
+
+#include "EffectBenchRig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,23 +20,8 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kChunkFrames = kRate / 20; // one 50 ms feeder pass
 
-struct Owner : CEffectsOwner {
-    float GetEffectiveTempo() const override { return 120.0f; }
-};
-
-std::vector<int16_t> StereoNoise(int frames)
-{
-    std::vector<int16_t> pcm(2 * size_t(frames));
-    uint32_t seed = 3;
-    for (auto& s : pcm) {
-        seed = seed * 1664525u + 1013904223u;
-        s = static_cast<int16_t>(int32_t(seed >> 16) / 4);
-    }
-    return pcm;
-}
-
 struct Rig {
-    Owner owner;
+    benchrig::Owner owner;
     std::recursive_mutex lock;
     CProcessingChain chain{lock};
     std::unique_ptr<CEffects> effect;
@@ -62,7 +48,7 @@ struct Rig {
 void BM_Effect(benchmark::State& state)
 {
     Rig rig(int(state.range(0)));
-    const std::vector<int16_t> source = StereoNoise(kRate);
+    const std::vector<int16_t> source = benchrig::StereoNoise(kRate, 3u);
     std::vector<int16_t> pcm(source.size());
     for (auto _ : state) {
         pcm = source;
@@ -77,7 +63,7 @@ void BM_Effect(benchmark::State& state)
 void BM_EffectTail(benchmark::State& state)
 {
     Rig rig(int(state.range(0)));
-    const std::vector<int16_t> burst = StereoNoise(kRate);
+    const std::vector<int16_t> burst = benchrig::StereoNoise(kRate, 3u);
     std::vector<int16_t> pcm(burst.size());
     for (auto _ : state) {
         pcm = burst;

@@ -2,15 +2,15 @@
 // of stereo 44.1 kHz audio through the chain in feeder chunks (four 50 ms
 // intervals), under the engine lock as the feeder does. "audio_s" is seconds of
 // audio processed per second of wall time; "core_share_16_decks" is the share of
-// one core sixteen such decks take (goal: under 0.4 with the three heaviest effects).
-#include "audio/Effects.h"
-#include "audio/EffectsOwner.h"
-#include "audio/FXFilter.h"
-#include "audio/Phasing.h"
-#include "audio/Reverb.h"
+// one core sixteen such decks take (goal: under 0.4 with reverb, phaser and swept filter).
 #include "audio/EqBank.h"
+#include "audio/FXFilter.h"
 #include "audio/FilterDesign.h"
+#include "audio/Phasing.h"
 #include "audio/ProcessingChain.h"
+#include "audio/Reverb.h"
+
+#include "EffectBenchRig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,27 +22,12 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kChunkFrames = kRate * 200 / 1000;
 
-std::vector<int16_t> StereoNoise(int frames)
-{
-    std::vector<int16_t> pcm(2 * size_t(frames));
-    uint32_t seed = 7;
-    for (auto& s : pcm) {
-        seed = seed * 1664525u + 1013904223u;
-        s = static_cast<int16_t>(int32_t(seed >> 16) / 4);
-    }
-    return pcm;
-}
-
-struct Owner : CEffectsOwner {
-    float GetEffectiveTempo() const override { return 120.0f; }
-};
-
 struct Deck {
     std::recursive_mutex lock;
     CProcessingChain chain{lock};
     CFilterDesign kill, bands[3];
-    Owner owner;
-    // The three heaviest effects.
+    benchrig::Owner owner;
+    // Three slot effects with long lines and filter memories.
     CReverb e1;
     CPhasing e2;
     CFXFilter e3;
@@ -80,7 +65,7 @@ struct Deck {
 void RunDeck(benchmark::State& state, bool tenBand)
 {
     Deck deck(tenBand);
-    const std::vector<int16_t> source = StereoNoise(kRate);
+    const std::vector<int16_t> source = benchrig::StereoNoise(kRate, 7u);
     std::vector<int16_t> pcm(source.size());
     for (auto _ : state) {
         pcm = source;
@@ -113,7 +98,7 @@ void BM_DeckChainIdle(benchmark::State& state)
     CProcessingChain chain(lock);
     chain.SetFormat(16, 2, kRate * 4);
     chain.UpdateNeeded();
-    std::vector<int16_t> pcm = StereoNoise(kRate);
+    std::vector<int16_t> pcm = benchrig::StereoNoise(kRate, 7u);
     for (auto _ : state) {
         for (int at = 0; at < kRate; at += kChunkFrames) {
             std::lock_guard<std::recursive_mutex> pass(lock);
