@@ -450,7 +450,12 @@ TEST_F(MainRoadTest, AFileGoneSinceItWasListedIsNotPlayedAndTheCardStaysSilent)
     ASSERT_NE(media, nullptr);
     std::filesystem::remove(path);
 
+    // Refused each time; named on the error stream once.
+    testing::internal::CaptureStderr();
     EXPECT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 0);
+    EXPECT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "tavellopro: \"" + path + "\" could not be found: skipped\n");
     Pump(300);
     EXPECT_FALSE(media->IsPlaying());
     EXPECT_EQ(media->GetOpenFlag(), 2); // the last open failed
