@@ -387,6 +387,9 @@ int CDeckoraApp::ExitInstance()
     WriteProfileInt(kSettings, "TMODE", m_settings.tmode);
     SaveRecentFiles();
     FreeGenreNames();
+    if (m_profile.WriteFailed())
+        WriteConsoleNote("the settings could not be saved: \"" + m_profile.GetPath().parent_path().string() +
+                         "\" cannot be written");
     return m_exitCode;
 }
 
