@@ -88,9 +88,10 @@ public:
 
     // Channel filters and the ten-band equaliser
     // Designs the three kill and three band filters of every music (m_filters)
-    // from the settings, and the beat detector's low pass. A request the
-    // designer refuses (a frequency outside the audible band) takes the
-    // default frequencies instead, so a section never runs an empty design.
+    // from the settings, and the beat detector's low pass. Frequencies that
+    // would make an unstable filter (a corner at 0 Hz or below or at half the
+    // sample rate and above, a band's edges swapped) give way to the default
+    // ones, with a note on the console.
     void SetupBeatFilters();
     // The equaliser bar's gain (dB) of one band of one side (0 left, 1 right)
     // reaches every playing music's bank; sides above 1 and bands above 9 change nothing.

@@ -3,6 +3,7 @@
 #include "app/DeckoraDoc.h"
 
 #include "app/Action.h"
+#include "app/ConsoleNote.h"
 #include "app/DeckoraApp.h"
 #include "app/MainWindow.h"
 #include "app/Music.h"
@@ -13,6 +14,7 @@
 #include "audio/DeckEngine.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -22,21 +24,39 @@ constexpr std::uint32_t kLowPass = 0x1422;
 constexpr std::uint32_t kBandPass = 0x1482;
 constexpr int kBeatCutoffHz = 90;
 
+// Designs are made for 44100 Hz: a corner must lie below half of it.
+constexpr int kHalfRate = 22050;
+
 // The six designs, kills then bands, with the settings they take.
 struct FilterRequest {
+    const char* name;
     std::uint32_t flags;
     int CAppSettings::* freq1;
     int CAppSettings::* freq2; // null: 0
 };
 
 constexpr FilterRequest kRequests[6] = {
-    {kHighPass, &CAppSettings::kGrave, nullptr},
-    {kLowPass, &CAppSettings::kMedium1, &CAppSettings::kMedium2},
-    {kLowPass, &CAppSettings::kAigu, nullptr},
-    {kBandPass, &CAppSettings::fGrave, &CAppSettings::qGrave},
-    {kBandPass, &CAppSettings::fMedium, &CAppSettings::qMedium},
-    {kBandPass, &CAppSettings::fAigu, &CAppSettings::qAigu},
+    {"bass kill", kHighPass, &CAppSettings::kGrave, nullptr},
+    {"mid kill", kLowPass, &CAppSettings::kMedium1, &CAppSettings::kMedium2},
+    {"treble kill", kLowPass, &CAppSettings::kAigu, nullptr},
+    {"bass band", kBandPass, &CAppSettings::fGrave, &CAppSettings::qGrave},
+    {"mid band", kBandPass, &CAppSettings::fMedium, &CAppSettings::qMedium},
+    {"treble band", kBandPass, &CAppSettings::fAigu, &CAppSettings::qAigu},
 };
+
+// The designer makes a filter of any numbers, but one with a corner at or
+// beyond half the rate, at 0 Hz or below, or a band whose edges are swapped,
+// is unstable: it would turn the deck's sound into full-scale noise.
+bool IsPlayable(const FilterRequest& request, const CAppSettings& s)
+{
+    const int f1 = s.*request.freq1;
+    if (f1 <= 0 || f1 >= kHalfRate)
+        return false;
+    if (request.flags != kBandPass)
+        return true; // low and high passes take the first corner only
+    const int f2 = s.*request.freq2;
+    return f2 > f1 && f2 < kHalfRate;
+}
 
 int Design(CFilterDesign& design, const FilterRequest& request, const CAppSettings& s)
 {
@@ -58,10 +78,14 @@ void CDeckoraDoc::SetupBeatFilters()
     static const CAppSettings defaults;
     const CAppSettings& s = m_pApp ? m_pApp->m_settings : defaults;
     for (int i = 0; i < 6; ++i) {
-        // A refused request would leave the record without coefficients, and a
-        // section bound to it would turn the sound into noise.
-        if (!Design(m_filters[i], kRequests[i], s))
-            Design(m_filters[i], kRequests[i], defaults);
+        const FilterRequest& request = kRequests[i];
+        if (IsPlayable(request, s) && Design(m_filters[i], request, s))
+            continue;
+        WriteConsoleNote("the " + std::string(request.name) + " filter's frequencies (" +
+                         std::to_string(s.*request.freq1) +
+                         (request.flags == kBandPass ? " to " + std::to_string(s.*request.freq2) : std::string()) +
+                         " Hz) cannot be played at 44100 Hz: it keeps its default ones");
+        Design(m_filters[i], request, defaults);
     }
     // The detection rows 0..4 name the corner; every one holds 90 Hz.
     const bool row = s.tLevel >= 0 && s.tLevel < CTempoDetection::kAutoBpm;
