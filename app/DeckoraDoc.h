@@ -101,7 +101,7 @@ public:
     // The settings' band gains into an engine's bank, when it has one.
     void ApplyEqualizerBands(CDeckEngine* engine);
     // The play handler's step: with the equaliser bar's switch on, a music's
-    // engine gets a bank with the settings' gains.
+    // engine gets a bank with the settings' gains; with it off, it has none.
     void StartEqualizerBank(CMedia* media);
     // Opens a wave editor on the media (loading it, in full-buffer mode), the
     // editors cascading down the main window; 1, or 0 when none could be made

@@ -130,13 +130,16 @@ void CDeckoraDoc::ApplyEqualizerBands(CDeckEngine* engine)
 
 void CDeckoraDoc::StartEqualizerBank(CMedia* media)
 {
-    if (!m_pApp || !m_pApp->m_settings.equalizer[kEqualizerSwitch])
-        return;
     CDeckEngine* engine = EngineOf(media);
-    if (!engine)
+    if (!engine || !m_pApp)
         return;
-    engine->EnableEqualizerBank(1);
-    ApplyEqualizerBands(engine);
+    if (m_pApp->m_settings.equalizer[kEqualizerSwitch]) {
+        engine->EnableEqualizerBank(1);
+        ApplyEqualizerBands(engine);
+    } else if (engine->GetChain().HasEqualizerBank()) {
+        // Paused while the equaliser was switched off: it resumes without the bank.
+        engine->EnableEqualizerBank(0);
+    }
 }
 
 int CDeckoraDoc::OpenWaveEditor(CMedia* media)

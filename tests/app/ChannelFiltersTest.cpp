@@ -311,9 +311,15 @@ TEST_F(ChannelFiltersTest, PlayFollowsTheEqualiserSwitch)
     const double change = Db(Amplitude(shaped, 0, 1040, from, n) / Amplitude(plain, 0, 1040, from, n));
     EXPECT_NEAR(change, BankResponseDb(1040, 5, 12), 0.5);
 
+    // A paused deck is not playing when the bar switches: resuming follows the switch.
     doc->PauseMedia(on, doc->GetMixTime());
     on->GetEngine()->EnableEqualizerBank(0);
-    ASSERT_FALSE(on->GetEngine()->GetChain().HasEqualizerBank());
     doc->PlayMedia(on, doc->GetMixTime());
     EXPECT_TRUE(on->GetEngine()->GetChain().HasEqualizerBank());
+    doc->PauseMedia(on, doc->GetMixTime());
+    app->m_settings.equalizer[kEqualizerSwitch] = 0;
+    doc->EnableEqualizers(0);
+    ASSERT_TRUE(on->GetEngine()->GetChain().HasEqualizerBank());
+    doc->PlayMedia(on, doc->GetMixTime());
+    EXPECT_FALSE(on->GetEngine()->GetChain().HasEqualizerBank());
 }
