@@ -5,6 +5,7 @@
 #include "app/FileNames.h"
 #include "app/GenreList.h"
 #include "app/MessageBox.h"
+#include "app/SpeechVoices.h"
 #include "app/WaitDlg.h"
 #include "audio/SoundCard.h"
 #include "desk/KeyFrameWnd.h"
@@ -340,6 +341,7 @@ void CDeckoraApp::OnAppAbout()
 
 void CDeckoraApp::DeleteSoundCards()
 {
+    CloseSpeechVoices(m_pVoices); // they speak on the cards
     for (CSoundCard*& card : m_pCards) {
         delete card;
         card = nullptr;
