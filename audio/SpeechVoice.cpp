@@ -185,3 +185,8 @@ int EnumSpeechVoices(std::vector<CVoiceName*>& list)
         list.push_back(new CVoiceName(name));
     return 1;
 }
+
+std::string GetDefaultSpeechVoiceName()
+{
+    return SpeechEngine::instance().defaultVoiceName();
+}

@@ -72,3 +72,5 @@ private:
 
 // The speech engine's voices by name; 0 when there is no speech engine. The caller owns the items.
 int EnumSpeechVoices(std::vector<CVoiceName*>& list);
+// The name of the voice an empty voice name opens.
+std::string GetDefaultSpeechVoiceName();

@@ -70,6 +70,13 @@ bool SpeechEngine::hasVoice(const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+std::string SpeechEngine::defaultVoiceName()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_started.wait(lock, [this] { return m_ready; });
+    return m_defaultVoice;
+}
+
 void SpeechEngine::submit(Job job)
 {
     {
@@ -97,16 +104,21 @@ void SpeechEngine::start()
     ok = ok && espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) == ENS_OK
         && espeak_ng_GetSampleRate() == int(kSampleRate);
     std::vector<std::string> names;
+    std::string defaultVoice;
     if (ok) {
         espeak_SetSynthCallback(&OnSamples);
         if (const espeak_VOICE** voices = espeak_ListVoices(nullptr))
             for (; *voices; ++voices)
                 if ((*voices)->name)
                     names.emplace_back((*voices)->name);
+        if (espeak_SetVoiceByName(ESPEAKNG_DEFAULT_VOICE) == EE_OK)
+            if (const espeak_VOICE* current = espeak_GetCurrentVoice(); current && current->name)
+                defaultVoice = current->name;
     }
     std::lock_guard<std::mutex> guard(m_lock);
     m_available = ok;
     m_voices = std::move(names);
+    m_defaultVoice = std::move(defaultVoice);
     m_ready = true;
     m_started.notify_all();
 }

@@ -38,6 +38,8 @@ public:
     bool available();
     std::vector<std::string> voiceNames();
     bool hasVoice(const std::string& name);
+    // The listed name of the voice an empty name stands for.
+    std::string defaultVoiceName();
 
     void submit(Job job);
     // `poll` runs on the worker until it returns false.
@@ -61,6 +63,7 @@ private:
     bool m_available = false;
     bool m_quit = false;
     std::vector<std::string> m_voices;
+    std::string m_defaultVoice;
     std::deque<Job> m_jobs;
     std::vector<std::function<bool()>> m_newWatchers;
     std::thread m_worker;
