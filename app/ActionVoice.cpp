@@ -1,7 +1,7 @@
 #include "app/ActionVoice.h"
 
 #include "audio/SpeechVoice.h"
-#include "desk/TimeEdit.h"
+#include "audio/TimeEdit.h"
 #include "platform/afx/Archive.h"
 
 SERIAL_IMPLEMENT(CActionVoice, CAction, VersionableSchema | 1)
