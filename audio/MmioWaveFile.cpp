@@ -1,5 +1,7 @@
 #include "audio/MmioWaveFile.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t FourCc(char a, char b, char c, char d)
@@ -47,7 +49,9 @@ bool CMmioWaveFile::Open(const std::string& path, const SoundFormat& format)
     if (ok) {
         m_factValueOffset = m_writer.End();
         ok = m_writer.Write(fact, sizeof fact) == sizeof fact && m_writer.EndChunk()
-            && m_writer.BeginChunk(FourCc('d', 'a', 't', 'a'), 0) && m_writer.Flush();
+            && m_writer.BeginChunk(FourCc('d', 'a', 't', 'a'), 0) && WriteSizes() && m_writer.Flush();
+        m_unsized = 0;
+        m_sizeEvery = std::max<uint32_t>(format.avgBytesPerSec, 1);
     }
     if (!ok)
         m_writer.Close();
@@ -59,7 +63,21 @@ bool CMmioWaveFile::Write(const void* bytes, uint32_t count, uint32_t* written)
     const int64_t n = m_writer.Write(bytes, count);
     if (written)
         *written = n > 0 ? uint32_t(n) : 0;
-    return n == int64_t(count);
+    if (n != int64_t(count))
+        return false;
+    m_unsized += count;
+    if (m_unsized >= m_sizeEvery) {
+        m_unsized = 0;
+        return WriteSizes() && m_writer.Flush();
+    }
+    return true;
+}
+
+bool CMmioWaveFile::WriteSizes()
+{
+    // The data written so far, as if the file ended here.
+    return m_writer.PatchU32(4, uint32_t(m_writer.End() - 8))
+        && m_writer.PatchU32(m_writer.ChunkSizeOffset(), uint32_t(m_writer.ChunkBytes()));
 }
 
 bool CMmioWaveFile::Close()

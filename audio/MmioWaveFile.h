@@ -7,8 +7,9 @@
 
 // The WAV file a recording writes: "RIFF" / "WAVE", a 16-byte "fmt " chunk, a
 // "fact" chunk holding -1 while the file is being written and 0 once it is
-// closed, then the "data" chunk. Sizes get their true values when the file is
-// closed. One thread at a time (the capture thread while it runs, then the
+// closed, then the "data" chunk. The sizes are made true about once a second of
+// sound and when the file is closed, so a recording cut short by a crash still
+// plays up to its last second. One thread at a time (the capture thread while it runs, then the
 // user-interface thread once it has ended).
 class CMmioWaveFile {
 public:
@@ -27,6 +28,10 @@ public:
     bool IsOpen() const { return m_writer.IsOpen(); }
 
 private:
+    bool WriteSizes();
+
     RiffWriter m_writer;
     uint64_t m_factValueOffset = 0;
+    uint32_t m_unsized = 0;   // bytes written since the sizes were last made true
+    uint32_t m_sizeEvery = 1; // a second of sound
 };

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "CaptureFakes.h"
 #include "DeckEngineRig.h"
 #include "audio/CaptureDevices.h"
 #include "audio/CaptureFormatList.h"
@@ -22,9 +23,6 @@
 #include "support/TempDir.h"
 
 namespace {
-
-using deckrig::Put16;
-using deckrig::Put32;
 
 std::vector<uint8_t> ReadAll(const std::string& path)
 {
@@ -40,28 +38,6 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at)
 uint16_t U16(const std::vector<uint8_t>& b, size_t at)
 {
     return uint16_t(b[at] | b[at + 1] << 8);
-}
-
-// A stereo 16-bit WAV at 44100 Hz of the given left/right sample pairs.
-void WriteStereoWav(const std::string& path, const std::vector<int16_t>& lr)
-{
-    std::vector<uint8_t> b;
-    const uint32_t data = uint32_t(lr.size() * 2);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
-    Put32(b, 36 + data);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    Put32(b, 16);
-    Put16(b, 1);
-    Put16(b, 2);
-    Put32(b, 44100);
-    Put32(b, 176400);
-    Put16(b, 4);
-    Put16(b, 16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    Put32(b, data);
-    for (int16_t v : lr)
-        Put16(b, uint16_t(v));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
 // Waits (a loaded machine may be slow) until the capture thread has written `bytes`.
@@ -99,29 +75,6 @@ public:
     void ResetContent() override { items.clear(); }
     void AddFormat(const std::string& text, int index) override { items.emplace_back(text, index); }
     std::vector<std::pair<std::string, int>> items{{"stale", -1}};
-};
-
-// A device that takes every table format but 44100 Hz.
-class No44100Capture : public SoundCapture {
-public:
-    No44100Capture() : SoundCapture("No 44100") {}
-
-protected:
-    bool acceptsFormat(const SoundFormat& f) const override { return f.samplesPerSec != 44100; }
-    bool startDevice() override { return true; }
-    void stopDevice() override {}
-};
-
-// A device the test feeds directly, to drive the recorder frame by frame.
-class FedCapture : public SoundCapture {
-public:
-    FedCapture() : SoundCapture("Fed") {}
-    void Feed(const std::vector<int16_t>& frames) { deliver(frames.data(), uint32_t(frames.size() / format().channels)); }
-
-protected:
-    bool acceptsFormat(const SoundFormat&) const override { return true; }
-    bool startDevice() override { return true; }
-    void stopDevice() override {}
 };
 
 TEST(SoundCapture, FormatTableTextsAndBlockSizes)
@@ -211,16 +164,32 @@ TEST(SoundCapture, RecordingIsTheSourceSampleForSampleAndTheHeaderIsTheTable)
     }
 }
 
-TEST(SoundCapture, FileBeingWrittenHoldsMinusOneInItsFactChunk)
+TEST(SoundCapture, FileBeingWrittenHoldsMinusOneInItsFactChunkAndSizesUpToItsLastSecond)
 {
     ManualCapture rig;
     const std::string out = rig.dir.file("open.wav");
-    ASSERT_TRUE(rig.Ready("", 7, out));
-    const std::vector<uint8_t> b = ReadAll(out);
-    ASSERT_GE(b.size(), 56u);
+    ASSERT_TRUE(rig.Ready("", 7, out)); // 8000 Hz mono: 16000 bytes a second, blocks of 1600
+    std::vector<uint8_t> b = ReadAll(out);
+    ASSERT_EQ(b.size(), 56u);
+    EXPECT_EQ(U32(b, 4), 48u);
     EXPECT_EQ(U32(b, 44), 0xFFFFFFFFu);
     EXPECT_EQ(U16(b, 22), 1);
     EXPECT_EQ(U32(b, 24), 8000u);
+    EXPECT_EQ(U32(b, 52), 0u);
+
+    // Over a second recorded, the file is not closed: a crash now would still leave
+    // a file that plays to its last second.
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_TRUE(rig.device->advance(800));
+        ASSERT_TRUE(WaitForRecorded(rig.capture, uint64_t(i + 1) * 1600));
+    }
+    b = ReadAll(out);
+    const uint32_t data = U32(b, 52);
+    EXPECT_GE(data, 16000u);
+    EXPECT_LE(data, 12u * 1600);
+    EXPECT_EQ(data % 1600, 0u);
+    EXPECT_EQ(U32(b, 4), data + 48);
+    EXPECT_EQ(U32(b, 44), 0xFFFFFFFFu);
 }
 
 TEST(SoundCapture, RealTimeRecordingRunsWithoutGapOrRepeat)

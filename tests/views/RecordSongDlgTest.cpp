@@ -8,26 +8,16 @@
 
 #include <filesystem>
 
+#include "../audio/CaptureFakes.h"
 #include "audio/SoundCapture.h"
 #include "audio/SoundCard.h"
 #include "desk/QtTestApp.h"
 #include "platform/mixer/VirtualMixer.h"
-#include "platform/sound/SoundCapture.h"
 #include "platform/win/ProfileStore.h"
 #include "support/TempDir.h"
 #include "views/RecordSongDlg.h"
 
 namespace {
-
-class No44100Capture : public SoundCapture {
-public:
-    No44100Capture() : SoundCapture("No 44100") {}
-
-protected:
-    bool acceptsFormat(const SoundFormat& f) const override { return f.samplesPerSec != 44100; }
-    bool startDevice() override { return true; }
-    void stopDevice() override {}
-};
 
 struct DialogRig {
     TempDir dir;
