@@ -27,6 +27,16 @@ bool InUnsigned(int value, unsigned low, unsigned high)
     return u >= low && u <= high;
 }
 
+// Values that would break what uses them (a negative length, a product that
+// overflows, an interval that swallows every later recorded action) are taken
+// as the default; every other value stays as read.
+int InRangeOr(int value, int low, int high, int fallback)
+{
+    return value >= low && value <= high ? value : fallback;
+}
+
+constexpr int kHourMs = 3600 * 1000;
+
 } // namespace
 
 void WriteProfileStringIfChanged(ProfileStore& profile, const char* section, const std::string& key,
@@ -53,11 +63,11 @@ void LoadGeneralSettings(const ProfileStore& p, CAppSettings& s)
 {
     s.avance = p.GetProfileInt(S, "AVANCE", 400);
     s.accel = p.GetProfileInt(S, "ACCEL", 4);
-    s.warning = p.GetProfileInt(S, "WARNING", 10) * 1000;
-    s.mixDuree = p.GetProfileInt(S, "MIXDUREE", 10000);
+    s.warning = InRangeOr(p.GetProfileInt(S, "WARNING", 10), 0, 24 * 3600, 10) * 1000;
+    s.mixDuree = InRangeOr(p.GetProfileInt(S, "MIXDUREE", 10000), 0, kHourMs, 10000);
     s.autoArrange = p.GetProfileInt(S, "AUTOARRANGE", 1);
     s.recOut = p.GetProfileInt(S, "RECOUT", 0);
-    s.recInt = p.GetProfileInt(S, "RECINT", 100);
+    s.recInt = InRangeOr(p.GetProfileInt(S, "RECINT", 100), 0, kHourMs, 100);
     s.voice = p.GetProfileInt(S, "VOICE", 0);
     // Kept by the system's own profile on the original platform: here read from
     // ours, and never written back.
@@ -68,9 +78,10 @@ void LoadGeneralSettings(const ProfileStore& p, CAppSettings& s)
         std::error_code ec;
         std::filesystem::current_path(s.initDir, ec); // a folder that is gone keeps the current one
     }
-    s.tkFadeIn = p.GetProfileInt(S, "TKFADEIN", 10);
-    s.tkFadeOut = p.GetProfileInt(S, "TKFADEOUT", 10);
-    s.tkAttDb = p.GetProfileInt(S, "TKATTDB", -10);
+    // Seconds of a talk-over ramp, and its cut in dB within the cards' 100 dB.
+    s.tkFadeIn = InRangeOr(p.GetProfileInt(S, "TKFADEIN", 10), 0, 3600, 10);
+    s.tkFadeOut = InRangeOr(p.GetProfileInt(S, "TKFADEOUT", 10), 0, 3600, 10);
+    s.tkAttDb = InRangeOr(p.GetProfileInt(S, "TKATTDB", -10), -100, 0, -10);
     s.speedBack = p.GetProfileInt(S, "SPEEDBACK", 0);
     s.speedType = p.GetProfileInt(S, "SPEEDTYPE", 0);
     s.mixerList = p.GetProfileInt(S, "MIXERLIST", 1);

@@ -450,7 +450,12 @@ TEST_F(MainRoadTest, AFileGoneSinceItWasListedIsNotPlayedAndTheCardStaysSilent)
     ASSERT_NE(media, nullptr);
     std::filesystem::remove(path);
 
+    // Refused each time; named on the error stream once.
+    testing::internal::CaptureStderr();
     EXPECT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 0);
+    EXPECT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "tavellopro: \"" + path + "\" could not be found: skipped\n");
     Pump(300);
     EXPECT_FALSE(media->IsPlaying());
     EXPECT_EQ(media->GetOpenFlag(), 2); // the last open failed
@@ -644,6 +649,29 @@ TEST_F(MainRoadTest, AMixStartedFromTheCommandLinePlaysItsFirstTrackFromItsFirst
     EXPECT_EQ(runs[1].last, framesB - 1) << Describe(runs);
     std::printf("[ measured ] second track: %d frames cut, %d frames of silence before it\n", runs[1].first,
                 runs[1].silenceBefore);
+}
+
+} // namespace
+
+namespace {
+
+// A settings folder that cannot be written: the program runs and closes as
+// usual and says once, at its close, that its settings were not saved.
+TEST_F(MainRoadTest, ASettingsFolderThatCannotBeWrittenIsToldOnceAtClose)
+{
+    const std::string blocked = m_files.file("not-a-folder");
+    std::ofstream(blocked) << "a file where the settings folder should be";
+    setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
+    ASSERT_EQ(Start(), 1);
+    m_app->m_settings.channelCount = 6; // something to save
+    testing::internal::CaptureStderr();
+    Stop();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m_exitCode, 0);
+    const std::string line = "tavellopro: the settings could not be saved: \"" + blocked + "/Kelvarn\" cannot be written\n";
+    const size_t at = err.find(line);
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find("settings could not be saved", at + line.size()), std::string::npos) << "once: " << err;
 }
 
 } // namespace
