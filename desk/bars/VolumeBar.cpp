@@ -1,4 +1,4 @@
-#include "desk/VolumeBar.h"
+#include "desk/bars/VolumeBar.h"
 
 CVolumeBar::CVolumeBar(QWidget* parent)
     : QDockWidget(parent)

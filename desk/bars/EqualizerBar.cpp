@@ -1,4 +1,4 @@
-#include "desk/EqualizerBar.h"
+#include "desk/bars/EqualizerBar.h"
 
 CEqualizerBar::CEqualizerBar(QWidget* parent)
     : QDockWidget(parent)

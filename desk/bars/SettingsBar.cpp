@@ -1,4 +1,4 @@
-#include "desk/SettingsBar.h"
+#include "desk/bars/SettingsBar.h"
 
 CSettingsBar::CSettingsBar(QWidget* parent)
     : QDockWidget(parent)

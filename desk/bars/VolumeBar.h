@@ -3,7 +3,7 @@
 
 // The bar of the sound cards' main volumes and recording. Its controls come with the bar's own work; until then
 // it is an empty dockable bar that the main frame creates, docks, floats,
-// shows and hides like the others.
+// shows and hides like the others. UI thread only; reads nothing on the tick yet.
 class CVolumeBar : public QDockWidget {
     Q_OBJECT
 public:

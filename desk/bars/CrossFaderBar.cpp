@@ -1,4 +1,4 @@
-#include "desk/CrossFaderBar.h"
+#include "desk/bars/CrossFaderBar.h"
 
 CCrossFaderBar::CCrossFaderBar(int channelCount, QWidget* parent)
     : QDockWidget(parent), m_channelCount(channelCount)
