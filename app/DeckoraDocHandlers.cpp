@@ -373,6 +373,8 @@ int CDeckoraDoc::RunEffectAction(CAction* action, CMedia* media)
 {
     if (media->GetKind() != CMedia::kMusic)
         return 7;
+    if (auto* music = dynamic_cast<CMusic*>(media))
+        music->EnableEffect(action->GetParam(0) + 1, action->GetParam(1), !m_renderMode);
     int slot = -1;
     if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->SetStripEffect(slot, action->GetParam(0), action->GetParam(1));
@@ -695,6 +697,8 @@ int CDeckoraDoc::RunEffectVolumeAction(CAction* action, CMedia* media)
 {
     if (media->GetKind() != CMedia::kMusic)
         return 7;
+    if (auto* music = dynamic_cast<CMusic*>(media))
+        music->SetEffectMix(action->GetParam(0), action->GetParam(1), !m_renderMode);
     int slot = -1;
     if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->SetStripEffectVolume(slot, action->GetParam(0) - 1, action->GetParam(1));
