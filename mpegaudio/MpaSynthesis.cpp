@@ -215,11 +215,12 @@ __attribute__((target("avx2,fma"))) void MpaWindowAvx2(const float* x, double* h
     __m256d sum[8];
     for (__m256d& s : sum)
         s = _mm256_setzero_pd();
+#pragma GCC unroll 16
     for (int t = 0; t < 16; ++t) {
         const double* v = history + ((ring + t) & 15) * 64 + (t & 1) * 32;
         const double* w = kWindow.w[t];
         for (int i = 0; i < 8; ++i)
-            sum[i] = _mm256_fmadd_pd(_mm256_load_pd(w + 4 * i), _mm256_load_pd(v + 4 * i), sum[i]);
+            sum[i] = _mm256_fmadd_pd(_mm256_load_pd(w + 4 * i), _mm256_loadu_pd(v + 4 * i), sum[i]);
     }
     // Clipped first, then rounded by the conversion (to nearest, ties to even).
     const __m256d high = _mm256_set1_pd(32767.0);
@@ -227,7 +228,7 @@ __attribute__((target("avx2,fma"))) void MpaWindowAvx2(const float* x, double* h
     for (int i = 0; i < 8; i += 2) {
         const __m128i a = _mm256_cvtpd_epi32(_mm256_max_pd(_mm256_min_pd(sum[i], high), low));
         const __m128i b = _mm256_cvtpd_epi32(_mm256_max_pd(_mm256_min_pd(sum[i + 1], high), low));
-        _mm_store_si128(reinterpret_cast<__m128i*>(pcm + 4 * i), _mm_packs_epi32(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pcm + 4 * i), _mm_packs_epi32(a, b));
     }
 }
 
