@@ -5,6 +5,7 @@
 #include "app/FileNames.h"
 #include "app/GenreList.h"
 #include "app/MessageBox.h"
+#include "app/SpeechVoices.h"
 #include "audio/SoundCard.h"
 #include "desk/KeyFrameWnd.h"
 #include "desk/MainFrame.h"
@@ -370,6 +371,7 @@ void CDeckoraApp::OnAppAbout()
 
 void CDeckoraApp::DeleteSoundCards()
 {
+    CloseSpeechVoices(m_pVoices); // they speak on the cards
     for (CSoundCard*& card : m_pCards) {
         delete card;
         card = nullptr;
