@@ -10,6 +10,7 @@
 #include "desk/MainFrame.h"
 #include "desk/MessageBoxDlg.h"
 #include "desk/SkinConfig.h"
+#include "desk/controls/DeskPalette.h"
 #include "platform/win/SystemClock.h"
 #include "res/StringTable.h"
 #include "views/AboutDlg.h"
@@ -114,6 +115,8 @@ int CDeckoraApp::LoadSkin()
 {
     // A missing file falls back to the built-in description inside Load.
     m_pSkin->Load(m_skinPath);
+    m_pSkin->ReadBitmapDefs();
+    m_pSkin->LoadSkinBitmaps();
     return 1;
 }
 
@@ -169,6 +172,7 @@ void CDeckoraApp::ApplyPriority(int priority)
 int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)
 {
     LoadRecentFiles();
+    ApplyDeskPalette();
     ReadSkinsFileSetting();
     LoadSkin();
     LoadGenreFile(GetProgramDirectory() + "genre.txt");
