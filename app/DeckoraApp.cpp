@@ -5,6 +5,7 @@
 #include "app/FileNames.h"
 #include "app/GenreList.h"
 #include "app/MessageBox.h"
+#include "app/SpeechVoices.h"
 #include "audio/SoundCard.h"
 #include "desk/KeyFrameWnd.h"
 #include "desk/MainFrame.h"
@@ -374,6 +375,7 @@ void CDeckoraApp::OnAppAbout()
 
 void CDeckoraApp::DeleteSoundCards()
 {
+    CloseSpeechVoices(m_pVoices); // they speak on the cards
     for (CSoundCard*& card : m_pCards) {
         delete card;
         card = nullptr;
@@ -391,6 +393,9 @@ int CDeckoraApp::ExitInstance()
     WriteProfileInt(kSettings, "TMODE", m_settings.tmode);
     SaveRecentFiles();
     FreeGenreNames();
+    if (m_profile.WriteFailed())
+        WriteConsoleNote("the settings could not be saved: \"" + m_profile.GetPath().parent_path().string() +
+                         "\" cannot be written");
     return m_exitCode;
 }
 

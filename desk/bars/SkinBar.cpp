@@ -127,6 +127,21 @@ int CSkinBar::ReadSection(SkinWindowKind kind)
     return found;
 }
 
+void CSkinBar::TakeBarRecord(int defaultWidth, int defaultHeight)
+{
+    const CSkinConfig* skin = GetSkin();
+    const SkinItem* bar = skin && m_kind != SKIN_KIND_COUNT ? &skin->GetTables(m_kind).items[1] : nullptr;
+    if (!bar || !bar->present) {
+        SetBarSize(defaultWidth, defaultHeight);
+        return;
+    }
+    if (bar->ct != -1)
+        m_textColor = bar->ct;
+    if (bar->cb != -1)
+        m_backColor = bar->cb;
+    SetBarSize(bar->w, bar->h);
+}
+
 void CSkinBar::PaintBar(QPainter& painter)
 {
     const QRect all = m_panel->rect();

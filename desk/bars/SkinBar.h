@@ -48,6 +48,9 @@ protected:
     void SetBarSize(int width, int height);
     // Reads the bar's section and its item picture, and keeps copies of the tooltips.
     int ReadSection(SkinWindowKind kind);
+    // The bar's own record (the section's first keyword), when listed: its w and h
+    // give the bar's size (else the defaults), its ct and cb, unless -1, the colours.
+    void TakeBarRecord(int defaultWidth, int defaultHeight);
     // The text the tooltip shows for a control; the records' tooltips by default.
     virtual QString BarToolTipText(int controlId) const;
     // Paints the panel: background, then the section's BITMAP, BORDER and TEXT items.

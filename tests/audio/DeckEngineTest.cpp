@@ -96,7 +96,6 @@ TEST_F(DeckEngineTest, OpenSizesTheFrameFromTheFileAndTheSettings)
         OpenDeck(engine, rig.File(c.name, c.frames, c.rate));
         EXPECT_EQ(engine.m_frameBytes, c.frameBytes) << c.name;
         EXPECT_EQ(engine.m_feederInterval, c.interval) << c.name;
-        EXPECT_EQ(engine.m_roundsPerFrame, c.frameMs / c.interval) << c.name;
         EXPECT_EQ(engine.m_chunk.load(), std::min<uint32_t>(c.frameBytes, c.rate * 4 * c.interval * 4 / 1000)) << c.name;
         EXPECT_EQ(engine.GetEndMs(), int(int64_t(c.frames) * 1000 / c.rate)) << c.name;
         EXPECT_TRUE(engine.GetFeederThread().IsRunning()) << c.name;
@@ -320,6 +319,31 @@ TEST_F(DeckEngineTest, EndOfPlayIsPostedOnceAfterTheLastSampleWasHeard)
     rig.PlayFed(engine, 2205, 20);
     EXPECT_EQ(rig.Delivered(), 1) << "once";
     EXPECT_EQ(rig.Play(100), std::vector<int>(100, -1));
+}
+
+// A card that plays less than the feeder's passes expect (a stalled sound
+// thread catching up later): the end waits for what the card has played, not
+// for a count of passes, so the file's last frames are still heard.
+TEST_F(DeckEngineTest, EndOfPlayWaitsForTheCardEvenWhenItFallsBehindTheFeeder)
+{
+    const int length = 35280; // 0.8 s
+    CDeckEngine engine;
+    OpenDeck(engine, rig.File("slow.wav", length));
+    engine.Play();
+    std::vector<int> heard;
+    int passes = 0;
+    while (engine.m_playing && passes < 400) {
+        // A tenth of a pass's worth at first, then the card catches up.
+        auto part = rig.Play(heard.size() < size_t(length) ? 441 : 2205);
+        heard.insert(heard.end(), part.begin(), part.end());
+        engine.GetFeederThread().Step();
+        ++passes;
+    }
+    EXPECT_EQ(engine.m_playing.load(), 0);
+    ASSERT_GE(heard.size(), size_t(length));
+    EXPECT_EQ(std::vector<int>(heard.begin(), heard.begin() + length), Consecutive(0, length));
+    EXPECT_LE(heard.size(), size_t(length + 2 * 2205)) << "reported within a pass or two of the end";
+    EXPECT_EQ(rig.Delivered(), 1);
 }
 
 TEST_F(DeckEngineTest, RangeEndingBeforeTheFileStopsWhenThePositionReachesIt)

@@ -2,12 +2,12 @@
 // cross-fader, key and settings bars take the keys from the mixer's strip, a
 // floating bar keeps its size, tooltips come from the section's records, and
 // the bar paints its section's texts.
-#include "desk/CrossFaderBar.h"
-#include "desk/EqualizerBar.h"
-#include "desk/KeyBar.h"
-#include "desk/SettingsBar.h"
+#include "desk/bars/CrossFaderBar.h"
+#include "desk/bars/EqualizerBar.h"
+#include "desk/bars/KeyBar.h"
+#include "desk/bars/SettingsBar.h"
 #include "desk/SkinConfig.h"
-#include "desk/VolumeBar.h"
+#include "desk/bars/VolumeBar.h"
 #include "desk/controls/SkinWnd.h"
 
 #include "StartupFixture.h"

@@ -2,9 +2,9 @@
 // cards, shows its bars, and its window is saved as a PNG in the build tree.
 // The picture must not be empty, its fonts must be DejaVu and the bars' texts
 // must be drawn in their colours.
-#include "desk/CrossFaderBar.h"
-#include "desk/EqualizerBar.h"
-#include "desk/VolumeBar.h"
+#include "desk/bars/CrossFaderBar.h"
+#include "desk/bars/EqualizerBar.h"
+#include "desk/bars/VolumeBar.h"
 #include "desk/SkinConfig.h"
 #include "desk/controls/SkinPainting.h"
 #include "desk/StartupFixture.h"
@@ -76,9 +76,11 @@ TEST_F(StartupTest, TheDeskInARealWindowIsDarkFullAndLegible)
     EXPECT_LT(LargestColourShare(shot), 0.90);
 
     CSkinConfig& skin = m_app->GetSkin();
-    for (int i = 0; i < skin.GetFontCount(); ++i)
-        if (const QFont* font = skin.GetSkinFont(i, nullptr, i))
+    for (int i = 0; i < skin.GetFontCount(); ++i) {
+        if (const QFont* font = skin.GetSkinFont(i, nullptr, i)) {
             EXPECT_TRUE(QFontInfo(*font).family().startsWith(QLatin1String("DejaVu"))) << "FONT" << i;
+        }
+    }
 
     // Each caption of the cross-fader bar is drawn in its colour where the description puts it.
     CCrossFaderBar* bar = frame->GetCrossFaderBar();

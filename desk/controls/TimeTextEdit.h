@@ -2,7 +2,7 @@
 #include <QLineEdit>
 
 // An edit field for times: only digits, "+", "-", ".", ":" and the editing keys
-// get through; any other character typed is dropped.
+// get through; any other character typed is dropped. UI thread only.
 class CTimeTextEdit : public QLineEdit {
     Q_OBJECT
 public:

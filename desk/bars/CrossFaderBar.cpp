@@ -1,6 +1,5 @@
-#include "desk/CrossFaderBar.h"
+#include "desk/bars/CrossFaderBar.h"
 
-#include "desk/SkinConfig.h"
 #include "res/StringTable.h"
 
 CCrossFaderBar::CCrossFaderBar(int channelCount, QWidget* parent)
@@ -23,17 +22,7 @@ int CCrossFaderBar::Create(QWidget* frame)
 void CCrossFaderBar::ReadLayout()
 {
     ReadSection(SKIN_KIND_CROSSFADER);
-    const CSkinConfig* skin = GetSkin();
-    const SkinItem* bar = skin ? &skin->GetTables(SKIN_KIND_CROSSFADER).items[CF_CROSSFADER] : nullptr;
-    if (bar && bar->present) {
-        if (bar->ct != -1)
-            m_textColor = bar->ct;
-        if (bar->cb != -1)
-            m_backColor = bar->cb;
-        SetBarSize(bar->w, bar->h);
-    } else {
-        SetBarSize(280, 100);
-    }
+    TakeBarRecord(280, 100);
 }
 
 void CCrossFaderBar::DeselectStrip(int)

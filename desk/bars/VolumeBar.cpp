@@ -1,4 +1,4 @@
-#include "desk/VolumeBar.h"
+#include "desk/bars/VolumeBar.h"
 
 #include "app/DeckoraApp.h"
 #include "desk/SkinConfig.h"

@@ -1,4 +1,4 @@
-#include "desk/SettingsBar.h"
+#include "desk/bars/SettingsBar.h"
 
 #include "app/DeckoraApp.h"
 #include "desk/DTableView.h"

@@ -1,9 +1,11 @@
-// Layer III decoding speed: a generated 10-minute 44.1 kHz stereo 128 kbit/s file
-// decoded to memory through the frame layer, the layer III decoder and the
-// synthesis. Reports how many times real time one core decodes.
+// Decoding speed: generated 10-minute 44.1 kHz stereo files (layer III at 128 and 320 kbit/s,
+// layer II at 192 kbit/s) decoded to memory through the frame layer, the layer decoders and the
+// synthesis, with the CPU's fastest kernels and with the portable ones. Reports how many times
+// real time one core decodes.
 #include "mpegaudio/MpaBitReader.h"
 #include "mpegaudio/MpaErrorTrap.h"
 #include "mpegaudio/MpaFrameLayer.h"
+#include "mpegaudio/MpaKernels.h"
 #include "mpegaudio/MpaLayerFrame.h"
 #include "mpegaudio/MpaPcmBuffer.h"
 #include "mpegaudio/MpaStatus.h"
@@ -27,24 +29,40 @@ namespace {
 
 constexpr int kSeconds = 600;
 
-std::string BenchFilePath()
+struct BenchFile {
+    const char* name;
+    const char* encoder;  // reads 16-bit stereo PCM at 44.1 kHz from standard input
+    const char* label;
+};
+
+const BenchFile kFiles[] = {
+    {"tavello_bench_l3_128_10min.mp3", "lame --quiet -r -s 44.1 --bitwidth 16 --signed --little-endian -m j -b 128 -t -",
+     "layer III 128 kbit/s"},
+    {"tavello_bench_l3_320_10min.mp3", "lame --quiet -r -s 44.1 --bitwidth 16 --signed --little-endian -m j -b 320 -t -",
+     "layer III 320 kbit/s"},
+    {"tavello_bench_l2_192_10min.mp2", "twolame --quiet -r -s 44100 -N 2 -b 192 -",
+     "layer II 192 kbit/s"},
+};
+
+std::string BenchFilePath(const BenchFile& f)
 {
     const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/tavello_bench_l3_10min.mp3";
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/" + f.name;
 }
 
-// Encodes a music-like signal (chords, a slow sweep, noise, beats) with lame once
-// and keeps the file for later runs.
-const std::vector<uint8_t>& BenchFile()
+// Encodes a music-like signal (chords, a slow sweep, noise, beats) once and keeps the file for
+// later runs.
+const std::vector<uint8_t>& Load(int which)
 {
-    static std::vector<uint8_t> data;
+    static std::vector<uint8_t> files[std::size(kFiles)];
+    std::vector<uint8_t>& data = files[which];
     if (!data.empty())
         return data;
-    const std::string path = BenchFilePath();
+    const BenchFile& f = kFiles[which];
+    const std::string path = BenchFilePath(f);
     if (!std::filesystem::exists(path)) {
         const std::string tmpPath = path + ".part";
-        const std::string cmd = "lame --quiet -r -s 44.1 --bitwidth 16 --signed --little-endian -m j -b 128 -t - '" +
-                                tmpPath + "'";
+        const std::string cmd = std::string(f.encoder) + " '" + tmpPath + "'";
         FILE* pipe = popen(cmd.c_str(), "w");
         if (!pipe)
             return data;
@@ -91,13 +109,15 @@ int32_t ReadInput(MpaDecoder* decoder, void* buffer, int32_t count)
     return MpaOk;
 }
 
-void BM_MpaLayer3Decode(benchmark::State& state)
+// range(0): the file; range(1): 1 for the portable kernels.
+void BM_MpaDecode10Minutes(benchmark::State& state)
 {
-    const std::vector<uint8_t>& file = BenchFile();
+    const std::vector<uint8_t>& file = Load(int(state.range(0)));
     if (file.empty()) {
-        state.SkipWithError("lame could not make the benchmark file");
+        state.SkipWithError("lame or twolame could not make the benchmark file");
         return;
     }
+    MpaKernelsSelect(state.range(1) ? MpaKernelsPortable() : nullptr);
     Input input{&file, 0};
     MpaBitReader reader{};
     MpaBitReaderCreate(&reader, reinterpret_cast<MpaDecoder*>(&input), ReadInput);
@@ -138,6 +158,8 @@ void BM_MpaLayer3Decode(benchmark::State& state)
     const double audioSeconds = double(samples) / 44100.0;
     state.counters["audio_s"] = audioSeconds;
     state.counters["x_realtime"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(std::string(kFiles[state.range(0)].label) + ", " + MpaKernelsActive()->name + " kernels");
+    MpaKernelsSelect(nullptr);
     MpaBitReaderFree(&reader);
     MpaSynthesisFree(left);
     MpaSynthesisFree(right);
@@ -145,4 +167,4 @@ void BM_MpaLayer3Decode(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_MpaLayer3Decode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MpaDecode10Minutes)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -1,6 +1,5 @@
-#include "desk/EqualizerBar.h"
+#include "desk/bars/EqualizerBar.h"
 
-#include "desk/SkinConfig.h"
 #include "res/StringTable.h"
 
 CEqualizerBar::CEqualizerBar(QWidget* parent)
@@ -23,15 +22,5 @@ int CEqualizerBar::Create(QWidget* frame)
 void CEqualizerBar::ReadSection()
 {
     CSkinBar::ReadSection(SKIN_KIND_EQUALIZER);
-    int width = 300, height = 96;
-    const CSkinConfig* skin = GetSkin();
-    if (const SkinItem* bar = skin ? &skin->GetTables(SKIN_KIND_EQUALIZER).items[EQ_EQUALIZER] : nullptr; bar && bar->present) {
-        width = bar->w;
-        height = bar->h;
-        if (bar->ct != -1)
-            m_textColor = bar->ct;
-        if (bar->cb != -1)
-            m_backColor = bar->cb;
-    }
-    SetBarSize(width, height);
+    TakeBarRecord(300, 96);
 }

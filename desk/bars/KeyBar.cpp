@@ -1,4 +1,4 @@
-#include "desk/KeyBar.h"
+#include "desk/bars/KeyBar.h"
 
 #include "res/StringTable.h"
 

@@ -1,4 +1,4 @@
-#include "desk/TimeTextEdit.h"
+#include "desk/controls/TimeTextEdit.h"
 
 #include <QKeyEvent>
 
