@@ -9,6 +9,7 @@
 #include "app/TempoDetection.h"
 #include "audio/BeatDetector.h"
 #include "tests/audio/BeatSignals.h"
+#include "tests/audio/PcmWavFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,26 +31,13 @@ struct Mp3File {
         wav = dir + "/drums.wav";
         mp3 = dir + "/drums.mp3";
         const std::vector<double> mono = beatsignals::DrumPattern(124.0, kSeconds, 44100.0);
-        const uint32_t data = uint32_t(mono.size() * 4);
-        std::vector<uint8_t> b;
-        auto put = [&](uint32_t v, int n) {
-            for (int i = 0; i < n; ++i)
-                b.push_back(uint8_t(v >> (8 * i)));
-        };
-        b.insert(b.end(), {'R', 'I', 'F', 'F'});
-        put(36 + data, 4);
-        b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-        put(16, 4), put(1, 2), put(2, 2), put(44100, 4), put(176400, 4), put(4, 2), put(16, 2);
-        b.insert(b.end(), {'d', 'a', 't', 'a'});
-        put(data, 4);
-        b.reserve(b.size() + data);
+        std::vector<int> samples;
+        samples.reserve(mono.size() * 2);
         for (double v : mono) {
-            const auto s = uint32_t(uint16_t(beatsignals::ToSample(v)));
-            put(s, 2), put(s, 2);
+            samples.push_back(beatsignals::ToSample(v));
+            samples.push_back(beatsignals::ToSample(v));
         }
-        FILE* f = std::fopen(wav.c_str(), "wb");
-        std::fwrite(b.data(), 1, b.size(), f);
-        std::fclose(f);
+        pcmwav::Write(wav, 44100, 2, 16, samples);
         const std::string command = "lame --quiet -b 128 '" + wav + "' '" + mp3 + "'";
         made = std::system(command.c_str()) == 0 && std::filesystem::exists(mp3);
     }

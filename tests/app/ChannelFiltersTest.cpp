@@ -9,8 +9,7 @@
 #include "audio/DeckEngine.h"
 #include "audio/EqBank.h"
 
-#include "ActionEngineFixture.h"
-#include "MusicRig.h"
+#include "MusicDocFixture.h"
 #include "../audio/FilterResponse.h"
 #include "../audio/PcmWavFile.h"
 
@@ -58,31 +57,13 @@ double Db(double ratio)
     return 20.0 * std::log10(ratio);
 }
 
-class ChannelFiltersTest : public ::testing::Test {
+class ChannelFiltersTest : public musicrig::DocOnCards {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(rig.opened);
-        CDeckEngine::SetDefaultTiming(500, 50);
+        DocOnCards::SetUp();
         SetupEqualizerBands();
-        app = std::make_unique<CDeckoraApp>();
-        app->m_settings.channelCount = 4;
-        app->m_pCards[0] = &rig.card1;
-        app->m_pCards[1] = &rig.card2;
-        app->m_nCards = 2;
-        app->m_pDefaultCard = &rig.card1;
-        doc = new CDeckoraDoc; // the application deletes it
-        doc->SetMixClock(&clock);
         doc->SetupBeatFilters();
-    }
-    void TearDown() override
-    {
-        if (doc)
-            doc->DeleteContents();
-        app->m_pCards[0] = app->m_pCards[1] = nullptr;
-        app->m_pDefaultCard = nullptr;
-        app->m_nCards = 0;
-        app.reset();
     }
 
     CMusic* AddTone(const std::string& name, double hz, int channel = 0, double amplitude = 3000.0)
@@ -113,11 +94,6 @@ protected:
         }
         return out;
     }
-
-    musicrig::Rig rig;
-    engine_test::ManualClock clock;
-    std::unique_ptr<CDeckoraApp> app;
-    CDeckoraDoc* doc = nullptr;
 };
 
 } // namespace
@@ -144,9 +120,11 @@ TEST_F(ChannelFiltersTest, DefaultDesigns)
         EXPECT_EQ(d.m_freq1, c.f1) << c.what;
         EXPECT_EQ(d.m_freq2, c.f2) << c.what;
         EXPECT_EQ(d.m_q, 0.0) << c.what;
-        for (double edge : {c.lowEdge, c.highEdge})
-            if (edge > 0) // the band passes' gain is taken at their centre: their edges lie near -3 dB
+        // The band passes' gain is taken at their centre: their edges lie near -3 dB.
+        for (double edge : {c.lowEdge, c.highEdge}) {
+            if (edge > 0)
                 EXPECT_NEAR(ResponseDb(d, edge), -3.0, 0.25) << c.what << " at " << edge;
+        }
     }
     EXPECT_LT(ResponseDb(doc->m_filters[0], 60), -20.0);   // a second-order high pass, an octave and more below
     EXPECT_NEAR(ResponseDb(doc->m_filters[0], 5000), 0.0, 0.01);

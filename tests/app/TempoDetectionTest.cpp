@@ -9,6 +9,7 @@
 #include "audio/BeatDetector.h"
 #include "audio/DeckEngine.h"
 
+#include "FakeMainWindow.h"
 #include "MusicRig.h"
 #include "../audio/BeatSignals.h"
 #include "../audio/PcmWavFile.h"
@@ -249,23 +250,6 @@ TEST_F(TempoDetectionTest, TheOpenFrameHasATempo)
 
 namespace {
 
-class WaitingFrame : public CMainWindow {
-public:
-    void PostClose() override {}
-    void ResetStatusPanes() override {}
-    void ShowMixLength(std::uint32_t) override {}
-    void ShowRecordState(int) override {}
-    void ShowOutputVolume(int, int) override {}
-    void ShowOutputEnabled(int, int) override {}
-    void StartArmedRecordings() override {}
-    void UpdateChannelCountCombo() override {}
-    void SetCrossFaderChannelCount(int) override {}
-    int GetCrossFaderChannels(int*, int*) const override { return 0; }
-    void BeginWaitCursor() override { calls += "begin "; }
-    void EndWaitCursor() override { calls += "end "; }
-    std::string calls;
-};
-
 class NotedWindow : public CMediaWnd {
 public:
     void OnMediaNotify(int value, int code) override { notes.push_back({value, code}); }
@@ -278,7 +262,7 @@ TEST_F(TempoDetectionTest, LoadedMusicWithoutTempoGetsOneUnderAWaitCursor)
 {
     musicrig::EnsureWidgetApplication();
     auto app = std::make_unique<CDeckoraApp>();
-    WaitingFrame frame;
+    apptest::FakeMainWindow frame;
     app->m_pMainFrame = &frame;
     app->m_pDoc = new CDeckoraDoc; // the application deletes it
     CDeckoraDoc& doc = *app->m_pDoc;

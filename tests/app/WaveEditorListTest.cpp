@@ -5,6 +5,7 @@
 #include "app/WaveEditorWindow.h"
 
 #include "ActionEngineFixture.h"
+#include "FakeMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,6 @@
 using namespace engine_test;
 
 namespace {
-
-class ClientFrame : public CMainWindow {
-public:
-    void PostClose() override {}
-    void ResetStatusPanes() override {}
-    void ShowMixLength(std::uint32_t) override {}
-    void ShowRecordState(int) override {}
-    void ShowOutputVolume(int, int) override {}
-    void ShowOutputEnabled(int, int) override {}
-    void StartArmedRecordings() override {}
-    void UpdateChannelCountCombo() override {}
-    void SetCrossFaderChannelCount(int) override {}
-    int GetCrossFaderChannels(int*, int*) const override { return 0; }
-    CWindowRect GetClientRect() const override { return client; }
-    CWindowRect client{10, 30, 1010, 830};
-};
 
 struct Made {
     CWindowRect rect;
@@ -90,7 +75,7 @@ protected:
         m_app->m_pMainFrame = nullptr;
         m_app->m_pWaveEditorFactory = nullptr;
     }
-    ClientFrame frame;
+    apptest::FakeMainWindow frame;
     FakeFactory factory;
 };
 
