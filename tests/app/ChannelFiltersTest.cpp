@@ -122,8 +122,9 @@ TEST_F(ChannelFiltersTest, DefaultDesigns)
         EXPECT_EQ(d.m_q, 0.0) << c.what;
         // The band passes' gain is taken at their centre: their edges lie near -3 dB.
         for (double edge : {c.lowEdge, c.highEdge}) {
-            if (edge > 0)
-                EXPECT_NEAR(ResponseDb(d, edge), -3.0, 0.25) << c.what << " at " << edge;
+            if (edge <= 0)
+                continue;
+            EXPECT_NEAR(ResponseDb(d, edge), -3.0, 0.25) << c.what << " at " << edge;
         }
     }
     EXPECT_LT(ResponseDb(doc->m_filters[0], 60), -20.0);   // a second-order high pass, an octave and more below
