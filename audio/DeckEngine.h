@@ -158,7 +158,9 @@ public:
     void SetPitch(double percent);
     void SetFrequency(int hz);
 
-    // Cursors, level and frame memory for the displays.
+    // Cursors, level and frame memory for the displays. The feeder writes the frame
+    // under the engine lock, so a display never reads it through the pointer
+    // GetBufferView gives: GetLevel reads it under the lock, CopyFrameData copies it.
     int GetPlayCursor() const;
     int SetPlayCursor(int cursor);
     int GetFrameCursor() const;

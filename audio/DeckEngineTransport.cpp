@@ -601,10 +601,17 @@ int CDeckEngine::GetPausePosition(int* cursor)
 
 int CDeckEngine::GetLevel(int* sample, int* position)
 {
+    if ((!m_playing && !m_paused) || m_error)
+        return 0;
+    // The feeder writes the frame under the lock; a meter reading it unlocked reads
+    // samples half written (and a frame being resized).
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     uint8_t* data = m_frameData;
-    if ((!m_playing && !m_paused) || m_error || !data || m_frameBytes == 0)
+    if (!data || m_frameBytes == 0)
         return 0;
     const uint32_t a = uint32_t(GetPlayCursor());
+    if (a >= m_frameBytes)
+        return 0;
     if (position)
         *position = CursorToPosition(a) + m_rangeStart;
     int peak = 0;
