@@ -53,9 +53,10 @@ long long DelayUntilTimeOfDay(const std::string& timeText, long long msOfDayNow)
         return 0;
     int hours = 0, minutes = 0, seconds = 0, fraction = 0;
     CTimeEdit(timeText).ParseTime(hours, minutes, seconds, fraction);
-    // Whole seconds, as the count-down works in seconds.
+    // To the millisecond: cut to whole seconds, the wait would end up to a
+    // second before the time asked for.
     const long long target = (hours * 3600LL + minutes * 60LL + seconds) * 1000LL;
-    return (target - msOfDayNow) / 1000 * 1000;
+    return target - msOfDayNow;
 }
 
 CCommandLine CCommandLine::Parse(const std::vector<std::string>& arguments)

@@ -273,6 +273,10 @@ int CDeckoraApp::OpenDocumentFile(const std::string& path)
     } else if (!m_pMainFrame->SaveModified()) {
         return 0;
     }
+    // The read marks the document modified once it has emptied it: that is how
+    // a failure tells a document it touched from one it left alone.
+    const int wasModified = m_pDoc->IsModified();
+    m_pDoc->SetModifiedFlag(0);
     if (!m_pDoc->OnOpenDocument(path)) {
         if (createdNow) {
             // The frame made for this document goes with it.
@@ -281,6 +285,13 @@ int CDeckoraApp::OpenDocumentFile(const std::string& path)
             delete frame;
             delete m_pDoc;
             DeleteSoundCards();
+        } else if (!m_pDoc->IsModified()) {
+            m_pDoc->SetModifiedFlag(wasModified);
+        } else {
+            // The old base is gone from memory: what is left is a new, untitled
+            // base, so a Save asks for a name instead of writing over the old file.
+            m_pDoc->OnNewDocument();
+            m_pMainFrame->OnUpdateFrameTitle();
         }
         return 0;
     }

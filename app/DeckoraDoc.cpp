@@ -208,6 +208,9 @@ int CDeckoraDoc::OnOpenDocument(const std::string& path)
     if (lower.find("tvl") == std::string::npos)
         return 0;
 
+    // Dirty while it is read: a failed read leaves it empty and marked, so the
+    // caller knows the old base is no longer in memory.
+    m_modified = 1;
     DeleteContents();
     m_loadErrorShown = 0;
     MediaPathResolver::SetBaseFile(path);
@@ -221,6 +224,7 @@ int CDeckoraDoc::OnOpenDocument(const std::string& path)
     } catch (const std::exception& e) {
         ReportSaveLoadException(path, e, 0);
         DeleteContents();
+        MediaPathResolver::SetBaseFolder({});
         return 0;
     }
     m_modified = 0;

@@ -422,6 +422,9 @@ private:
 private:
     // Mix control: the clock stops at 0 once nothing runs.
     void StopIdleClock();
+    // Runs the tick of a mix's start at once, its Plays unshifted.
+    void RunStartTick();
+    bool m_startTick = false;
     // Master fades still pending are dropped (freed).
     void RemovePendingMasterFades();
 

@@ -403,6 +403,10 @@ void CDeckoraDoc::TickHousekeeping(std::int32_t clock)
             AnchorClock(m_mixStart);
             m_frozenClock = m_mixStart;
             m_mixPlaying = 1;
+            // The loop's start plays now, as a mix's start does (the tick is busy: walk here).
+            m_startTick = true;
+            WalkPending(static_cast<std::int32_t>(m_mixStart));
+            m_startTick = false;
         } else {
             OnMixEnded();
         }

@@ -273,6 +273,10 @@ int CDeckoraDoc::RunPlayAction(CAction* action, CMedia* media)
         latency = media->GetKind() == CMedia::kVideo ? settings.videoLatency : settings.dxLatency;
     if (fromSequence)
         latency += static_cast<std::int64_t>(clock) - action->GetStart();
+    // A Play due where the mix starts begins at its own position: nothing plays
+    // yet to keep in step with, and a shift would cut the head of the track.
+    if (fromSequence && m_startTick)
+        latency = 0;
     if (latency > media->GetEndPos() || latency < 0)
         latency = 0;
 

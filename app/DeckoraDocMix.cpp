@@ -53,6 +53,16 @@ void CDeckoraDoc::StartMix()
     m_recording = 0;
     m_clockRunning = 1;
     m_mixPlaying = 1;
+    RunStartTick();
+}
+
+void CDeckoraDoc::RunStartTick()
+{
+    // Waiting for the frame's next tick would start the mix up to a tick late
+    // and, by the lateness rule, cut as much off the head of its first track.
+    m_startTick = true;
+    ActionTick(0);
+    m_startTick = false;
 }
 
 void CDeckoraDoc::PauseMix()
@@ -232,6 +242,7 @@ int CDeckoraDoc::SeekMix(std::uint32_t time)
         m_frozenClock = time;
         QueueSequenceFrom(time);
         m_clockRunning = 1;
+        RunStartTick();
         return 1;
     }
     m_frozenClock = time;

@@ -54,10 +54,12 @@ TEST(CommandLine, TimeOfDayTakesEightCharactersAndCompletesFive)
     EXPECT_EQ(ParseTimeOfDay("20:30:45:00"), "");
 }
 
-TEST(CommandLine, DelayUntilTimeOfDayInWholeSeconds)
+TEST(CommandLine, DelayUntilTimeOfDayEndsAtThatSecondNotBefore)
 {
     const long long now = (20 * 3600LL + 0 * 60 + 0) * 1000 + 400; // 20:00:00.400
-    EXPECT_EQ(DelayUntilTimeOfDay("20:30:00", now), 1799000);
+    EXPECT_EQ(DelayUntilTimeOfDay("20:30:00", now), 1799600);
+    EXPECT_EQ(DelayUntilTimeOfDay("20:00:01", now), 600);
+    EXPECT_LE(DelayUntilTimeOfDay("20:00:00", now), 0);
     EXPECT_LE(DelayUntilTimeOfDay("19:00:00", now), 0);
     EXPECT_EQ(DelayUntilTimeOfDay("", now), 0);
 }
