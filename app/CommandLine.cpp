@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "desk/TimeEdit.h"
+#include "audio/TimeEdit.h"
 
 #include <cctype>
 

@@ -4,11 +4,13 @@
 #include "app/DeckoraApp.h"
 #include "app/DocumentView.h"
 #include "app/FileNames.h"
-#include "app/MediaPathResolver.h"
+#include "app/MainWindow.h"
 #include "app/Media.h"
+#include "app/MediaListWindow.h"
+#include "app/MediaPathResolver.h"
 #include "app/MessageBox.h"
-#include "desk/DTableView.h"
-#include "desk/MainFrame.h"
+#include "app/MixerTableWindow.h"
+#include "app/SequencerWindow.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/ArchiveException.h"
 #include "platform/afx/FileException.h"
@@ -17,8 +19,6 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/SystemClock.h"
 #include "res/StringTable.h"
-#include "views/ActionView.h"
-#include "views/DeckoraView.h"
 
 #include <QUuid>
 

@@ -14,7 +14,7 @@ class Archive;
 class CAction;
 class CDeckoraApp;
 class CDocumentView;
-class CDTableView;
+class CMixerTableWindow;
 struct CAppSettings;
 class CEffects;
 class CFade;
@@ -66,7 +66,7 @@ public:
     const std::string& GetPathName() const { return m_pathName; }
     void SetPathName(const std::string& path) { m_pathName = path; }
     std::string GetTitle() const;
-    // Tells every view of a change (hint codes as the views' Parts list them).
+    // Tells every view but the sender of a change: the MediaHint codes below, or a view's own code.
     void UpdateAllViews(CDocumentView* sender, long hint = 0, void* object = nullptr);
 
     // Mix clock.
@@ -403,8 +403,8 @@ private:
     void ShowRowState(CMedia* media, int state);
     void ShowStripState(CMedia* media, int state);
     // The mixer table view when the action's strip is to be told, with the slot.
-    CDTableView* StripFor(const CAction* action, CMedia* media, int* slot);
-    CDTableView* StripOf(CMedia* media, int* slot);
+    CMixerTableWindow* StripFor(const CAction* action, CMedia* media, int* slot);
+    CMixerTableWindow* StripOf(CMedia* media, int* slot);
     void ShowStripVolume(CMedia* media);
     void ApplyCleanupHorizon(CMedia* media);
     void NoteLastPlay(CMedia* media, int wasPaused);

@@ -10,20 +10,18 @@
 #include "app/DocumentView.h"
 #include "app/Fade.h"
 #include "app/FileInfo.h"
-#include "app/FileKinds.h"
 #include "app/FileNames.h"
+#include "app/MainWindow.h"
 #include "app/MediaFilter.h"
+#include "app/MediaListWindow.h"
+#include "app/MediaWnd.h"
+#include "app/MixerTableWindow.h"
 #include "app/Music.h"
+#include "app/SequencerWindow.h"
 #include "app/Video.h"
+#include "audio/FileKinds.h"
 #include "audio/SoundCard.h"
-#include "desk/CrossFaderBar.h"
-#include "desk/DTableView.h"
-#include "desk/MainFrame.h"
 #include "platform/win/SystemClock.h"
-#include "platform/win/WindowMessage.h"
-#include "views/ActionView.h"
-#include "views/DeckoraView.h"
-#include "views/MediaWnd.h"
 
 #include <algorithm>
 #include <cctype>
@@ -453,7 +451,7 @@ int CDeckoraDoc::LoadMediaIntoChannel(CMedia* media, int updateViews)
         if (updateViews)
             m_pApp->m_pTableView->AssignStripMedia(media, slot);
         else
-            PostWindowMessage(m_pApp->m_pTableView, kMsgSlotFilled, static_cast<std::uintptr_t>(slot), 0);
+            m_pApp->m_pTableView->PostSlotFilled(slot);
     }
     return 1;
 }
@@ -546,11 +544,9 @@ int CDeckoraDoc::AutoMatchBpm(CMedia* media)
 {
     if (!media || !m_pApp || m_pApp->m_settings.aum == 0 || !m_pApp->m_pMainFrame || !m_pApp->m_pTableView)
         return 0;
-    CCrossFaderBar* bar = m_pApp->m_pMainFrame->GetCrossFaderBar();
-    if (!bar)
+    int a = 0, b = 0;
+    if (!m_pApp->m_pMainFrame->GetCrossFaderChannels(&a, &b))
         return 0;
-    const int a = bar->GetChannelA();
-    const int b = bar->GetChannelB();
     CMedia* reference = nullptr;
     bool matched = false;
     if (media->GetChannel() == a) {

@@ -5,11 +5,11 @@
 
 #include "app/Action.h"
 #include "app/DeckoraApp.h"
+#include "app/MainWindow.h"
 #include "app/Media.h"
+#include "app/MixerTableWindow.h"
+#include "app/SequencerWindow.h"
 #include "audio/SoundCard.h"
-#include "desk/DTableView.h"
-#include "desk/MainFrame.h"
-#include "views/ActionView.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -405,7 +405,7 @@ void CDeckoraDoc::ToggleMasterFade()
     // A fade back in never races a fade out still stepping the same outputs.
     if (!fadeOut)
         RemovePendingMasterFades();
-    CMainFrame* frame = m_pApp->m_pMainFrame;
+    CMainWindow* frame = m_pApp->m_pMainFrame;
     for (int i = 0; i < kMaxSoundCards; ++i) {
         CSoundCard* card = m_pApp->m_pCards[i];
         if (!card)

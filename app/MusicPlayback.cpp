@@ -3,14 +3,14 @@
 #include "app/Music.h"
 
 #include "app/FileNames.h"
-#include "app/MediaPathResolver.h"
 #include "app/MediaFunctions.h"
+#include "app/MediaPathResolver.h"
+#include "app/MediaWnd.h"
 #include "app/Settings.h"
 #include "audio/DeckEngine.h"
 #include "audio/PcmStream.h"
 #include "audio/PcmStreamInfo.h"
 #include "audio/SoundCard.h"
-#include "views/MediaWnd.h"
 
 #include <cstring>
 #include <new>

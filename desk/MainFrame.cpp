@@ -2,27 +2,28 @@
 
 #include "audio/DeckEngine.h"
 
+#include "app/Action.h"
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
 #include "app/MediaFunctions.h"
 #include "app/MessageBox.h"
+#include "audio/EndOfPlayEvent.h"
 #include "audio/EqBank.h"
 #include "audio/MixerDevice.h"
 #include "audio/SoundCard.h"
+#include "audio/TimeEdit.h"
 #include "desk/CrossFaderBar.h"
 #include "desk/DTableView.h"
 #include "desk/EqualizerBar.h"
 #include "desk/KeyBar.h"
 #include "desk/SettingsBar.h"
-#include "desk/TimeEdit.h"
+#include "desk/SkinConfig.h"
 #include "desk/VolumeBar.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/win/SystemClock.h"
-#include "audio/EndOfPlayEvent.h"
 #include "platform/win/WindowMessage.h"
 #include "res/StringTable.h"
-#include "app/Action.h"
 #include "views/ActionView.h"
 #include "views/DeckoraView.h"
 
@@ -116,7 +117,7 @@ int CMainFrame::ReadMainSection()
 {
     if (!m_pApp)
         return 1;
-    CSkinConfig& skin = m_pApp->m_skin;
+    CSkinConfig& skin = m_pApp->GetSkin();
     skin.ReadMainSection();
     const SkinItem* items = skin.GetMainItems();
     auto apply = [&skin](const SkinItem& item, int& text, int& back, int& font) {
@@ -171,7 +172,7 @@ int CMainFrame::OnCreate()
     ProfileStore::Batch profileBatch(m_pApp->GetProfile());
     LoadGeneralSettings();
     LoadFrameSettings(m_pApp->GetProfile(), s);
-    m_pApp->m_skin.CreateSkinFonts();
+    m_pApp->GetSkin().CreateSkinFonts();
     if (!LoadSoundCardSettings()) {
         m_pApp->m_quitPosted = true;
         m_pApp->m_exitCode = 0;
@@ -208,7 +209,7 @@ int CMainFrame::OnCreate()
 
     const Qt::DockWidgetAreas topBottom = Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea;
     m_keyBar = new CKeyBar(this);
-    if (const QFont* font = m_pApp->m_skin.GetSkinFont(0, nullptr, 0))
+    if (const QFont* font = m_pApp->GetSkin().GetSkinFont(0, nullptr, 0))
         m_keyBar->setFont(*font);
     if (!m_keyBar->Create(this))
         return -1;
@@ -291,7 +292,12 @@ void CMainFrame::OnCreateClient()
 
 CDeckoraView* CMainFrame::GetMediaView() const
 {
-    return m_pApp ? m_pApp->m_pMediaView : nullptr;
+    if (!m_viewSplitter)
+        return nullptr;
+    for (int i = 0; i < m_viewSplitter->count(); ++i)
+        if (auto* view = qobject_cast<CDeckoraView*>(m_viewSplitter->widget(i)))
+            return view;
+    return nullptr;
 }
 
 void CMainFrame::OnViewMediaBase()
@@ -366,6 +372,15 @@ void CMainFrame::SetCrossFaderChannelCount(int count)
         m_pCrossFaderBar->SetChannelCount(count);
 }
 
+int CMainFrame::GetCrossFaderChannels(int* a, int* b) const
+{
+    if (!m_pCrossFaderBar)
+        return 0;
+    *a = m_pCrossFaderBar->GetChannelA();
+    *b = m_pCrossFaderBar->GetChannelB();
+    return 1;
+}
+
 void CMainFrame::UpdateChannelCountCombo()
 {
     // The channel-count combo comes with the main tool bar.
@@ -437,7 +452,7 @@ void CMainFrame::OnViewSplit()
 CDocumentView* CMainFrame::GetActiveView() const
 {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (auto* view = qobject_cast<CDocumentView*>(w))
+        if (auto* view = dynamic_cast<CDocumentView*>(w))
             return view;
     return nullptr;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/MainWindow.h"
 #include "app/Settings.h"
 #include "desk/KeyFrameWnd.h"
 
@@ -35,7 +36,7 @@ class CVolumeBar;
 // five bars and the 50 ms timer that drives the mix. Its creation loads the
 // settings and the sound cards and refuses to start without a card; its close
 // writes the settings back and tears the program down in a fixed order.
-class CMainFrame : public CKeyFrameWnd {
+class CMainFrame : public CKeyFrameWnd, public CMainWindow {
     Q_OBJECT
 public:
     enum {
@@ -109,8 +110,9 @@ public:
     CSettingsBar* GetSettingsBar() const { return m_settingsBar; }
     CKeyBar* GetKeyBar() const { return m_keyBar; }
     void ShowCrossFaderBar(bool show);
-    void SetCrossFaderChannelCount(int count);
-    void UpdateChannelCountCombo();
+    void SetCrossFaderChannelCount(int count) override;
+    int GetCrossFaderChannels(int* a, int* b) const override;
+    void UpdateChannelCountCombo() override;
 
     // Commands kept as numbers on the frame's actions.
     QAction* AddCommand(int id, const QString& text, std::function<void()> handler);
@@ -128,20 +130,20 @@ public:
     void SetStatusMessage(const std::string& text);
     void ShowMixTime(std::uint32_t ms);
     void ResetMixTimeText();
-    void ShowMixLength(std::uint32_t ms);
+    void ShowMixLength(std::uint32_t ms) override;
     void ShowMediaCount(int number, int total);
     void ShowMediaTotal();
     void ShowEventCount(int number, int total);
-    void ShowRecordState(int state);
+    void ShowRecordState(int state) override;
     // The volume bar's main volume and on/off button of an output.
-    virtual void ShowOutputVolume(int output, int volume);
-    virtual void ShowOutputEnabled(int output, int on);
+    void ShowOutputVolume(int output, int volume) override;
+    void ShowOutputEnabled(int output, int on) override;
     // Starts the volume bar's armed recording slots.
-    virtual void StartArmedRecordings();
+    void StartArmedRecordings() override;
     void ShowRecordText(const std::string& text);
     void SetStatusNote(std::uint32_t closeTime, const std::string& text);
     void SetStatusNoteAndFlag(const std::string& text);
-    void ResetStatusPanes();
+    void ResetStatusPanes() override;
     std::uint32_t GetCloseTime() const { return m_closeTime; }
     // The time text of panes 1 and 2: mm:ss.t, hours in front only when not 00.
     static std::string FormatPaneTime(std::uint32_t ms);
@@ -165,7 +167,7 @@ public:
     int SaveModified();
     int OnClose();
     int ShutDown();
-    void PostClose();
+    void PostClose() override;
     void OnUpdateFrameTitle();
 
     // Tests: the output devices the sound-card loader lists, in place of the sound layer's.

@@ -1,7 +1,7 @@
-#include "app/ShellHelpers.h"
+#include "views/ShellHelpers.h"
 
 #include "app/DeckoraApp.h"
-#include "views/DeckoraView.h"
+#include "app/MediaListWindow.h"
 
 #include <QDesktopServices>
 #include <QMenu>
@@ -16,7 +16,7 @@ void OpenInNotepad(const std::string& path)
 QPoint ShowContextMenu(QWidget* window, int x, int y, QMenu* menu)
 {
     CDeckoraApp* app = CDeckoraApp::Get();
-    if (!window || !menu || (app && app->m_pMediaView && app->m_pMediaView->m_dragging))
+    if (!window || !menu || (app && app->m_pMediaView && app->m_pMediaView->IsDragging()))
         return {};
     QPoint point(x, y);
     if (x == -1 && y == -1)

@@ -1,4 +1,4 @@
-#include "desk/TimeEdit.h"
+#include "audio/TimeEdit.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "views/MediaWnd.h"
+#include "app/MediaWnd.h"
 
 void CMediaWnd::OnMediaNotify(int, int) {}
 

@@ -1,4 +1,4 @@
-#include "app/FileKinds.h"
+#include "audio/FileKinds.h"
 
 #include <gtest/gtest.h>
 

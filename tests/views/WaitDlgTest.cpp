@@ -1,4 +1,4 @@
-#include "app/WaitDlg.h"
+#include "views/WaitDlg.h"
 
 #include "desk/QtTestApp.h"
 

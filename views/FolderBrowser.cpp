@@ -1,4 +1,4 @@
-#include "app/FolderBrowser.h"
+#include "views/FolderBrowser.h"
 
 #include <QFileDialog>
 

@@ -1,4 +1,4 @@
-#include "app/AboutDlg.h"
+#include "views/AboutDlg.h"
 
 #include "res/Resources.h"
 #include "res/StringTable.h"
