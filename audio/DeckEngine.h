@@ -262,6 +262,8 @@ private:
     int ResizeFrame(int ms);
 
     std::unique_ptr<uint8_t[]> m_skipScratch; // skipped MPEG run-in, made at the first such seek
+    int m_lastLevelPeak = 0;                  // GetLevel's last reading (user-interface thread)
+    int m_lastLevelSample = 0;
     mutable std::recursive_mutex m_lock;
     CProcessingChain m_chain{m_lock};
     CFeederThread m_feederThread;
