@@ -11,11 +11,6 @@ bool IsOption(const std::string& arg, char letter)
     return arg.size() == 2 && (arg[0] == '/' || arg[0] == '-') && arg[1] == letter;
 }
 
-bool IsAnyOption(const std::string& arg)
-{
-    return IsOption(arg, 'L') || IsOption(arg, 'R') || IsOption(arg, 'C');
-}
-
 bool IsNumber(const std::string& arg)
 {
     if (arg.empty() || arg.size() > 9)
@@ -78,8 +73,10 @@ CCommandLine CCommandLine::Parse(const std::vector<std::string>& arguments)
             line.close = true;
             if (nextIs(isTime))
                 line.closeTime = ParseTimeOfDay(arguments[++i]);
-        } else if (line.document.empty() && !IsAnyOption(arg)) {
+        } else if (line.document.empty()) {
             line.document = arg;
+        } else {
+            line.ignored.push_back(arg);
         }
     }
     return line;

@@ -18,6 +18,8 @@ struct CCommandLine {
     bool close = false;       // /C given
     std::string closeTime;    // hh:mm:ss, or empty for "at the end of the mix"
 
+    std::vector<std::string> ignored; // arguments nothing takes (a second document)
+
     static CCommandLine Parse(const std::vector<std::string>& arguments);
 };
 

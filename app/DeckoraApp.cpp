@@ -1,9 +1,11 @@
 #include "app/DeckoraApp.h"
 
+#include "app/ConsoleNote.h"
 #include "app/DeckoraDoc.h"
 #include "app/FileNames.h"
 #include "app/GenreList.h"
 #include "app/MessageBox.h"
+#include "app/SpeechVoices.h"
 #include "audio/SoundCard.h"
 #include "desk/KeyFrameWnd.h"
 #include "desk/MainFrame.h"
@@ -174,6 +176,8 @@ int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)
     m_settings.tmode = GetProfileInt(kSettings, "TMODE", 1);
 
     const CCommandLine line = CCommandLine::Parse(arguments);
+    for (const std::string& arg : line.ignored)
+        WriteConsoleNote("argument \"" + arg + "\" ignored: only one media base opens");
     const int created = line.document.empty() ? OnFileNew() : OpenDocumentFile(line.document);
     if (!created) {
         if (!m_quitPosted)
@@ -367,6 +371,7 @@ void CDeckoraApp::OnAppAbout()
 
 void CDeckoraApp::DeleteSoundCards()
 {
+    CloseSpeechVoices(m_pVoices); // they speak on the cards
     for (CSoundCard*& card : m_pCards) {
         delete card;
         card = nullptr;
@@ -384,6 +389,9 @@ int CDeckoraApp::ExitInstance()
     WriteProfileInt(kSettings, "TMODE", m_settings.tmode);
     SaveRecentFiles();
     FreeGenreNames();
+    if (m_profile.WriteFailed())
+        WriteConsoleNote("the settings could not be saved: \"" + m_profile.GetPath().parent_path().string() +
+                         "\" cannot be written");
     return m_exitCode;
 }
 

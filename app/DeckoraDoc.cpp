@@ -1,6 +1,7 @@
 #include "app/DeckoraDoc.h"
 
 #include "app/Action.h"
+#include "app/ConsoleNote.h"
 #include "app/DeckoraApp.h"
 #include "app/DocumentView.h"
 #include "app/FileNames.h"
@@ -205,8 +206,11 @@ int CDeckoraDoc::OnOpenDocument(const std::string& path)
     std::string lower = path;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (lower.find("tvl") == std::string::npos)
+    if (lower.find("tvl") == std::string::npos) {
+        // Refused without a box, as the framework does; a line says why.
+        WriteConsoleNote("\"" + path + "\" is not a media base (no \"tvl\" in its name): not opened");
         return 0;
+    }
 
     // Dirty while it is read: a failed read leaves it empty and marked, so the
     // caller knows the old base is no longer in memory.

@@ -135,6 +135,8 @@ public:
     static int MatchesField(const CMedia* media, const std::string& text, int field, int exact);
     // Opens the media on its output and puts it into its slot; 1, or 0 when it cannot be opened.
     int LoadMediaIntoChannel(CMedia* media, int updateViews);
+    // One line on the standard error stream naming a media that would not open.
+    void ReportOpenFailure(const CMedia* media);
     void CloseMediaFile(CMedia* media);
     void UnloadMedia(CMedia* media);
     void HaltMedia(CMedia* media, int updateClock);

@@ -373,6 +373,8 @@ int CDeckoraDoc::RunEffectAction(CAction* action, CMedia* media)
 {
     if (media->GetKind() != CMedia::kMusic)
         return 7;
+    if (auto* music = dynamic_cast<CMusic*>(media))
+        music->EnableEffect(action->GetParam(0) + 1, action->GetParam(1), !m_renderMode);
     int slot = -1;
     if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->SetStripEffect(slot, action->GetParam(0), action->GetParam(1));
@@ -460,12 +462,15 @@ int CDeckoraDoc::RunFadeOutStep(CAction* action, CMedia* media)
     return result;
 }
 
-int CDeckoraDoc::RunVoiceAction(CAction* action, CMedia*)
+int CDeckoraDoc::RunVoiceAction(CAction* action, CMedia* media)
 {
     auto* voice = dynamic_cast<CActionVoice*>(action);
-    if (!EngineSettings().voice || !voice || !voice->GetSpeechVoice())
+    // A render runs faster than real time and holds no speech: the card would babble.
+    if (!EngineSettings().voice || !voice || !voice->GetSpeechVoice() || !media || m_renderMode)
         return 3;
-    // Speaking comes with speech output; until then no voice exists to get here.
+    voice->Speak(media->GetTitle(), media->GetAuthor(), media->GetGenre(), media->GetAlbum(), media->GetYear(),
+                 media->GetComment(), media->GetStartPos(), media->GetEndPos(), action->GetRow(),
+                 media->GetListIndex(), static_cast<int>(GetMixTime()));
     return 3;
 }
 
@@ -692,6 +697,8 @@ int CDeckoraDoc::RunEffectVolumeAction(CAction* action, CMedia* media)
 {
     if (media->GetKind() != CMedia::kMusic)
         return 7;
+    if (auto* music = dynamic_cast<CMusic*>(media))
+        music->SetEffectMix(action->GetParam(0), action->GetParam(1), !m_renderMode);
     int slot = -1;
     if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->SetStripEffectVolume(slot, action->GetParam(0) - 1, action->GetParam(1));

@@ -6,6 +6,7 @@
 
 #include "app/Action.h"
 #include "app/Audio.h"
+#include "app/ConsoleNote.h"
 #include "app/DeckoraApp.h"
 #include "app/DocumentView.h"
 #include "app/Fade.h"
@@ -14,6 +15,7 @@
 #include "app/MainWindow.h"
 #include "app/MediaFilter.h"
 #include "app/MediaListWindow.h"
+#include "app/MediaPathResolver.h"
 #include "app/MediaWnd.h"
 #include "app/MixerTableWindow.h"
 #include "app/Music.h"
@@ -27,6 +29,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -396,6 +399,14 @@ int CDeckoraDoc::MatchesFilter(const CMedia* media, const CMediaFilter& filter)
 
 // ---- Loading, closing and stopping -------------------------------------------------------
 
+void CDeckoraDoc::ReportOpenFailure(const CMedia* media)
+{
+    const std::string& path = media->GetPath();
+    std::error_code ec;
+    const bool missing = !IsUrl(path) && !std::filesystem::exists(MediaPathResolver::Resolve(path), ec);
+    WriteConsoleNote("\"" + path + "\" could not be " + (missing ? "found" : "opened") + ": skipped");
+}
+
 int CDeckoraDoc::LoadMediaIntoChannel(CMedia* media, int updateViews)
 {
     if (!media)
@@ -434,8 +445,13 @@ int CDeckoraDoc::LoadMediaIntoChannel(CMedia* media, int updateViews)
         return 0;
     }
 
-    if (!media->Open(output, 0))
+    const int failedBefore = media->GetOpenFlag() == 2;
+    if (!media->Open(output, 0)) {
+        // The mix goes on without it; the reason is told once, not on every try.
+        if (!failedBefore)
+            ReportOpenFailure(media);
         return 0;
+    }
 
     if (updateViews && !m_renderMode && m_pApp && m_pApp->m_pMediaView)
         m_pApp->m_pMediaView->UpdateItemImage(media);

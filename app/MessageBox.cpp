@@ -1,6 +1,6 @@
 #include "app/MessageBox.h"
 
-#include <cstdio>
+#include "app/ConsoleNote.h"
 
 namespace {
 
@@ -30,9 +30,11 @@ int ShowMessageBox(const std::string& text, unsigned type, QWidget* parent)
 {
     if (Hook())
         return Hook()(text, type);
+    // A box nobody can see (a virtual display, a closed laptop) still explains
+    // why the program waits; without a presenter the line is all there is.
+    WriteConsoleNote(text);
     if (g_presenter)
         return g_presenter(text, type, parent);
-    std::fprintf(stderr, "%s\n", text.c_str());
     switch (type & 0x0F) {
     case MB_OKCANCEL:
     case MB_YESNOCANCEL: return IDCANCEL;

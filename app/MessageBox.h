@@ -26,8 +26,9 @@ using MessageBoxHook = std::function<int(const std::string& text, unsigned type)
 using MessageBoxPresenter = int (*)(const std::string& text, unsigned type, QWidget* parent);
 
 // Shows the text (UTF-8) with the buttons and icon of the type; the answer. The
-// hook answers first; without hook and presenter the text goes to the standard
-// error stream and the answer is the one that changes nothing (Cancel, else No, else OK).
+// hook answers first; otherwise the text is also written to the standard error
+// stream, and without a presenter the answer is the one that changes nothing
+// (Cancel, else No, else OK).
 int ShowMessageBox(const std::string& text, unsigned type = MB_OK, QWidget* parent = nullptr);
 // Null removes the hook. Returns the previous one.
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);

@@ -37,8 +37,10 @@ void CDeckEngine::Play()
     if (!m_offline && !m_frameBuffer)
         return;
     m_endCountdown = 0;
-    if (m_refillPending)
+    if (m_refillPending) {
         Prefill(m_storedPosition);
+        m_chain.ClearEffectHistories();
+    }
     if (m_offline) {
         m_stream->m_hold = 0;
         m_paused = 0;
@@ -426,7 +428,6 @@ int CDeckEngine::ResizeFrame(int ms)
         m_chunk.exchange(N);
     else
         m_chunk.exchange(std::min<uint32_t>(m_chunk, N));
-    m_roundsPerFrame = m_frameLength / m_feederInterval;
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/MainWindow.h"
 #include "app/Settings.h"
+#include "app/SoundCardSettings.h"
 #include "desk/KeyFrameWnd.h"
 
 #include <QPointer>
@@ -8,13 +9,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "audio/SoundDevice.h"
-
 class QAction;
-class QLabel;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -29,13 +28,18 @@ class CEqualizerBar;
 class CKeyBar;
 class CMedia;
 class CSettingsBar;
+class CFrameViews;
+class CStatusPanes;
 class CVolumeBar;
 
 // The program's only top-level window: the splitters with the sequencer, the
 // mixer table and the media list, the tool bar, the six-pane status bar, the
 // five bars and the 50 ms timer that drives the mix. Its creation loads the
 // settings and the sound cards and refuses to start without a card; its close
-// writes the settings back and tears the program down in a fixed order.
+// writes the settings back and tears the program down in a fixed order. The
+// client area is a CFrameViews, the status bar a CStatusPanes; the settings
+// loaders delegate to the readers beside app/Settings. UI thread only; on the
+// tick it runs the action engine and shows the mix time.
 class CMainFrame : public CKeyFrameWnd, public CMainWindow {
     Q_OBJECT
 public:
@@ -61,7 +65,6 @@ public:
         WM_SHOW_TIME = 1026,   // WM_USER+2
         WM_MEDIA_EVENT = 1052, // WM_USER+28
     };
-    static constexpr int kStatusPanes = 6;
     static constexpr std::uint32_t kNoCloseTime = 0xFFFFFFFFu;
 
     CMainFrame();
@@ -101,8 +104,8 @@ public:
     // Refreshes the enabled and checked states of the view and bar commands.
     void UpdateCommandStates();
     CDeckoraView* GetMediaView() const;
-    QSplitter* GetOuterSplitter() const { return m_outerSplitter; }
-    QSplitter* GetViewSplitter() const { return m_viewSplitter; }
+    QSplitter* GetOuterSplitter() const;
+    QSplitter* GetViewSplitter() const;
     QToolBar* GetToolBar() const { return m_toolBar; }
     CCrossFaderBar* GetCrossFaderBar() const { return m_pCrossFaderBar; }
     CVolumeBar* GetVolumeBar() const { return m_pVolumeBar; }
@@ -145,8 +148,6 @@ public:
     void SetStatusNoteAndFlag(const std::string& text);
     void ResetStatusPanes() override;
     std::uint32_t GetCloseTime() const { return m_closeTime; }
-    // The time text of panes 1 and 2: mm:ss.t, hours in front only when not 00.
-    static std::string FormatPaneTime(std::uint32_t ms);
 
     // Keys: F1..F12 without Ctrl or Shift, while no modal dialog is open, run key commands 7200..7211.
     int OnFunctionKeyDown(int virtualKey, unsigned modifiers, int reserved);
@@ -171,7 +172,7 @@ public:
     void OnUpdateFrameTitle();
 
     // Tests: the output devices the sound-card loader lists, in place of the sound layer's.
-    using OutputLister = std::function<int(CSoundDeviceList&, int need44100, int noEmulated)>;
+    using OutputLister = SoundOutputLister;
     static void SetOutputListerForTesting(OutputLister lister);
     // Tests: the path Save asks for when the base has none (empty = the user cancelled).
     static void SetSavePathHookForTesting(std::function<std::string()> hook);
@@ -195,11 +196,10 @@ private:
     void OnSplitterMoved();
 
     QToolBar* m_toolBar = nullptr;
-    QLabel* m_panes[kStatusPanes] = {};
+    std::unique_ptr<CStatusPanes> m_pStatus;
     CSettingsBar* m_settingsBar = nullptr;
     CKeyBar* m_keyBar = nullptr;
-    QSplitter* m_outerSplitter = nullptr;
-    QSplitter* m_viewSplitter = nullptr;
+    std::unique_ptr<CFrameViews> m_pViews;
     CDeckoraDoc* m_pDoc = nullptr;
     CDeckoraApp* m_pApp = nullptr;
     int m_held = 0;

@@ -14,6 +14,7 @@ struct StringEntry {
 constexpr StringEntry kStrings[] = {
     {IDR_MAINFRAME, "Tavello Pro\n\nTavel\ntavello files (*.tvl) \n.tvl\nTavello.Document\nTavello Document"},
     {IDS_BAD_FILE_FORMAT, "Bad file format"},
+    {IDS_VOICE_RESTART, "you have to restart \nfor  the program take effects of your changes in voice drivers.\n.."},
     {IDS_RESTART_NEEDED, "You have to restart Tavello for the program takes care of changes."},
     {IDS_VOICE_MESSAGE, "The song is &t from author &a "},
     {IDS_MIX_COMMANDS, "Mix Commands"},
@@ -21,6 +22,8 @@ constexpr StringEntry kStrings[] = {
     {IDS_TALK_OVER_RESTORE_WAIT, "Talk over restore wait"},
     {IDS_APP_TITLE, "Tavello PRO"},
     {IDS_CLOSE_AT_END_PLAYLIST, "Close at end playlist"},
+    {IDS_RECORD_DRIVER, "Cannot use sound driver for recording"},
+    {IDS_RECORD_FILE, "problem with file for recording  or disk full"},
     {IDS_MEDIA_PLAYING_EXIT, "a media is playing, are you sure you want to exit ?"},
     {IDS_ASK_TO_SAVE, "Save changes to %1?"},
     {IDS_NO_SOUND_CARD, "No Sound Card found"},

@@ -7,6 +7,7 @@
 enum StringId : int {
     IDR_MAINFRAME = 100,              // document template string
     IDS_BAD_FILE_FORMAT = 30446,
+    IDS_VOICE_RESTART = 30463,
     IDS_RESTART_NEEDED = 30464,
     IDS_VOICE_MESSAGE = 30465,
     IDS_MIX_COMMANDS = 30470,
@@ -14,6 +15,8 @@ enum StringId : int {
     IDS_TALK_OVER_RESTORE_WAIT = 30514,
     IDS_APP_TITLE = 57344,
     IDS_CLOSE_AT_END_PLAYLIST = 61221,
+    IDS_RECORD_DRIVER = 61274,
+    IDS_RECORD_FILE = 61275,
     IDS_MEDIA_PLAYING_EXIT = 61276,
     IDS_ASK_TO_SAVE = 61477,          // framework-style save question, "%1" is the document
     IDS_NO_SOUND_CARD = 61478,

@@ -18,6 +18,8 @@ set(allowed_res res platform)
 set(allowed_app app audio res platform mpegaudio)
 set(allowed_desk desk views app audio res platform mpegaudio)
 set(allowed_views views desk app audio res platform mpegaudio)
+# The installer and uninstaller stand beside the main program, on the platform layer only.
+set(allowed_setup setup platform)
 # Folders whose code stays free of windows: Qt Core at most (mpegaudio: no Qt at all).
 set(no_widgets platform mpegaudio audio res app)
 
@@ -50,7 +52,7 @@ function(line_of file text out)
   set(${out} "?" PARENT_SCOPE)
 endfunction()
 
-foreach(folder platform mpegaudio audio res app desk views)
+foreach(folder platform mpegaudio audio res app desk views setup)
   file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(rel IN LISTS files)
     set(allowed ${allowed_${folder}})
@@ -67,7 +69,7 @@ foreach(folder platform mpegaudio audio res app desk views)
         elseif(target MATCHES "^([a-z]+)/")
           set(top "${CMAKE_MATCH_1}")
           # Only the source folders are layers; anything else (a generated file) is not checked.
-          if(top MATCHES "^(platform|mpegaudio|audio|res|app|desk|views)$" AND NOT top IN_LIST allowed)
+          if(top MATCHES "^(platform|mpegaudio|audio|res|app|desk|views|setup)$" AND NOT top IN_LIST allowed)
             string(REPLACE ";" "/, " names "${allowed}")
             set(problem "${folder}/ may not include ${target} (it uses only ${names}/)")
           endif()

@@ -4,6 +4,7 @@
 class QTextBrowser;
 
 // The About box: the program's name and version above the program's own page.
+// UI thread only.
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:

@@ -6,6 +6,8 @@
 class QMenu;
 class QWidget;
 
+// UI thread only.
+
 // Opens a text file in the user's text viewer (the desktop's handler for the
 // file; the path is passed as a file URL, never through a shell).
 void OpenInNotepad(const std::string& path);

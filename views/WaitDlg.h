@@ -6,7 +6,7 @@
 class QTimer;
 
 // The count-down of "/R": a modal dialog that ends by itself after its delay,
-// or at once with Cancel; either way the start goes on.
+// or at once with Cancel; either way the start goes on. UI thread only.
 class CWaitDlg : public QDialog {
     Q_OBJECT
 public:

@@ -30,6 +30,9 @@ TEST(CommandLine, OptionsAreWholeArgumentsWithTheirFollowingValues)
         // Lower case is no option.
         {{"/l", "x.tvl"}, "/l", false, false, "", -1, false, ""},
     };
+    // What nothing takes is kept, so the program can say it ignored it.
+    EXPECT_EQ(CCommandLine::Parse({"/l", "x.tvl", "/R", "3", "y"}).ignored, (std::vector<std::string>{"x.tvl", "y"}));
+    EXPECT_TRUE(CCommandLine::Parse(cases[0].args).ignored.empty());
     for (const Case& c : cases) {
         const CCommandLine line = CCommandLine::Parse(c.args);
         const std::string where = c.args.front() + " ...";

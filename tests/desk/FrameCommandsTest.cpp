@@ -1,10 +1,10 @@
 #include "desk/StartupFixture.h"
 
 #include "app/DeckoraDoc.h"
-#include "desk/CrossFaderBar.h"
 #include "desk/DTableView.h"
-#include "desk/KeyBar.h"
-#include "desk/SettingsBar.h"
+#include "desk/bars/CrossFaderBar.h"
+#include "desk/bars/KeyBar.h"
+#include "desk/bars/SettingsBar.h"
 #include "views/ActionView.h"
 #include "views/DeckoraView.h"
 
