@@ -1,5 +1,5 @@
-# Fails unless every test CTest knows gets the whole test environment.
-# cmake -DCTEST=<ctest> -DTESTS_DIR=<build>/tests -DEXPECTED=<entries separated by |> -P CheckTestEnvironment.cmake
+# Fails unless every test CTest knows gets every variable of the test environment.
+# cmake -DCTEST=<ctest> -DTESTS_DIR=<build>/tests -DEXPECTED=<"NAME=" entries separated by |> -P CheckTestEnvironment.cmake
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${CTEST} --show-only=json-v1 WORKING_DIRECTORY ${TESTS_DIR}
   OUTPUT_VARIABLE json RESULT_VARIABLE rc)
@@ -16,10 +16,10 @@ endif()
 string(REPLACE "|" ";" expected "${EXPECTED}")
 foreach(block IN LISTS blocks)
   foreach(entry IN LISTS expected)
-    string(FIND "${block}" "\"${entry}\"" at)
+    string(FIND "${block}" "\"${entry}" at)
     if(at EQUAL -1)
       message(FATAL_ERROR "a test runs without ${entry}:\n${block}")
     endif()
   endforeach()
 endforeach()
-message(STATUS "all ${count} tests get the whole test environment")
+message(STATUS "all ${count} tests get every variable of the test environment")

@@ -336,7 +336,10 @@ TEST_F(MainRoadTest, Mp3PlaysChangesVolumeAndStopsThenASecondStartReadsTheSettin
     ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= 300; }, 10000));
     doc->SetMediaVolume(media, doc->GetMixTime(), -60, 0, 0);
     EXPECT_EQ(media->GetVolume(), -60);
-    ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= 800; }, 10000));
+    // Half a second more from where the change came (a loaded machine may see
+    // 300 ms late), so the lowered stretch measured below is all after it.
+    const int changedAt = media->GetAbsolutePosition();
+    ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= changedAt + 500; }, 10000));
     ASSERT_EQ(doc->StopMedia(media, doc->GetMixTime()), 1);
     EXPECT_TRUE(media->IsStopped());
     EXPECT_EQ(doc->GetRunningCount(), 0);
