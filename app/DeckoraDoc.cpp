@@ -315,6 +315,20 @@ void CDeckoraDoc::SyncMediaFromViewItem(int row)
         m_mediaList[row] = static_cast<CMedia*>(media);
 }
 
+void CDeckoraDoc::SyncSequenceOrderFromView()
+{
+    for (int row = 0; row < m_sequence.GetSize(); ++row)
+        SyncSequenceFromViewItem(row);
+}
+
+void CDeckoraDoc::SyncSequenceFromViewItem(int row)
+{
+    if (!m_pApp || !m_pApp->m_pActionView || row < 0 || row >= m_sequence.GetSize())
+        return;
+    if (void* action = static_cast<CDocumentView*>(m_pApp->m_pActionView)->GetActionAt(row))
+        m_sequence.SetAt(row, static_cast<CAction*>(action));
+}
+
 int CDeckoraDoc::NewBaseId()
 {
     m_baseId.fill(0);

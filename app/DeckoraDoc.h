@@ -120,6 +120,9 @@ public:
     // A row without a media leaves its entry as it is.
     void SyncMediaOrderFromView();
     void SyncMediaFromViewItem(int row);
+    // The same for the sequence after the sequencer view reordered its rows.
+    void SyncSequenceOrderFromView();
+    void SyncSequenceFromViewItem(int row);
 
     int GetMediaCount() const { return static_cast<int>(m_mediaList.size()); }
     int GetRunningCount() const { return static_cast<int>(m_runningList.size()); }

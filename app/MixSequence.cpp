@@ -87,6 +87,14 @@ void CMixSequence::InsertAt(int index, CAction* action)
     m_actions.insert(m_actions.begin() + index, action);
 }
 
+CAction* CMixSequence::TakeAt(int index)
+{
+    CAction* action = GetAt(index);
+    if (action)
+        m_actions.erase(m_actions.begin() + index);
+    return action;
+}
+
 int CMixSequence::InsertCopyAt(int index, const CAction* action)
 {
     if (!action)

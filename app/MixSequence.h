@@ -66,6 +66,11 @@ public:
     // the offset is at least the new start. -1 when an action with the same
     // start, media and type is already there.
     int AddSorted(const CAction* action, int offset);
+    // Takes the action out without deleting it: the caller owns it (null for
+    // an index outside the array). InsertAt puts an owned action back.
+    CAction* TakeAt(int index);
+    // Takes ownership of the action at the index (clamped to the array).
+    void InsertAt(int index, CAction* action);
     // Deletes the action; with closeGap the following actions move up so that
     // the next one takes its start.
     void RemoveAt(int index, int closeGap);
@@ -129,7 +134,6 @@ public:
 private:
     // Reads a section into new actions; nothing changes on error.
     int ReadActionList(Archive& ar, std::vector<CAction*>& out);
-    void InsertAt(int index, CAction* action);
 
     Owner* m_owner = nullptr;
     std::string m_texts[6];

@@ -14,6 +14,12 @@ struct StringEntry {
 constexpr StringEntry kStrings[] = {
     {IDR_MAINFRAME, "Tavello Pro\n\nTavel\ntavello files (*.tvl) \n.tvl\nTavello.Document\nTavello Document"},
     {IDS_BAD_FILE_FORMAT, "Bad file format"},
+    {IDS_EDIT_EVENT, "Edit Event %i"},
+    {IDS_SEQ_COLUMN_TYPE, "Type"},
+    {IDS_SEQ_COLUMN_MEDIA, "Media"},
+    {IDS_SEQ_COLUMN_START, "Start"},
+    {IDS_SEQ_COLUMN_DURATION, "Duration"},
+    {IDS_SEQ_COLUMN_TIME_PAST, "Time past"},
     {IDS_VOICE_RESTART, "you have to restart \nfor  the program take effects of your changes in voice drivers.\n.."},
     {IDS_RESTART_NEEDED, "You have to restart Tavello for the program takes care of changes."},
     {IDS_VOICE_MESSAGE, "The song is &t from author &a "},

@@ -7,6 +7,12 @@
 enum StringId : int {
     IDR_MAINFRAME = 100,              // document template string
     IDS_BAD_FILE_FORMAT = 30446,
+    IDS_EDIT_EVENT = 30448,           // "%i" the event's number
+    IDS_SEQ_COLUMN_TYPE = 30449,      // the sequencer's five column captions follow
+    IDS_SEQ_COLUMN_MEDIA = 30450,
+    IDS_SEQ_COLUMN_START = 30451,
+    IDS_SEQ_COLUMN_DURATION = 30452,
+    IDS_SEQ_COLUMN_TIME_PAST = 30453,
     IDS_VOICE_RESTART = 30463,
     IDS_RESTART_NEEDED = 30464,
     IDS_VOICE_MESSAGE = 30465,

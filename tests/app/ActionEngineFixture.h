@@ -112,6 +112,7 @@ public:
     explicit SequencerView(CallLog* log) : m_log(log) {}
     void SelectItem(int row) override { m_log->push_back(Call("select", {row})); }
     void SetElapsedText(int row, int ms) override { m_log->push_back(Call("elapsed", {row, ms})); }
+    void ClearElapsedTexts() override { m_log->push_back("clear elapsed"); }
 
 private:
     CallLog* m_log;
