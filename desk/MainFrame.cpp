@@ -732,6 +732,8 @@ void CMainFrame::OnMixCommand(int command)
     case 8049: // Play mix
         if (!doc->IsMixPlaying()) {
             doc->StartMix();
+            if (m_pApp->m_pActionView)
+                m_pApp->m_pActionView->ClearElapsedTexts();
             ShowRecordState(0);
         }
         break;

@@ -132,7 +132,7 @@ int CActionViewDrag::MoveRow(int dragged, int target)
     std::unique_ptr<CAction> original(sequence.TakeAt(dragged));
     CActionListModel& model = m_view.GetModel();
     model.RemoveRow(dragged);
-    const int at = sequence.AddSorted(&copy, -1);
+    const int at = sequence.AddSorted(&copy, 0);
     if (at < 0) {
         sequence.InsertAt(dragged, original.release());
         model.InsertRow(dragged, moved);
