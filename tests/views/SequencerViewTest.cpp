@@ -2,7 +2,13 @@
 #include "views/sequencer/ActionViewDrag.h"
 #include "views/SequencerFixture.h"
 
+#include "audio/DeckEngineRig.h"
+#include "support/TempDir.h"
+
+#include <QDropEvent>
+#include <QMimeData>
 #include <QSignalSpy>
+#include <QUrl>
 
 using sequencer_test::SequencerTest;
 
@@ -300,4 +306,36 @@ TEST_F(SequencerTest, CommandsAreRefusedWhileTheMixPlays)
     EXPECT_EQ(m_view.GetItemCount(), 2);
     m_doc.m_mixPlaying = 0;
     EXPECT_TRUE(m_view.GetCommandState(CActionView::ID_DELETE_EVENTS).enabled);
+}
+
+TEST_F(SequencerTest, DroppedFilesAreAppendedBackToBack)
+{
+    TempDir files;
+    const std::string first = files.file("one.wav");
+    const std::string second = files.file("two.wav");
+    deckrig::WriteIndexWav(first, 44100 * 2);
+    deckrig::WriteIndexWav(second, 44100 * 3);
+    m_app.m_settings.autoArrange = 1;
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)), QUrl::fromLocalFile(QString::fromStdString(second)),
+                  QUrl(QStringLiteral("https://example.org/not-a-file.wav"))});
+    // As a file manager delivers it: the drag enters, then drops.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&m_view, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&m_view, &drop);
+
+    ASSERT_EQ(m_doc.GetMediaCount(), 2);
+    ASSERT_EQ(m_doc.m_sequence.GetSize(), 2);
+    const CAction* one = m_doc.m_sequence.GetAt(0);
+    const CAction* two = m_doc.m_sequence.GetAt(1);
+    EXPECT_EQ(one->GetType(), CAction::kPlay);
+    EXPECT_EQ(one->GetStart(), 0);
+    EXPECT_GT(one->GetLength(), 1900);
+    EXPECT_EQ(two->GetStart(), one->GetStart() + one->GetLength());
+    EXPECT_EQ(two->GetMedia(), m_doc.m_mediaList[1]);
+    EXPECT_EQ(m_app.m_settings.autoArrange, 1);
+    ExpectRowsMatchSequence();
 }
