@@ -143,6 +143,13 @@ public:
     void StopMediaNow(CMedia* media, int updateClock);
     void StopRunningMidi();
     int AutoDetectBpm(CMedia* media);
+    // Operations whose work comes with the wave editor and with the media's
+    // information file and link: the media list's commands call them already.
+    // A wave editor for a music media: 1 when one was opened.
+    int OpenWaveEditor(CMedia* media);
+    void OpenInternetLink(CMedia* media);
+    void SaveMediaInfo(CMedia* media);
+    void LoadMediaInfo(CMedia* media);
     int AutoMatchBpm(CMedia* media);
     int MatchBpm(CMedia* media, CMedia* reference);
     int SetPitchForBpm(CMedia* media, double targetBpm);
