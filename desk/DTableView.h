@@ -56,6 +56,12 @@ public:
     // mouse gives it), or -1. No strip is hit until the strips are laid out.
     virtual int StripFromPoint(const QPoint& point, bool deviceCoordinates) const;
 
+    // Selects strip n (1-based; 0 = none): the selected strip takes the keys.
+    // Ignored for n < 0 and for the strip already selected.
+    void SelectStrip(int n);
+    // The selected strip, 0-based; -1 when none.
+    int GetSelectedStrip() const { return m_selected; }
+
     // Set once the strips have level meters: paused media keep their meters refreshed.
     static int s_pausedMeters;
 
@@ -67,5 +73,6 @@ private:
     int StripIndex(int slot) const;
 
     int m_channelCount = 0;
+    int m_selected = -1;
     CMedia* m_stripMedia[16] = {};
 };
