@@ -9,7 +9,9 @@
 #include "desk/QtTestApp.h"
 #include "views/DeckoraView.h"
 #include "views/library/MediaListDialogs.h"
+#include "views/library/MediaListModel.h"
 
+#include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QTest>
 
@@ -74,7 +76,7 @@ public:
 };
 
 class MediaListFixture : public ::testing::Test {
-protected:
+public:
     MediaListFixture()
     {
         QtTestApp();
