@@ -167,10 +167,8 @@ public:
     void StopMediaNow(CMedia* media, int updateClock);
     void StopRunningMidi();
     int AutoDetectBpm(CMedia* media);
-    // Operations whose work comes with the wave editor and with the media's
-    // information file and link: the media list's commands call them already.
-    // A wave editor for a music media: 1 when one was opened.
-    int OpenWaveEditor(CMedia* media);
+    // Operations whose work comes with the media's information file and its
+    // link: the media list's commands call them already.
     void OpenInternetLink(CMedia* media);
     void SaveMediaInfo(CMedia* media);
     void LoadMediaInfo(CMedia* media);

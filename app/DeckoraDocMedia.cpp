@@ -575,11 +575,6 @@ int CDeckoraDoc::AutoDetectBpm(CMedia* media)
     return 1;
 }
 
-int CDeckoraDoc::OpenWaveEditor(CMedia*)
-{
-    return 0;
-}
-
 void CDeckoraDoc::OpenInternetLink(CMedia*) {}
 void CDeckoraDoc::SaveMediaInfo(CMedia*) {}
 void CDeckoraDoc::LoadMediaInfo(CMedia*) {}

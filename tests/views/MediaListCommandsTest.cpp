@@ -156,8 +156,9 @@ TEST_F(MusicListTest, DeleteWalksTheSelectionAndLeavesNoWindowOnAFreedMedia)
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(doc->m_sequence.GetSize(), 0);
     for (int slot = 0; slot < CDeckoraDoc::kChannelSlots; ++slot)
-        if (CMedia* m = doc->GetChannelMedia(slot))
+        if (CMedia* m = doc->GetChannelMedia(slot)) {
             EXPECT_GE(doc->FindMediaIndex(m), 0) << "slot " << slot << " holds a freed media";
+        }
 
     // Emptying the base (New, Open) closes them too.
     Wave other;

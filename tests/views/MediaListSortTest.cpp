@@ -90,10 +90,12 @@ TEST(MediaListSort, EveryOrderIsAStrictWeakOrderingWithBothSwitches)
                         ASSERT_EQ(ab, -sort.Compare(*b, *a));
                         for (const auto& c : media) {
                             const int bc = sort.Compare(*b, *c), ac = sort.Compare(*a, *c);
-                            if (ab < 0 && bc < 0)
+                            if (ab < 0 && bc < 0) {
                                 ASSERT_LT(ac, 0);
-                            if (ab == 0 && bc == 0)
+                            }
+                            if (ab == 0 && bc == 0) {
                                 ASSERT_EQ(ac, 0);
+                            }
                         }
                     }
                 // The sort's result agrees with the comparison, and equal media keep their order.

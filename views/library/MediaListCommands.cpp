@@ -27,13 +27,6 @@ namespace {
 
 constexpr int kNotifyTempo = 9;
 
-// The music's tempo, counted on a copy so the playing media is left alone; 0
-// when none is found. The counting itself comes with the tempo detection.
-float DetectTempo(CMusic&, const CAppSettings&)
-{
-    return 0.0f;
-}
-
 void NotifyTempo(CMedia* media)
 {
     if (CMediaWnd* wnd = media->GetAttachedWindow())
@@ -228,7 +221,9 @@ void CMediaListCommands::CountBeatsAutomatically(int row, CMedia* m)
     // The row's check image says whether a tempo was found; shown before the long count.
     m_view.GetModel().SetShownCheck(row, 1);
     m_view.GetItemView()->viewport()->repaint();
-    const float found = DetectTempo(copy, *settings);
+    // Counted on the copy, so the media itself (which may be playing) is left alone.
+    const float found = copy.DetectBpm(static_cast<float>(settings->tMin), static_cast<float>(settings->tMax),
+                                       settings->tLevel);
     if (found == 0.0f)
         return;
     m_view.GetModel().SetShownCheck(row, 2);
