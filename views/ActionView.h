@@ -68,14 +68,15 @@ public:
     // The row's action, null outside the rows.
     void* GetActionAt(int row) const override;
 
-    // What the media list and the mixer table use while they drag onto it.
-    int GetItemCount() const;
+    // What the media list and the mixer table use while they drag onto it
+    // (virtual: their tests stand in a sequencer of their own).
+    virtual int GetItemCount() const;
     // The row under a point of this widget, or -1.
-    int HitTest(const QPoint& point) const;
+    virtual int HitTest(const QPoint& point) const;
     // The drop-target mark (the row ghosted).
-    void SetItemCut(int on, int row);
+    virtual void SetItemCut(int on, int row);
     // Start texts of rows first .. end - 1 rewritten (column 2, or the list text in list mode).
-    void RefreshStartTexts(int first, int end);
+    virtual void RefreshStartTexts(int first, int end);
     // The interface description's SEQUENCER colours and font, again after a reload.
     void RefreshInterface();
 
