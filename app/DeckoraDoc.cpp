@@ -12,6 +12,7 @@
 #include "app/MessageBox.h"
 #include "app/MixerTableWindow.h"
 #include "app/SequencerWindow.h"
+#include "audio/MeterBandFilters.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/ArchiveException.h"
 #include "platform/afx/FileException.h"
@@ -129,7 +130,11 @@ void CDeckoraDoc::SetMixLength(std::uint32_t ms)
         m_pApp->m_pMainFrame->ShowMixLength(ms);
 }
 
-void CDeckoraDoc::SetupBeatFilters() {}
+void CDeckoraDoc::SetupBeatFilters()
+{
+    // The level meters' band display shares its filter designs with every strip.
+    DesignMeterBandFilters();
+}
 
 void CDeckoraDoc::DeleteContents()
 {
