@@ -2,9 +2,12 @@
 // the in-place edit, and the integer box that reports each new value once.
 #include "ControlFixture.h"
 
+#include "app/Music.h"
 #include "desk/controls/IntValueBox.h"
+#include "desk/controls/SkinComboBox.h"
 #include "desk/controls/ValueBox.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 using ValueBoxTest = ControlTest;
@@ -100,4 +103,28 @@ TEST_F(ValueBoxTest, TheIntegerBoxWrapsAndReportsEachValueOnce)
     EXPECT_EQ(m_owner.Values(SKN_VALUEBOX), (std::vector<int>{2, 1, 0, 4}));
     side.SetValue(3); // values set by the program are not reported
     EXPECT_EQ(m_owner.Values(SKN_VALUEBOX).size(), 4u);
+}
+
+TEST_F(ValueBoxTest, TheMediaListFindsItemsByTheirTextsBeginning)
+{
+    CSkinComboBox list;
+    ASSERT_EQ(list.Create(0x50A00103, QRect(0, 0, 216, 22), &m_owner, 40), 1);
+    CMusic intro, introLong, outro;
+    intro.SetTitle("Intro");
+    introLong.SetTitle("Intro long");
+    outro.SetTitle("Outro");
+    list.AddMedia(&introLong);
+    list.AddMedia(&outro);
+    list.InsertMedia(&intro, 2);
+    EXPECT_EQ(list.GetCombo()->itemText(0), QStringLiteral("Intro long"));
+    EXPECT_EQ(list.SelectMedia(&intro), 1); // "Intro long" begins with "Intro": the first match wins
+    EXPECT_EQ(list.GetSelectedMedia(), &introLong);
+    EXPECT_EQ(list.SelectMedia(&outro), 1);
+    EXPECT_EQ(list.GetSelectedMedia(), &outro);
+    list.SetSingleMedia(&intro);
+    EXPECT_EQ(list.GetCombo()->count(), 1);
+    EXPECT_EQ(list.GetSelectedMedia(), &intro);
+    list.Reset();
+    EXPECT_EQ(list.GetSelectedMedia(), nullptr);
+    EXPECT_EQ(list.SelectMedia(&intro), 0);
 }
