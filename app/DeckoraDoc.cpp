@@ -12,7 +12,6 @@
 #include "app/MessageBox.h"
 #include "app/MixerTableWindow.h"
 #include "app/SequencerWindow.h"
-#include "audio/MeterBandFilters.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/ArchiveException.h"
 #include "platform/afx/FileException.h"
@@ -128,12 +127,6 @@ void CDeckoraDoc::SetMixLength(std::uint32_t ms)
     m_mixEnd = ms;
     if (m_pApp && m_pApp->m_pMainFrame)
         m_pApp->m_pMainFrame->ShowMixLength(ms);
-}
-
-void CDeckoraDoc::SetupBeatFilters()
-{
-    // The level meters' band display shares its filter designs with every strip.
-    DesignMeterBandFilters();
 }
 
 void CDeckoraDoc::DeleteContents()
@@ -265,9 +258,11 @@ int CDeckoraDoc::OnSaveDocument(const std::string& path)
         // replaces only once complete: a failed save never costs the old file.
         const auto& data = memory.Data();
         using std::filesystem::perms;
+        int error = 0;
         if (!AtomicFile::Replace(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
-                                 perms::owner_read | perms::owner_write | perms::group_read | perms::others_read))
-            throw FileException(FileException::FromErrno(errno, path));
+                                 perms::owner_read | perms::owner_write | perms::group_read | perms::others_read,
+                                 &error))
+            throw FileException(FileException::FromErrno(error, path));
     } catch (const std::exception& e) {
         ReportSaveLoadException(path, e, 1);
         return 0;
