@@ -78,6 +78,7 @@ uint8_t CDeckEngine::SilenceValue() const
 bool CDeckEngine::MakeStream(const char* path, bool infoOnly)
 {
     m_stream.reset();
+    m_sourcePath = path;
     if (IsWavFile(path)) {
         std::unique_ptr<CPcmStream> wave(new (std::nothrow) CWaveStream);
         if (!wave)

@@ -83,8 +83,9 @@ std::string CPcmStream::MakeSizeText() const
 
 int CPcmStream::SetSpeed(double pitch)
 {
+    // The step is general: any rate a file may carry resamples to 44100 Hz.
     const int rate = int(m_sampleRate);
-    if (rate != 11025 && rate != 22050 && rate != 44100 && rate != 48000)
+    if (rate < kMinOfflineRate || rate > kMaxOfflineRate)
         return 0;
     int r = ScaleByPitchInt(rate, pitch);
     // The ratio to 44100 Hz output is already in the step, 48000 Hz included.

@@ -30,6 +30,9 @@ int BytesToMs(uint32_t bytes, uint32_t bytesPerSec);
 class CPcmStream {
 public:
     static constexpr int kDefaultWorkSize = 262144;
+    // The source rates the offline resampler takes.
+    static constexpr int kMinOfflineRate = 8000;
+    static constexpr int kMaxOfflineRate = 96000;
 
     CPcmStream() = default;
     virtual ~CPcmStream();
