@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+
+class CProgressWindow;
 
 // The main window as the document sees it: the status panes, the volume bar,
 // the cross-fader's channel choice and the program's close. The desk's main
@@ -28,4 +31,7 @@ public:
     virtual void SetCrossFaderChannelCount(int count) = 0;
     // The 0-based channels of the cross-fader's sides A and B; 0 when there is no cross-fader.
     virtual int GetCrossFaderChannels(int* a, int* b) const = 0;
+    // A progress window with the caption string, shown over the main window
+    // for long work; null when it cannot be made.
+    virtual std::unique_ptr<CProgressWindow> CreateProgressWindow(int captionId) = 0;
 };

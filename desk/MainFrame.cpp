@@ -16,6 +16,7 @@
 #include "audio/TimeEdit.h"
 #include "desk/DTableView.h"
 #include "desk/FrameViews.h"
+#include "desk/ProgressDlg.h"
 #include "desk/SkinConfig.h"
 #include "desk/bars/CrossFaderBar.h"
 #include "desk/bars/EqualizerBar.h"
@@ -331,6 +332,14 @@ int CMainFrame::GetCrossFaderChannels(int* a, int* b) const
     *a = m_pCrossFaderBar->GetChannelA();
     *b = m_pCrossFaderBar->GetChannelB();
     return 1;
+}
+
+std::unique_ptr<CProgressWindow> CMainFrame::CreateProgressWindow(int captionId)
+{
+    auto window = std::make_unique<CProgressDlg>(captionId);
+    if (!window->Create(this))
+        return nullptr;
+    return window;
 }
 
 void CMainFrame::UpdateChannelCountCombo()

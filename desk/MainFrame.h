@@ -116,6 +116,7 @@ public:
     void SetCrossFaderChannelCount(int count) override;
     int GetCrossFaderChannels(int* a, int* b) const override;
     void UpdateChannelCountCombo() override;
+    std::unique_ptr<CProgressWindow> CreateProgressWindow(int captionId) override;
 
     // Commands kept as numbers on the frame's actions.
     QAction* AddCommand(int id, const QString& text, std::function<void()> handler);

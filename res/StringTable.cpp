@@ -22,6 +22,17 @@ constexpr StringEntry kStrings[] = {
     {IDS_TALK_OVER_RESTORE_WAIT, "Talk over restore wait"},
     {IDS_APP_TITLE, "Tavello PRO"},
     {IDS_CLOSE_AT_END_PLAYLIST, "Close at end playlist"},
+    {IDS_DISK_FULL, "cannot write disk full"},
+    {IDS_SAVE_MIX_CAPTION, "Save mix in file"},
+    {IDS_MIX_READ_ERROR, "Error reading the mix"},
+    {IDS_CHOOSE_FILE, "Choose a file"},
+    {IDS_ENCODER_NOT_FOUND, "%s encoder (%s) not found, install the libmp3lame0 package"},
+    {IDS_MIX_CREATE_ERROR, "Error creating mix file"},
+    {IDS_ENCODER_BAD_INTERFACES, "BladeEncoder bad interfaces"},
+    {IDS_CUE_SHEET_WRITTEN, "Cue sheet file %s successful written"},
+    {IDS_CUE_SHEET_ERROR, "Cue sheet file creation error"},
+    {IDS_CUE_SHEET_TOO_LONG, "Too long for a cue sheet file, the mix duration exceed 74 minutes\nDo you want to continue ?"},
+    {IDS_CUE_SHEET_TOO_MANY, "Too many tracks for a cue sheet file, 99 tracks limited\nDo you want to continue ?"},
     {IDS_RECORD_DRIVER, "Cannot use sound driver for recording"},
     {IDS_RECORD_FILE, "problem with file for recording  or disk full"},
     {IDS_MEDIA_PLAYING_EXIT, "a media is playing, are you sure you want to exit ?"},
@@ -56,5 +67,20 @@ std::string FormatStringResource(int id, const std::string& argument)
     const auto at = text.find("%1");
     if (at != std::string::npos)
         text.replace(at, 2, argument);
+    return text;
+}
+
+std::string FormatPrintfResource(int id, const std::string& first, const std::string& second)
+{
+    std::string text = LoadStringResource(id);
+    const std::string* args[] = {&first, &second};
+    std::string::size_type from = 0;
+    for (const std::string* arg : args) {
+        const auto at = text.find("%s", from);
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, *arg);
+        from = at + arg->size();
+    }
     return text;
 }

@@ -131,14 +131,4 @@ inline std::vector<int16_t> FfmpegDecode(const std::string& path, const std::str
     return pcm;
 }
 
-// A stream value of the file as ffprobe tells it ("sample_rate", "channels").
-inline std::string ProbeStream(const std::string& path, const std::string& entry)
-{
-    std::string text = CommandText("ffprobe -v error -show_entries stream=" + entry + " -of csv=p=0 '" + path +
-                                   "' 2>/dev/null");
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
 } // namespace exportfake

@@ -201,9 +201,9 @@ TEST_F(StreamConverterTest, AFortyEightKilohertzSourceKeepsItsLengthAndPitchInMp
     ASSERT_EQ(engine.ConvertToFile(out, false, true, 128, 0, 2000, &progress), 1);
     EXPECT_TRUE(progress.messages.empty());
 
-    EXPECT_EQ(exportfake::ProbeStream(out, "sample_rate"), "48000") << "ffprobe is installed by scripts/setup";
     const std::vector<int16_t> pcm = exportfake::FfmpegDecode(out, "-ac 1");
-    // Two seconds, give or take the encoder's delay and last frame.
+    ASSERT_FALSE(pcm.empty()) << "ffmpeg is installed by scripts/setup";
+    // Two seconds at 48 kHz, give or take the encoder's delay and last frame.
     EXPECT_GE(pcm.size(), 96000u);
     EXPECT_LE(pcm.size(), 96000u + 3 * 1152);
     // 1000 Hz: rising zero crossings over the middle second.
