@@ -11,6 +11,7 @@
 #include "desk/MainFrame.h"
 #include "desk/MessageBoxDlg.h"
 #include "desk/SkinConfig.h"
+#include "desk/controls/DeskPalette.h"
 #include "platform/win/SystemClock.h"
 #include "res/StringTable.h"
 #include "views/AboutDlg.h"
@@ -115,6 +116,8 @@ int CDeckoraApp::LoadSkin()
 {
     // A missing file falls back to the built-in description inside Load.
     m_pSkin->Load(m_skinPath);
+    m_pSkin->ReadBitmapDefs();
+    m_pSkin->LoadSkinBitmaps();
     return 1;
 }
 
@@ -170,6 +173,7 @@ void CDeckoraApp::ApplyPriority(int priority)
 int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)
 {
     LoadRecentFiles();
+    ApplyDeskPalette();
     ReadSkinsFileSetting();
     LoadSkin();
     LoadGenreFile(GetProgramDirectory() + "genre.txt");

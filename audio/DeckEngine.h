@@ -160,7 +160,9 @@ public:
     void SetPitch(double percent);
     void SetFrequency(int hz);
 
-    // Cursors, level and frame memory for the displays.
+    // Cursors, level and frame memory for the displays. The feeder writes the frame
+    // under the engine lock, so a display never reads it through the pointer
+    // GetBufferView gives: GetLevel reads it under the lock, CopyFrameData copies it.
     int GetPlayCursor() const;
     int SetPlayCursor(int cursor);
     int GetFrameCursor() const;
@@ -288,6 +290,8 @@ private:
     // Set while ConvertToFile reads the stream: the transport does nothing (the
     // progress window lets events run, and a play would start the feeder on it).
     int m_converting = 0;
+    int m_lastLevelPeak = 0;                  // GetLevel's last reading (user-interface thread)
+    int m_lastLevelSample = 0;
     mutable std::recursive_mutex m_lock;
     CProcessingChain m_chain{m_lock};
     CFeederThread m_feederThread;

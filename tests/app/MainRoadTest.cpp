@@ -27,6 +27,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,11 +97,10 @@ std::string Describe(const std::vector<Stretch>& runs)
     return text;
 }
 
-// A stereo 16-bit sine tone of `ms` milliseconds.
-void WriteToneWav(const std::string& path, int ms, double hz, int amplitude)
+// A stereo 16-bit WAV at the card's rate; sample(i) gives frame i's left and right.
+void WriteStereoWav(const std::string& path, uint32_t frames, const std::function<std::pair<int16_t, int16_t>(uint32_t)>& sample)
 {
     std::vector<uint8_t> b;
-    const uint32_t frames = uint32_t(FramesAt(ms));
     const uint32_t data = frames * 4;
     b.insert(b.end(), {'R', 'I', 'F', 'F'});
     deckrig::Put32(b, 36 + data);
@@ -115,13 +115,22 @@ void WriteToneWav(const std::string& path, int ms, double hz, int amplitude)
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     deckrig::Put32(b, data);
     for (uint32_t i = 0; i < frames; ++i) {
-        const auto v = uint16_t(int16_t(std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * i / kRate))));
-        deckrig::Put16(b, v);
-        deckrig::Put16(b, v);
+        const auto [left, right] = sample(i);
+        deckrig::Put16(b, uint16_t(left));
+        deckrig::Put16(b, uint16_t(right));
     }
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(b.data(), 1, b.size(), f);
     std::fclose(f);
+}
+
+// A stereo 16-bit sine tone of `ms` milliseconds.
+void WriteToneWav(const std::string& path, int ms, double hz, int amplitude)
+{
+    WriteStereoWav(path, uint32_t(FramesAt(ms)), [&](uint32_t i) {
+        const auto v = int16_t(std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * i / kRate)));
+        return std::pair{v, v};
+    });
 }
 
 // A sounding stretch of a recording (left channel), in frames.
@@ -327,7 +336,10 @@ TEST_F(MainRoadTest, Mp3PlaysChangesVolumeAndStopsThenASecondStartReadsTheSettin
     ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= 300; }, 10000));
     doc->SetMediaVolume(media, doc->GetMixTime(), -60, 0, 0);
     EXPECT_EQ(media->GetVolume(), -60);
-    ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= 800; }, 10000));
+    // Half a second more from where the change came (a loaded machine may see
+    // 300 ms late), so the lowered stretch measured below is all after it.
+    const int changedAt = media->GetAbsolutePosition();
+    ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= changedAt + 500; }, 10000));
     ASSERT_EQ(doc->StopMedia(media, doc->GetMixTime()), 1);
     EXPECT_TRUE(media->IsStopped());
     EXPECT_EQ(doc->GetRunningCount(), 0);
@@ -609,28 +621,10 @@ namespace {
 // is silent: two of them on the two channels stay readable where they overlap.
 void WriteChannelIndexWav(const std::string& path, int frames, int channel)
 {
-    std::vector<uint8_t> b;
-    const uint32_t data = uint32_t(frames) * 4;
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
-    deckrig::Put32(b, 36 + data);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    deckrig::Put32(b, 16);
-    deckrig::Put16(b, 1);
-    deckrig::Put16(b, 2);
-    deckrig::Put32(b, kRate);
-    deckrig::Put32(b, kRate * 4);
-    deckrig::Put16(b, 4);
-    deckrig::Put16(b, 16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    deckrig::Put32(b, data);
-    for (int i = 0; i < frames; ++i) {
-        const auto v = uint16_t(i + 1);
-        deckrig::Put16(b, channel == 0 ? v : 0);
-        deckrig::Put16(b, channel == 1 ? v : 0);
-    }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(b.data(), 1, b.size(), f);
-    std::fclose(f);
+    WriteStereoWav(path, uint32_t(frames), [channel](uint32_t i) {
+        const auto v = int16_t(uint16_t(i + 1));
+        return channel == 0 ? std::pair<int16_t, int16_t>{v, 0} : std::pair<int16_t, int16_t>{0, v};
+    });
 }
 
 // The frame numbers one channel of a recording holds, -1 for silence.

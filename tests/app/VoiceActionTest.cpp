@@ -66,8 +66,9 @@ protected:
             }
         played += 2205;
         Tick();
-        if (voice->IsSpeaking())
+        if (voice->IsSpeaking()) {
             ASSERT_TRUE(WaitFor([this] { return voice->IsSounding() || !voice->IsSpeaking(); }));
+        }
     }
 
     deckrig::Rig rig;

@@ -7,6 +7,7 @@
 #include "audio/PcmStream.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace deckrig;
 
@@ -40,6 +41,19 @@ protected:
     {
         engine.m_options = options;
         ASSERT_EQ(engine.Open(path.c_str(), &rig.card1, &media), 1);
+    }
+
+    // Plays the card in steps of step(frames heard so far), a feeder pass after
+    // each, until the engine stops (400 passes at most); the frame numbers heard.
+    std::vector<int> PlayToTheEnd(CDeckEngine& engine, const std::function<uint32_t(size_t)>& step)
+    {
+        std::vector<int> heard;
+        for (int passes = 0; engine.m_playing && passes < 400; ++passes) {
+            const auto part = rig.Play(step(heard.size()));
+            heard.insert(heard.end(), part.begin(), part.end());
+            engine.GetFeederThread().Step();
+        }
+        return heard;
     }
 
     // Whole frame from the play cursor, decoded.
@@ -296,14 +310,7 @@ TEST_F(DeckEngineTest, EndOfPlayIsPostedOnceAfterTheLastSampleWasHeard)
     CDeckEngine engine;
     OpenDeck(engine, rig.File("end.wav", length));
     engine.Play();
-    std::vector<int> heard;
-    int passes = 0;
-    while (engine.m_playing && passes < 100) {
-        auto part = rig.Play(2205);
-        heard.insert(heard.end(), part.begin(), part.end());
-        engine.GetFeederThread().Step();
-        ++passes;
-    }
+    const std::vector<int> heard = PlayToTheEnd(engine, [](size_t) { return 2205u; });
     EXPECT_EQ(engine.m_playing.load(), 0);
     EXPECT_EQ(engine.m_paused.load(), 0);
     ASSERT_GE(heard.size(), size_t(length));
@@ -330,15 +337,9 @@ TEST_F(DeckEngineTest, EndOfPlayWaitsForTheCardEvenWhenItFallsBehindTheFeeder)
     CDeckEngine engine;
     OpenDeck(engine, rig.File("slow.wav", length));
     engine.Play();
-    std::vector<int> heard;
-    int passes = 0;
-    while (engine.m_playing && passes < 400) {
-        // A tenth of a pass's worth at first, then the card catches up.
-        auto part = rig.Play(heard.size() < size_t(length) ? 441 : 2205);
-        heard.insert(heard.end(), part.begin(), part.end());
-        engine.GetFeederThread().Step();
-        ++passes;
-    }
+    // A tenth of a pass's worth at first, then the card catches up.
+    const std::vector<int> heard =
+        PlayToTheEnd(engine, [](size_t heardSoFar) { return heardSoFar < size_t(length) ? 441u : 2205u; });
     EXPECT_EQ(engine.m_playing.load(), 0);
     ASSERT_GE(heard.size(), size_t(length));
     EXPECT_EQ(std::vector<int>(heard.begin(), heard.begin() + length), Consecutive(0, length));
