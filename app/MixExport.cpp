@@ -137,8 +137,8 @@ int CMixExport::RenderMix(int startMs, int endMs, int mono, int frameBytes, uint
                           CProgressWindow* progress, CWaveStream* wave, CMp3FileEncoder* mp3, int mp3File,
                           int bitRate, int, int stereoMode, int, int)
 {
-    // 1. The block and the step: one encoder chunk and a divisor of it below
-    // 44 frames for MP3, so every action fires within about a millisecond.
+    // The block and the step: one encoder chunk and a divisor of it below 44
+    // frames for MP3, so every action fires within about a millisecond.
     uint32_t capacity;
     int stepFrames;
     if (mp3) {
@@ -155,15 +155,13 @@ int CMixExport::RenderMix(int startMs, int endMs, int mono, int frameBytes, uint
         while (stepFrames >= kWavStepFrames)
             stepFrames /= 2;
     } else {
-        if (!wave)
-            return 0;
         capacity = kWavBlockValues;
         stepFrames = kWavStepFrames;
     }
     const uint32_t stepValues = uint32_t(stepFrames) * (mono ? 1 : 2);
     // One spare value: the Blade count rounds an odd block up with a zero.
     std::unique_ptr<int16_t[]> block(new (std::nothrow) int16_t[capacity + 1]);
-    if (!block || stepFrames <= 0) {
+    if (!block) {
         ShowMessage(IDS_MIX_CREATE_ERROR);
         if (wave)
             wave->FinishFile(0);
@@ -187,7 +185,7 @@ int CMixExport::RenderMix(int startMs, int endMs, int mono, int frameBytes, uint
         return ok;
     };
 
-    // 2. The sequence from the start, then step by step.
+    // The sequence from the start, then step by step.
     m_doc.QueueSequenceFrom(uint32_t(std::max(0, startMs)));
     const int64_t totalFrames = int64_t(totalBytes) / frameBytes;
     int64_t framesDone = 0;
@@ -223,7 +221,7 @@ int CMixExport::RenderMix(int startMs, int endMs, int mono, int frameBytes, uint
         framesDone += stepFrames;
     }
 
-    // 4. Finishing, also after an error or a cancel.
+    // Finishing, also after an error or a cancel.
     if (fill > 0 && !writeFailed && !flush())
         result = 0;
     if (mp3) {

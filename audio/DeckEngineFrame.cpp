@@ -360,11 +360,7 @@ void CDeckEngine::SaveFrameToWave(const std::string& path)
     }
     uint32_t bytes = frameBytes;
     if (narrow) {
-        for (int64_t i = int64_t(frameBytes) - 1; i >= 0; --i) {
-            const uint16_t v = uint16_t(int16_t((int(copy[size_t(i)]) - 128) * 256));
-            copy[size_t(2 * i)] = uint8_t(v);
-            copy[size_t(2 * i + 1)] = uint8_t(v >> 8);
-        }
+        WidenPcm8(copy.get(), frameBytes);
         bytes *= 2;
     }
     CStagedOutputFile output;

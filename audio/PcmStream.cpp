@@ -18,6 +18,16 @@ constexpr int kWorkSlack = 8;
 
 } // namespace
 
+void WidenPcm8(uint8_t* data, uint32_t count)
+{
+    // From the end, where no byte is still to be read.
+    for (uint32_t i = count; i-- > 0;) {
+        const uint16_t v = uint16_t(int16_t((int(data[i]) - 128) * 256));
+        data[2 * size_t(i)] = uint8_t(v);
+        data[2 * size_t(i) + 1] = uint8_t(v >> 8);
+    }
+}
+
 uint32_t MsToBytes(int ms, uint32_t bytesPerSec)
 {
     double b = double(bytesPerSec) * ms * 0.001;

@@ -19,6 +19,10 @@ struct PcmWaveFormat {
     uint16_t extraSize = 0;
 };
 
+// Unsigned 8-bit samples widened in place to signed 16-bit ones, (b - 128) x 256:
+// the buffer holds 2 x count bytes.
+void WidenPcm8(uint8_t* data, uint32_t count);
+
 // trunc(bytesPerSec x ms x 0.001), not rounded to frames.
 uint32_t MsToBytes(int ms, uint32_t bytesPerSec);
 // Milliseconds of `bytes` at `bytesPerSec`; 0 for a rate of 0.

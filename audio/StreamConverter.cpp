@@ -35,12 +35,8 @@ int CStreamConverter::ReadBlock(uint8_t* block, uint32_t bytes, bool withEffects
         m_engine.ProcessBlock(reinterpret_cast<int16_t*>(block), uint32_t(n));
     if (!narrow)
         return n;
-    // Both outputs are 16-bit: widen from the end, where no byte is still to be read.
-    for (int i = n - 1; i >= 0; --i) {
-        const int16_t v = int16_t((int(block[i]) - 128) * 256);
-        block[2 * i] = uint8_t(uint16_t(v));
-        block[2 * i + 1] = uint8_t(uint16_t(v) >> 8);
-    }
+    // Both outputs are 16-bit.
+    WidenPcm8(block, uint32_t(n));
     return 2 * n;
 }
 

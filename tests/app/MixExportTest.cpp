@@ -65,14 +65,6 @@ std::string ReadText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<int> Frames(const std::vector<int16_t>& samples)
-{
-    std::vector<int> v;
-    for (size_t i = 0; i + 1 < samples.size(); i += 2)
-        v.push_back(deckrig::Decode(samples[i], samples[i + 1]));
-    return v;
-}
-
 // Rising zero crossings per second of a mono signal.
 double Frequency(const std::vector<int16_t>& pcm, size_t from, size_t to, int rate)
 {
@@ -170,7 +162,7 @@ TEST_F(MixExportTest, SixtySecondsRenderEqualTheirSourceSampleForSampleUntilTheS
     EXPECT_EQ(wav.rate, 44100u);
     // 2646000 frames asked for, in steps of 44 with the last one completed.
     EXPECT_EQ(wav.dataSize, 60137u * 44 * 4);
-    const std::vector<int> frames = Frames(wav.samples);
+    const std::vector<int> frames = deckrig::DecodeFrames(wav.samples);
     ASSERT_EQ(frames.size(), 60137u * 44);
     const size_t stop = 59500 * 441 / 10; // the frame where the clock reaches the Stop
     for (size_t i = 0; i < stop - 44; ++i)
@@ -224,7 +216,7 @@ TEST_F(MixExportTest, ARenderLateInTheMixJoinsThePlayAndAStopSilencesWithinOneSt
     Add(CAction::kStop, m, 65500);
     const std::string out = dir.file("late.wav");
     ASSERT_EQ(Save(out, 65000, 66000), 1);
-    const std::vector<int> frames = Frames(ReadWav(out).samples);
+    const std::vector<int> frames = deckrig::DecodeFrames(ReadWav(out).samples);
     ASSERT_EQ(frames.size(), 1003u * 44);
     // The clock passes 65500 ms at frame 22050: the step that starts there or
     // just after is silent, the one before sounds.

@@ -34,15 +34,6 @@ void WriteText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The frame numbers of an index-coded stereo file's samples.
-std::vector<int> Frames(const std::vector<int16_t>& samples)
-{
-    std::vector<int> v;
-    for (size_t i = 0; i + 1 < samples.size(); i += 2)
-        v.push_back(Decode(samples[i], samples[i + 1]));
-    return v;
-}
-
 class StreamConverterTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -123,7 +114,7 @@ TEST_F(StreamConverterTest, CancelKeepsAValidFileOfWhatWasWrittenAndTheTransport
     ASSERT_TRUE(wav.valid);
     EXPECT_EQ(wav.dataSize, 2 * CStreamConverter::kWavBlockBytes);
     EXPECT_EQ(wav.riffSize, 36 + wav.dataSize);
-    EXPECT_EQ(Frames(wav.samples), Consecutive(0, 2 * int(CStreamConverter::kWavBlockBytes) / 4));
+    EXPECT_EQ(DecodeFrames(wav.samples), Consecutive(0, 2 * int(CStreamConverter::kWavBlockBytes) / 4));
     EXPECT_EQ(engine.IsConverting(), 0);
     // The frame no longer matches the stream: the next play refills it.
     EXPECT_EQ(engine.IsRefillPending(), 1);
@@ -230,5 +221,5 @@ TEST_F(StreamConverterTest, SavesThePausedFrameFromWhereThePauseBegan)
     engine.SaveFrameToWave(out);
     const auto wav = ReadWav(out);
     ASSERT_TRUE(wav.valid);
-    EXPECT_EQ(Frames(wav.samples), Consecutive(p, kRate / 2));
+    EXPECT_EQ(DecodeFrames(wav.samples), Consecutive(p, kRate / 2));
 }
