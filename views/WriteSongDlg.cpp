@@ -161,6 +161,12 @@ int CWriteSongDlg::DoModal(ProfileStore& profile)
 
 void CWriteSongDlg::accept()
 {
+    OnFileNameOK();
+    QFileDialog::accept();
+}
+
+void CWriteSongDlg::OnFileNameOK()
+{
     m_startText = m_startEdit->text().toStdString();
     m_endText = m_endEdit->text().toStdString();
     m_mono = m_monoCheck->isChecked() ? 1 : 0;
@@ -174,7 +180,6 @@ void CWriteSongDlg::accept()
     m_vbr = std::max(0, m_vbrCombo->currentIndex());
     if (m_profile)
         SaveSettings(*m_profile);
-    QFileDialog::accept();
 }
 
 std::string CWriteSongDlg::MakeOutputPath(const std::string& chosen, bool mp3)

@@ -73,6 +73,7 @@ public:
 
     // OK: the choices are taken from the controls and saved, then the file dialog checks the name.
     void accept() override;
+    void OnFileNameOK();
 
 private:
     std::string m_defaultName;
