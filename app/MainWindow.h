@@ -1,8 +1,13 @@
 #pragma once
+#include "audio/ProgressWindow.h"
+
 #include <cstdint>
 #include <memory>
 
-class CProgressWindow;
+// A rectangle in a window's client coordinates.
+struct CWindowRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
 
 // The main window as the document sees it: the status panes, the volume bar,
 // the cross-fader's channel choice and the program's close. The desk's main
@@ -33,5 +38,10 @@ public:
     virtual int GetCrossFaderChannels(int* a, int* b) const = 0;
     // A progress window with the caption string, shown over the main window
     // for long work; null when it cannot be made.
-    virtual std::unique_ptr<CProgressWindow> CreateProgressWindow(int captionId) = 0;
+    virtual std::unique_ptr<CProgressWindow> CreateProgressWindow(int) { return nullptr; }
+    // The client area, where the wave editors cascade; empty unless the frame tells.
+    virtual CWindowRect GetClientRect() const { return {}; }
+    // The wait cursor around work that holds the interface thread (tempo detection).
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
 };

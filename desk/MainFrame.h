@@ -115,6 +115,9 @@ public:
     void ShowCrossFaderBar(bool show);
     void SetCrossFaderChannelCount(int count) override;
     int GetCrossFaderChannels(int* a, int* b) const override;
+    CWindowRect GetClientRect() const override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
     void UpdateChannelCountCombo() override;
     std::unique_ptr<CProgressWindow> CreateProgressWindow(int captionId) override;
 

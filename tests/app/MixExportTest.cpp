@@ -5,13 +5,13 @@
 
 #include "../audio/ExportFakes.h"
 #include "../audio/PcmWavFile.h"
+#include "FakeMainWindow.h"
 #include "MusicRig.h"
 
 #include "app/Action.h"
 #include "app/CueSheet.h"
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
-#include "app/MainWindow.h"
 #include "app/MessageBox.h"
 #include "app/MixClock.h"
 #include "app/MixExport.h"
@@ -35,19 +35,9 @@ public:
     std::uint32_t Milliseconds() const override { return 1000000; }
 };
 
-// The main window as the render sees it: only its progress window.
-class FrameFake : public CMainWindow {
+// The main window as the render sees it: its progress window.
+class FrameFake : public apptest::FakeMainWindow {
 public:
-    void PostClose() override {}
-    void ResetStatusPanes() override {}
-    void ShowMixLength(std::uint32_t) override {}
-    void ShowRecordState(int) override {}
-    void ShowOutputVolume(int, int) override {}
-    void ShowOutputEnabled(int, int) override {}
-    void StartArmedRecordings() override {}
-    void UpdateChannelCountCombo() override {}
-    void SetCrossFaderChannelCount(int) override {}
-    int GetCrossFaderChannels(int*, int*) const override { return 0; }
     std::unique_ptr<CProgressWindow> CreateProgressWindow(int captionId) override
     {
         caption = captionId;
