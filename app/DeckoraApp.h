@@ -19,6 +19,7 @@ class CMainFrame;
 class CMidiIn;
 class CSoundCard;
 class CSpeechVoice;
+class CVideoOutput;
 
 // The application object: starts and stops the program and is the hub through
 // which the other parts reach the document, the views, the sound cards and the
@@ -86,6 +87,9 @@ public:
     CSoundCard* m_pMonitorCard = nullptr;
     CSpeechVoice* m_pVoices[kMaxVoices] = {};
     CMidiIn* m_pMidiIn = nullptr;
+    // The three video windows and the probe window (made and owned by the main frame).
+    CVideoOutput* m_pVideoWnds[kMaxVideoWindows] = {};
+    CVideoOutput* m_pProbeWnd = nullptr;
     CSkinConfig m_skin;
     std::string m_skinPath;
     CAppSettings m_settings;
