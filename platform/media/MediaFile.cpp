@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+bool MediaFile::canDecodeMp3()
+{
+    return avcodec_find_decoder(AV_CODEC_ID_MP3) != nullptr;
+}
+
 MediaFile::~MediaFile()
 {
     close();

@@ -25,6 +25,9 @@ public:
     MediaFile() = default;
     ~MediaFile() override;
 
+    // True when FFmpeg here has an MP3 decoder.
+    static bool canDecodeMp3();
+
     // Opens the file with its sound and/or its pictures; false when nothing wanted
     // can be decoded (a file with pictures only opens without its sound).
     bool open(const std::string& path, bool wantSound, bool wantPictures);

@@ -54,10 +54,17 @@ int GetMonitorRectOfRect(const QRect& rect, QRect* monitor)
     return 1;
 }
 
-QString GetMonitorNameOfRect(const QRect& rect)
+int GetMonitorNameOfRect(const QRect& rect, QString* name)
 {
     const int i = HoldingScreen(rect);
-    return i < 0 ? QString() : QGuiApplication::screens().at(i)->name();
+    if (i < 0)
+        return 0;
+    if (name) {
+        *name = QGuiApplication::screens().at(i)->name();
+        if (name->isEmpty())
+            *name = QStringLiteral("Monitor %1").arg(i + 1);
+    }
+    return 1;
 }
 
 QRect NearestMonitor(const std::vector<QRect>& monitors, const QPoint& point)

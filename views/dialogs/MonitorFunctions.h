@@ -11,8 +11,9 @@
 // The rectangle of the monitor holding most of `rect`; 0 (and `monitor` unchanged)
 // when no monitor holds any of it.
 int GetMonitorRectOfRect(const QRect& rect, QRect* monitor);
-// The name of that monitor, "" when there is none.
-QString GetMonitorNameOfRect(const QRect& rect);
+// The device name of that monitor ("Monitor n" when the system gives it none);
+// 0 when no monitor holds the rectangle.
+int GetMonitorNameOfRect(const QRect& rect, QString* name);
 // The rectangle of the monitor nearest to the point.
 QRect GetMonitorRectAtPoint(const QPoint& point);
 int CountDisplayDevices();

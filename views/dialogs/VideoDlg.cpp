@@ -174,8 +174,8 @@ void CVideoDlg::RefreshMonitorNames()
     for (int i = 0; i < kWindows; ++i) {
         if (m_width[i] < 0 || m_height[i] < 0)
             continue;
-        const QString name = GetMonitorNameOfRect(QRect(m_x[i], m_y[i], m_width[i], m_height[i]));
-        m_monitor[i] = name.isEmpty() ? QStringLiteral("No Good monitor") : name;
+        if (!GetMonitorNameOfRect(QRect(m_x[i], m_y[i], m_width[i], m_height[i]), &m_monitor[i]))
+            m_monitor[i] = QStringLiteral("No Good monitor");
         m_monitorEdit[i]->setText(m_monitor[i]);
     }
 }

@@ -17,7 +17,7 @@ CVideoWnd::CVideoWnd(QWidget* parent) : QWidget(parent, Qt::Window)
     setFocusPolicy(Qt::ClickFocus);
     m_pictureTimer = new QTimer(this);
     m_pictureTimer->setInterval(kPictureTimerMs);
-    connect(m_pictureTimer, &QTimer::timeout, this, &CVideoWnd::OnPictureTimer);
+    connect(m_pictureTimer, &QTimer::timeout, this, &CVideoWnd::ShowDuePicture);
 }
 
 CVideoWnd::~CVideoWnd()
@@ -76,7 +76,7 @@ int CVideoWnd::Open(const std::string& path, CMedia* media)
     m_media = media;
     m_open = 1;
     m_pictureTimer->start();
-    OnPictureTimer(); // the first picture at once
+    ShowDuePicture(); // the first picture at once
     if (m_fullScreen)
         FocusBack();
     return 1;
@@ -268,14 +268,15 @@ void CVideoWnd::FocusBack()
         m_focusWnd->activateWindow();
 }
 
-void CVideoWnd::OnPictureTimer()
+int CVideoWnd::ShowDuePicture()
 {
     VideoFrame frame;
     if (!m_player.TakeVideoFrame(frame))
-        return;
+        return 0;
     m_picture = std::move(frame.image);
     m_pictureMs = frame.ms;
     update();
+    return 1;
 }
 
 void CVideoWnd::paintEvent(QPaintEvent*)

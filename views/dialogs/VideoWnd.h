@@ -80,6 +80,9 @@ public:
     const QImage& GetPicture() const { return m_picture; }
     int64_t GetPictureMs() const { return m_pictureMs; }
     CDShowPlayer& GetPlayer() { return m_player; }
+    // The timer's work: shows the newest picture the player's clock has reached;
+    // 1 when a new one is shown.
+    int ShowDuePicture();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -90,7 +93,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void OnPictureTimer();
     void FocusBack();
 
     CMedia* m_media = nullptr;
