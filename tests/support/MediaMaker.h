@@ -155,6 +155,7 @@ private:
             {"tone.wav", "sox -n -r 44100 -c 2 -b 16 -t wav {out} synth 2.5 sine 440 sine 660 gain -6"},
             {"tone.wma", ff + "-i {src} -c:a wmav2 -b:a 128k -f asf {out}"},
             {"tone.aif", ff + "-i {src} -c:a pcm_s16be -f aiff {out}"},
+            {"tone.asf", ff + "-i {src} -c:a wmav2 -b:a 96k -f asf {out}"},
             {"tone.au", "sox {src} -t au {out}"},
             {"tone.snd", "sox {src} -t au {out} vol 0.5"},
             {"tone24.wav", "sox {src} -b 24 -t wav {out}"},

@@ -32,11 +32,15 @@ inline std::vector<uint8_t> Header(int format, int tracks, int division)
 // part and rests in the second, so it sounds in [0, 500) and [1000, 1250) ms.
 inline std::vector<uint8_t> TwoTempoSong()
 {
-    std::vector<uint8_t> tempo = {
+    // A track name first: the file is over 100 bytes, as real songs are.
+    const std::string name = "A test song in two tempos, for the player";
+    std::vector<uint8_t> tempo = {0x00, 0xFF, 0x03, uint8_t(name.size())};
+    tempo.insert(tempo.end(), name.begin(), name.end());
+    tempo.insert(tempo.end(), {
         0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,       // 500000 us per quarter
         0x87, 0x40, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90, // at 960: 250000 us
         0x87, 0x40, 0xFF, 0x2F, 0x00,                   // end at 1920
-    };
+    });
     std::vector<uint8_t> notes = {
         0x00, 0xC0, 0x00,             // piano
         0x00, 0x90, 60, 100, 0x00, 64, 100, // running status
