@@ -1,7 +1,7 @@
 #pragma once
 #include "app/Fade.h"
 #include "app/Mesure.h"
-#include "desk/TimeEdit.h"
+#include "audio/TimeEdit.h"
 #include "platform/afx/SerialObject.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "app/Audio.h"
 
-#include "app/FileKinds.h"
+#include "audio/FileKinds.h"
 #include "audio/SoundCard.h"
 #include "platform/win/WindowMessage.h"
 

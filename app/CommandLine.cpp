@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "desk/TimeEdit.h"
+#include "audio/TimeEdit.h"
 
 #include <cctype>
 
@@ -9,11 +9,6 @@ namespace {
 bool IsOption(const std::string& arg, char letter)
 {
     return arg.size() == 2 && (arg[0] == '/' || arg[0] == '-') && arg[1] == letter;
-}
-
-bool IsAnyOption(const std::string& arg)
-{
-    return IsOption(arg, 'L') || IsOption(arg, 'R') || IsOption(arg, 'C');
 }
 
 bool IsNumber(const std::string& arg)
@@ -53,9 +48,10 @@ long long DelayUntilTimeOfDay(const std::string& timeText, long long msOfDayNow)
         return 0;
     int hours = 0, minutes = 0, seconds = 0, fraction = 0;
     CTimeEdit(timeText).ParseTime(hours, minutes, seconds, fraction);
-    // Whole seconds, as the count-down works in seconds.
+    // To the millisecond: cut to whole seconds, the wait would end up to a
+    // second before the time asked for.
     const long long target = (hours * 3600LL + minutes * 60LL + seconds) * 1000LL;
-    return (target - msOfDayNow) / 1000 * 1000;
+    return target - msOfDayNow;
 }
 
 CCommandLine CCommandLine::Parse(const std::vector<std::string>& arguments)
@@ -77,8 +73,10 @@ CCommandLine CCommandLine::Parse(const std::vector<std::string>& arguments)
             line.close = true;
             if (nextIs(isTime))
                 line.closeTime = ParseTimeOfDay(arguments[++i]);
-        } else if (line.document.empty() && !IsAnyOption(arg)) {
+        } else if (line.document.empty()) {
             line.document = arg;
+        } else {
+            line.ignored.push_back(arg);
         }
     }
     return line;

@@ -18,6 +18,8 @@ struct CCommandLine {
     bool close = false;       // /C given
     std::string closeTime;    // hh:mm:ss, or empty for "at the end of the mix"
 
+    std::vector<std::string> ignored; // arguments nothing takes (a second document)
+
     static CCommandLine Parse(const std::vector<std::string>& arguments);
 };
 
@@ -25,6 +27,6 @@ struct CCommandLine {
 // with ":00"; any other text gives an empty result (no time).
 std::string ParseTimeOfDay(const std::string& argument);
 
-// Milliseconds from now (msOfDayNow, local time) to the time of day today;
-// 0 or less when the time has passed or the text is no time.
+// Milliseconds from now (msOfDayNow, local time) to the time of day today,
+// exact to the millisecond; 0 or less when the time has passed or the text is no time.
 long long DelayUntilTimeOfDay(const std::string& timeText, long long msOfDayNow);

@@ -1,16 +1,19 @@
 #include "app/DeckoraApp.h"
 
-#include "app/AboutDlg.h"
+#include "app/ConsoleNote.h"
 #include "app/DeckoraDoc.h"
 #include "app/FileNames.h"
 #include "app/GenreList.h"
 #include "app/MessageBox.h"
-#include "app/WaitDlg.h"
 #include "audio/SoundCard.h"
 #include "desk/KeyFrameWnd.h"
 #include "desk/MainFrame.h"
+#include "desk/MessageBoxDlg.h"
+#include "desk/SkinConfig.h"
 #include "platform/win/SystemClock.h"
 #include "res/StringTable.h"
+#include "views/AboutDlg.h"
+#include "views/WaitDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,10 +35,20 @@ constexpr const char* kDefaultSkinFile = "tlconfig.ini";
 
 } // namespace
 
+// This file is where the core meets its windows: the application object makes
+// the main frame (which makes the views), and the core reaches them only through
+// the interfaces it declares (CMainWindow, CMixerTableWindow and the others).
 CDeckoraApp::CDeckoraApp()
     : m_profile(ProfileStore::ForUser())
+    , m_pSkin(std::make_unique<CSkinConfig>())
 {
     g_theApp = this;
+    SetMessageBoxPresenter(&RunMessageBoxDialog);
+}
+
+CMainFrame* CDeckoraApp::Frame() const
+{
+    return dynamic_cast<CMainFrame*>(m_pMainFrame);
 }
 
 CDeckoraApp::~CDeckoraApp()
@@ -100,7 +113,7 @@ void CDeckoraApp::SaveSkinsFileSetting()
 int CDeckoraApp::LoadSkin()
 {
     // A missing file falls back to the built-in description inside Load.
-    m_skin.Load(m_skinPath);
+    m_pSkin->Load(m_skinPath);
     return 1;
 }
 
@@ -162,6 +175,8 @@ int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)
     m_settings.tmode = GetProfileInt(kSettings, "TMODE", 1);
 
     const CCommandLine line = CCommandLine::Parse(arguments);
+    for (const std::string& arg : line.ignored)
+        WriteConsoleNote("argument \"" + arg + "\" ignored: only one media base opens");
     const int created = line.document.empty() ? OnFileNew() : OpenDocumentFile(line.document);
     if (!created) {
         if (!m_quitPosted)
@@ -169,9 +184,10 @@ int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)
         return 0;
     }
 
+    CMainFrame* frame = Frame();
     qApp->installEventFilter(this);
     AddAppCommands();
-    m_pMainFrame->setAcceptDrops(true);
+    frame->setAcceptDrops(true);
 
     m_settings.priority = GetProfileInt(kSettings, "PRIORITY", 0);
     ApplyPriority(m_settings.priority);
@@ -179,10 +195,10 @@ int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)
     ApplyCommandLineOptions(line);
 
     if (m_crossFaderHidden) {
-        m_pMainFrame->ShowCrossFaderBar(true);
+        frame->ShowCrossFaderBar(true);
         m_crossFaderHidden = false;
     }
-    m_pMainFrame->ShowInitialLayout();
+    frame->ShowInitialLayout();
 
     // The cached plug-in list joins with the plug-in host.
     m_settings.dxLoad = GetProfileInt(kSettings, "DXLOAD", 0);
@@ -191,17 +207,18 @@ int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)
 
 void CDeckoraApp::RunCountDown(const std::string& timeText, long long delay)
 {
-    const QString title = m_pMainFrame->windowTitle();
-    m_pMainFrame->hide();
+    CMainFrame* frame = Frame();
+    const QString title = frame->windowTitle();
+    frame->hide();
     if (GetProfileInt(kSettings, "cfBAR", 1) == 1) {
-        m_pMainFrame->ShowCrossFaderBar(false);
+        frame->ShowCrossFaderBar(false);
         m_crossFaderHidden = true;
     }
     const std::string message = title.toStdString() + " at " + timeText;
-    m_pMainFrame->setWindowTitle(QString::fromStdString(message));
-    CWaitDlg wait(message, delay, m_pMainFrame);
+    frame->setWindowTitle(QString::fromStdString(message));
+    CWaitDlg wait(message, delay, frame);
     wait.exec();
-    m_pMainFrame->setWindowTitle(title);
+    frame->setWindowTitle(title);
 }
 
 void CDeckoraApp::ApplyCommandLineOptions(const CCommandLine& line)
@@ -209,50 +226,58 @@ void CDeckoraApp::ApplyCommandLineOptions(const CCommandLine& line)
     if (line.loop && m_pDoc)
         m_pDoc->SetLoop(1);
 
+    CMainFrame* frame = Frame();
     const long long nowOfDay = QTime::currentTime().msecsSinceStartOfDay();
     if (line.run) {
         const long long delay = DelayUntilTimeOfDay(line.runTime, nowOfDay);
-        if (delay > 0 && m_pMainFrame)
+        if (delay > 0 && frame)
             RunCountDown(line.runTime, delay);
-        if (line.runEntry >= 0 && m_pDoc && m_pMainFrame) {
+        if (line.runEntry >= 0 && m_pDoc && frame) {
             if (line.runEntry == 0)
-                m_pMainFrame->GoToRandomAction();
+                frame->GoToRandomAction();
             else
                 m_pDoc->GoToSequenceAction(line.runEntry - 1);
-            m_pMainFrame->OnMixCommand(8049);
+            frame->OnMixCommand(8049);
         }
     }
 
-    if (line.close && m_pMainFrame) {
+    if (line.close && frame) {
         if (!line.closeTime.empty()) {
             const long long delay = DelayUntilTimeOfDay(line.closeTime, nowOfDay);
             if (delay > 0)
-                m_pMainFrame->SetStatusNote(SystemClock::Milliseconds() + static_cast<std::uint32_t>(delay),
-                                            "Close at " + line.closeTime);
+                frame->SetStatusNote(SystemClock::Milliseconds() + static_cast<std::uint32_t>(delay),
+                                     "Close at " + line.closeTime);
         } else if (m_pDoc && m_pDoc->IsMixPlaying()) {
-            m_pMainFrame->SetStatusNoteAndFlag(LoadStringResource(IDS_CLOSE_AT_END_PLAYLIST));
+            frame->SetStatusNoteAndFlag(LoadStringResource(IDS_CLOSE_AT_END_PLAYLIST));
         }
     }
+}
+
+int CDeckoraApp::CreateDocumentAndFrame()
+{
+    new CDeckoraDoc; // registers itself
+    auto* frame = new CMainFrame;
+    m_pMainFrame = frame;
+    if (frame->Create() != 0) {
+        m_pMainFrame = nullptr;
+        delete frame;
+        delete m_pDoc;
+        return 0;
+    }
+    return 1;
 }
 
 int CDeckoraApp::OnFileNew()
 {
     if (!m_pDoc) {
-        new CDeckoraDoc; // registers itself
-        auto* frame = new CMainFrame;
-        m_pMainFrame = frame;
-        if (frame->Create() != 0) {
-            m_pMainFrame = nullptr;
-            delete frame;
-            delete m_pDoc;
+        if (!CreateDocumentAndFrame())
             return 0;
-        }
-    } else if (!m_pMainFrame->SaveModified()) {
+    } else if (!Frame()->SaveModified()) {
         return 0;
     }
     if (!m_pDoc->OnNewDocument())
         return 0;
-    m_pMainFrame->OnUpdateFrameTitle();
+    Frame()->OnUpdateFrameTitle();
     return 1;
 }
 
@@ -260,47 +285,52 @@ int CDeckoraApp::OpenDocumentFile(const std::string& path)
 {
     bool createdNow = false;
     if (!m_pDoc) {
-        new CDeckoraDoc;
-        auto* frame = new CMainFrame;
-        m_pMainFrame = frame;
-        if (frame->Create() != 0) {
-            m_pMainFrame = nullptr;
-            delete frame;
-            delete m_pDoc;
+        if (!CreateDocumentAndFrame())
             return 0;
-        }
         createdNow = true;
-    } else if (!m_pMainFrame->SaveModified()) {
+    } else if (!Frame()->SaveModified()) {
         return 0;
     }
+    // The read marks the document modified once it has emptied it: that is how
+    // a failure tells a document it touched from one it left alone.
+    const int wasModified = m_pDoc->IsModified();
+    m_pDoc->SetModifiedFlag(0);
     if (!m_pDoc->OnOpenDocument(path)) {
         if (createdNow) {
             // The frame made for this document goes with it.
-            CMainFrame* frame = m_pMainFrame;
+            CMainWindow* frame = m_pMainFrame;
             m_pMainFrame = nullptr;
             delete frame;
             delete m_pDoc;
             DeleteSoundCards();
+        } else if (!m_pDoc->IsModified()) {
+            m_pDoc->SetModifiedFlag(wasModified);
+        } else {
+            // The old base is gone from memory: what is left is a new, untitled
+            // base, so a Save asks for a name instead of writing over the old file.
+            m_pDoc->OnNewDocument();
+            Frame()->OnUpdateFrameTitle();
         }
         return 0;
     }
     AddToRecentFileList(path);
-    m_pMainFrame->OnUpdateFrameTitle();
+    Frame()->OnUpdateFrameTitle();
     return 1;
 }
 
 void CDeckoraApp::AddAppCommands()
 {
-    m_pMainFrame->AddCommand(57600, QStringLiteral("&New"), [this] { OnFileNew(); })->setShortcut(QKeySequence::New);
-    m_pMainFrame->AddCommand(57601, QStringLiteral("&Open..."), [this] { OnFileOpen(); })->setShortcut(QKeySequence::Open);
-    m_pMainFrame->AddCommand(57603, QStringLiteral("&Save"), [this] { OnFileSave(); })->setShortcut(QKeySequence::Save);
-    m_pMainFrame->AddCommand(57604, QStringLiteral("Save &As..."), [this] { OnFileSaveAs(); });
-    m_pMainFrame->AddCommand(57664, QStringLiteral("&About"), [this] { OnAppAbout(); });
+    CMainFrame* frame = Frame();
+    frame->AddCommand(57600, QStringLiteral("&New"), [this] { OnFileNew(); })->setShortcut(QKeySequence::New);
+    frame->AddCommand(57601, QStringLiteral("&Open..."), [this] { OnFileOpen(); })->setShortcut(QKeySequence::Open);
+    frame->AddCommand(57603, QStringLiteral("&Save"), [this] { OnFileSave(); })->setShortcut(QKeySequence::Save);
+    frame->AddCommand(57604, QStringLiteral("Save &As..."), [this] { OnFileSaveAs(); });
+    frame->AddCommand(57664, QStringLiteral("&About"), [this] { OnAppAbout(); });
 }
 
 void CDeckoraApp::OnFileOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(m_pMainFrame, QString(), QString(),
+    const QString path = QFileDialog::getOpenFileName(Frame(), QString(), QString(),
                                                       QStringLiteral("tavello files (*.tvl)"));
     if (!path.isEmpty())
         OpenDocumentFile(path.toStdString());
@@ -319,7 +349,7 @@ int CDeckoraApp::OnFileSaveAs()
 {
     if (!m_pDoc)
         return 0;
-    QString path = QFileDialog::getSaveFileName(m_pMainFrame, QString(), QString::fromStdString(m_pDoc->GetPathName()),
+    QString path = QFileDialog::getSaveFileName(Frame(), QString(), QString::fromStdString(m_pDoc->GetPathName()),
                                                 QStringLiteral("tavello files (*.tvl)"));
     if (path.isEmpty())
         return 0;
@@ -328,13 +358,13 @@ int CDeckoraApp::OnFileSaveAs()
     if (!m_pDoc->OnSaveDocument(path.toStdString()))
         return 0;
     AddToRecentFileList(path.toStdString());
-    m_pMainFrame->OnUpdateFrameTitle();
+    Frame()->OnUpdateFrameTitle();
     return 1;
 }
 
 void CDeckoraApp::OnAppAbout()
 {
-    CAboutDlg about(m_pMainFrame);
+    CAboutDlg about(Frame());
     about.exec();
 }
 
@@ -352,11 +382,14 @@ void CDeckoraApp::DeleteSoundCards()
 int CDeckoraApp::ExitInstance()
 {
     SaveSkinsFileSetting();
-    m_skin.Free();
+    m_pSkin->Free();
     WriteProfileInt(kSettings, "PRIORITY", m_settings.priority);
     WriteProfileInt(kSettings, "TMODE", m_settings.tmode);
     SaveRecentFiles();
     FreeGenreNames();
+    if (m_profile.WriteFailed())
+        WriteConsoleNote("the settings could not be saved: \"" + m_profile.GetPath().parent_path().string() +
+                         "\" cannot be written");
     return m_exitCode;
 }
 
@@ -364,16 +397,16 @@ bool CDeckoraApp::eventFilter(QObject* watched, QEvent* event)
 {
     // Keys reach a top-level window before any widget or shortcut sees them:
     // that is where the main frame's function keys come first.
-    if (m_pMainFrame && watched->isWindowType()
-        && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWindowType()) {
+        CMainFrame* frame = Frame();
         auto* key = static_cast<QKeyEvent*>(event);
-        const int vk = QtKeyToVirtualKey(key->key());
+        const int vk = frame ? QtKeyToVirtualKey(key->key()) : 0;
         if (vk && key->isAutoRepeat() && IsFunctionVirtualKey(vk))
             return true; // a held key counts once: X11 repeats come as release and press pairs
         if (vk) {
             const unsigned mods = key->modifiers();
-            const int handled = event->type() == QEvent::KeyPress ? m_pMainFrame->OnFunctionKeyDown(vk, mods, 0)
-                                                                  : m_pMainFrame->OnFunctionKeyUp(vk, mods, 0);
+            const int handled = event->type() == QEvent::KeyPress ? frame->OnFunctionKeyDown(vk, mods, 0)
+                                                                  : frame->OnFunctionKeyUp(vk, mods, 0);
             if (handled)
                 return true;
         }

@@ -1,7 +1,6 @@
 #pragma once
 #include "app/CommandLine.h"
 #include "app/Settings.h"
-#include "desk/SkinConfig.h"
 #include "platform/sound/DeviceId.h"
 #include "platform/win/ProfileStore.h"
 
@@ -11,12 +10,14 @@
 #include <string>
 #include <vector>
 
-class CActionView;
-class CDTableView;
 class CDeckoraDoc;
-class CDeckoraView;
 class CMainFrame;
+class CMainWindow;
+class CMediaListWindow;
 class CMidiIn;
+class CMixerTableWindow;
+class CSequencerWindow;
+class CSkinConfig;
 class CSoundCard;
 class CSpeechVoice;
 class CVideoOutput;
@@ -74,12 +75,13 @@ public:
     // Its nice value (0 for normal, which changes nothing).
     static int PriorityNiceValue(int priority);
 
-    // Members reached by the rest of the program.
-    CDeckoraView* m_pMediaView = nullptr;
-    CActionView* m_pActionView = nullptr;
-    CDTableView* m_pTableView = nullptr;
+    // Members reached by the rest of the program. The windows are seen through
+    // the core's own interfaces; each view sets its pointer while it exists.
+    CMediaListWindow* m_pMediaView = nullptr;
+    CSequencerWindow* m_pActionView = nullptr;
+    CMixerTableWindow* m_pTableView = nullptr;
     CDeckoraDoc* m_pDoc = nullptr;
-    CMainFrame* m_pMainFrame = nullptr;
+    CMainWindow* m_pMainFrame = nullptr;
     CSoundCard* m_pDefaultCard = nullptr;
     CSoundCard* m_pCards[kMaxSoundCards] = {};
     DeviceId m_captureGuids[kMaxSoundCards];
@@ -90,7 +92,8 @@ public:
     // The three video windows and the probe window (made and owned by the main frame).
     CVideoOutput* m_pVideoWnds[kMaxVideoWindows] = {};
     CVideoOutput* m_pProbeWnd = nullptr;
-    CSkinConfig m_skin;
+    // The interface description.
+    CSkinConfig& GetSkin() { return *m_pSkin; }
     std::string m_skinPath;
     CAppSettings m_settings;
     // The list colours and fonts of %MAIN (text, back, font index or -1).
@@ -110,12 +113,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The first start of New or Open: the document, then the frame with its views; 0 when the frame was refused.
+    int CreateDocumentAndFrame();
+    // The main frame itself, for the work only the application object does with it.
+    CMainFrame* Frame() const;
     void LoadRecentFiles();
     void SaveRecentFiles();
     void RunCountDown(const std::string& timeText, long long delay);
     void AddAppCommands();
 
     ProfileStore m_profile;
+    std::unique_ptr<CSkinConfig> m_pSkin;
     std::string m_programDirectory;
     std::vector<std::string> m_recentFiles;
 };

@@ -1,13 +1,17 @@
 #include "app/DeckoraDoc.h"
 
+#include "app/Action.h"
+#include "app/ConsoleNote.h"
 #include "app/DeckoraApp.h"
 #include "app/DocumentView.h"
 #include "app/FileNames.h"
-#include "app/MediaPathResolver.h"
+#include "app/MainWindow.h"
 #include "app/Media.h"
+#include "app/MediaListWindow.h"
+#include "app/MediaPathResolver.h"
 #include "app/MessageBox.h"
-#include "desk/DTableView.h"
-#include "desk/MainFrame.h"
+#include "app/MixerTableWindow.h"
+#include "app/SequencerWindow.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/ArchiveException.h"
 #include "platform/afx/FileException.h"
@@ -16,8 +20,6 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/SystemClock.h"
 #include "res/StringTable.h"
-#include "views/ActionView.h"
-#include "views/DeckoraView.h"
 
 #include <QUuid>
 
@@ -204,9 +206,15 @@ int CDeckoraDoc::OnOpenDocument(const std::string& path)
     std::string lower = path;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (lower.find("tvl") == std::string::npos)
+    if (lower.find("tvl") == std::string::npos) {
+        // Refused without a box, as the framework does; a line says why.
+        WriteConsoleNote("\"" + path + "\" is not a media base (no \"tvl\" in its name): not opened");
         return 0;
+    }
 
+    // Dirty while it is read: a failed read leaves it empty and marked, so the
+    // caller knows the old base is no longer in memory.
+    m_modified = 1;
     DeleteContents();
     m_loadErrorShown = 0;
     MediaPathResolver::SetBaseFile(path);
@@ -220,6 +228,7 @@ int CDeckoraDoc::OnOpenDocument(const std::string& path)
     } catch (const std::exception& e) {
         ReportSaveLoadException(path, e, 0);
         DeleteContents();
+        MediaPathResolver::SetBaseFolder({});
         return 0;
     }
     m_modified = 0;

@@ -14,7 +14,7 @@ class Archive;
 class CAction;
 class CDeckoraApp;
 class CDocumentView;
-class CDTableView;
+class CMixerTableWindow;
 struct CAppSettings;
 class CEffects;
 class CFade;
@@ -66,7 +66,7 @@ public:
     const std::string& GetPathName() const { return m_pathName; }
     void SetPathName(const std::string& path) { m_pathName = path; }
     std::string GetTitle() const;
-    // Tells every view of a change (hint codes as the views' Parts list them).
+    // Tells every view but the sender of a change: the MediaHint codes below, or a view's own code.
     void UpdateAllViews(CDocumentView* sender, long hint = 0, void* object = nullptr);
 
     // Mix clock.
@@ -135,6 +135,8 @@ public:
     static int MatchesField(const CMedia* media, const std::string& text, int field, int exact);
     // Opens the media on its output and puts it into its slot; 1, or 0 when it cannot be opened.
     int LoadMediaIntoChannel(CMedia* media, int updateViews);
+    // One line on the standard error stream naming a media that would not open.
+    void ReportOpenFailure(const CMedia* media);
     void CloseMediaFile(CMedia* media);
     void UnloadMedia(CMedia* media);
     void HaltMedia(CMedia* media, int updateClock);
@@ -403,8 +405,8 @@ private:
     void ShowRowState(CMedia* media, int state);
     void ShowStripState(CMedia* media, int state);
     // The mixer table view when the action's strip is to be told, with the slot.
-    CDTableView* StripFor(const CAction* action, CMedia* media, int* slot);
-    CDTableView* StripOf(CMedia* media, int* slot);
+    CMixerTableWindow* StripFor(const CAction* action, CMedia* media, int* slot);
+    CMixerTableWindow* StripOf(CMedia* media, int* slot);
     void ShowStripVolume(CMedia* media);
     void ApplyCleanupHorizon(CMedia* media);
     void NoteLastPlay(CMedia* media, int wasPaused);
@@ -422,6 +424,9 @@ private:
 private:
     // Mix control: the clock stops at 0 once nothing runs.
     void StopIdleClock();
+    // Runs the tick of a mix's start at once, its Plays unshifted.
+    void RunStartTick();
+    bool m_startTick = false;
     // Master fades still pending are dropped (freed).
     void RemovePendingMasterFades();
 

@@ -6,13 +6,13 @@
 #include "app/Action.h"
 #include "app/ActionVoice.h"
 #include "app/DeckoraApp.h"
+#include "app/MainWindow.h"
 #include "app/Media.h"
+#include "app/MediaListWindow.h"
 #include "app/MixClock.h"
+#include "app/MixerTableWindow.h"
+#include "app/SequencerWindow.h"
 #include "audio/SoundCard.h"
-#include "desk/DTableView.h"
-#include "desk/MainFrame.h"
-#include "views/ActionView.h"
-#include "views/DeckoraView.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -98,7 +98,7 @@ int CDeckoraDoc::RecordAction(CAction* action, std::uint32_t time)
         return 0;
     if (m_sequence.IsOwnSequence())
         SetModifiedFlag();
-    UpdateAllViews(m_pApp ? reinterpret_cast<CDocumentView*>(m_pApp->m_pMediaView) : nullptr, 5,
+    UpdateAllViews(m_pApp ? m_pApp->m_pMediaView : nullptr, 5,
                    reinterpret_cast<void*>(static_cast<std::intptr_t>(row)));
     m_lastRecordedTime = time;
     m_lastRecordedMedia = media;
@@ -115,7 +115,7 @@ void CDeckoraDoc::PostAction(CAction* action, std::uint32_t time, int flags, int
         AnchorClock(m_frozenClock);
 
     CMedia* media = action->GetMedia();
-    CMainFrame* frame = m_pApp ? m_pApp->m_pMainFrame : nullptr;
+    CMainWindow* frame = m_pApp ? m_pApp->m_pMainFrame : nullptr;
     switch (action->GetType()) {
     case CAction::kPlay: {
         if (!m_clockRunning && frame)
@@ -403,6 +403,10 @@ void CDeckoraDoc::TickHousekeeping(std::int32_t clock)
             AnchorClock(m_mixStart);
             m_frozenClock = m_mixStart;
             m_mixPlaying = 1;
+            // The loop's start plays now, as a mix's start does (the tick is busy: walk here).
+            m_startTick = true;
+            WalkPending(static_cast<std::int32_t>(m_mixStart));
+            m_startTick = false;
         } else {
             OnMixEnded();
         }
@@ -424,14 +428,14 @@ void CDeckoraDoc::RefreshMeters()
     if (m_renderMode)
         return;
     const int k = m_meterRefreshCount % 10;
-    CDTableView* table = m_pApp ? m_pApp->m_pTableView : nullptr;
-    CActionView* sequencer = m_pApp ? m_pApp->m_pActionView : nullptr;
+    CMixerTableWindow* table = m_pApp ? m_pApp->m_pTableView : nullptr;
+    CSequencerWindow* sequencer = m_pApp ? m_pApp->m_pActionView : nullptr;
     for (CAction* entry : m_runningList) {
         CMedia* media = entry ? entry->GetMedia() : nullptr;
         if (!media || !media->IsPlaying())
             continue;
         const int slot = FindChannelOfMedia(media);
-        if (media->IsPaused() && !CDTableView::s_pausedMeters) {
+        if (media->IsPaused() && !(table && table->HasPausedMeters())) {
             int cursor = 0;
             const int time = media->GetTimeAndCursor(&cursor);
             if (table && slot >= 0)
@@ -771,7 +775,7 @@ void CDeckoraDoc::ScratchMedia(CMedia* media, std::uint32_t, int delta)
     media->Nudge(delta);
     if (!media->IsPlaying()) {
         int slot = -1;
-        if (CDTableView* table = StripOf(media, &slot))
+        if (CMixerTableWindow* table = StripOf(media, &slot))
             table->SetStripPosition(slot, media->GetAbsolutePosition());
     }
     RefreshMeters();

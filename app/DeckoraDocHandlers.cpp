@@ -7,16 +7,16 @@
 #include "app/Action.h"
 #include "app/ActionVoice.h"
 #include "app/DeckoraApp.h"
+#include "app/MainWindow.h"
 #include "app/Media.h"
 #include "app/MediaFunctions.h"
+#include "app/MediaListWindow.h"
+#include "app/MediaWnd.h"
+#include "app/MixerTableWindow.h"
 #include "app/Music.h"
+#include "app/SequencerWindow.h"
 #include "audio/DeckEngine.h"
 #include "audio/SoundCard.h"
-#include "desk/DTableView.h"
-#include "desk/MainFrame.h"
-#include "views/ActionView.h"
-#include "views/DeckoraView.h"
-#include "views/MediaWnd.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -102,11 +102,11 @@ void CDeckoraDoc::ShowRowState(CMedia* media, int state)
 void CDeckoraDoc::ShowStripState(CMedia* media, int state)
 {
     int slot = -1;
-    if (CDTableView* table = StripOf(media, &slot))
+    if (CMixerTableWindow* table = StripOf(media, &slot))
         table->UpdateStripState(state, slot);
 }
 
-CDTableView* CDeckoraDoc::StripOf(CMedia* media, int* slot)
+CMixerTableWindow* CDeckoraDoc::StripOf(CMedia* media, int* slot)
 {
     *slot = -1;
     if (m_renderMode || !m_pApp || !m_pApp->m_pTableView)
@@ -115,7 +115,7 @@ CDTableView* CDeckoraDoc::StripOf(CMedia* media, int* slot)
     return *slot >= 0 ? m_pApp->m_pTableView : nullptr;
 }
 
-CDTableView* CDeckoraDoc::StripFor(const CAction* action, CMedia* media, int* slot)
+CMixerTableWindow* CDeckoraDoc::StripFor(const CAction* action, CMedia* media, int* slot)
 {
     // The control that made the change already shows it.
     if (action->GetTypeWord() & CAction::kFromMixer) {
@@ -128,7 +128,7 @@ CDTableView* CDeckoraDoc::StripFor(const CAction* action, CMedia* media, int* sl
 void CDeckoraDoc::ShowStripVolume(CMedia* media)
 {
     int slot = -1;
-    if (CDTableView* table = StripOf(media, &slot))
+    if (CMixerTableWindow* table = StripOf(media, &slot))
         table->SetStripVolume(slot, media->GetVolume());
 }
 
@@ -274,6 +274,10 @@ int CDeckoraDoc::RunPlayAction(CAction* action, CMedia* media)
         latency = media->GetKind() == CMedia::kVideo ? settings.videoLatency : settings.dxLatency;
     if (fromSequence)
         latency += static_cast<std::int64_t>(clock) - action->GetStart();
+    // A Play due where the mix starts begins at its own position: nothing plays
+    // yet to keep in step with, and a shift would cut the head of the track.
+    if (fromSequence && m_startTick)
+        latency = 0;
     if (latency > media->GetEndPos() || latency < 0)
         latency = 0;
 
@@ -284,7 +288,7 @@ int CDeckoraDoc::RunPlayAction(CAction* action, CMedia* media)
         if (media->GetPitch() != pitch) {
             media->ApplyPitch(pitch);
             int slot = -1;
-            if (CDTableView* table = StripOf(media, &slot))
+            if (CMixerTableWindow* table = StripOf(media, &slot))
                 table->UpdateStripPitch(slot, media->GetPitch());
         }
     }
@@ -338,7 +342,7 @@ int CDeckoraDoc::RunVolumeAction(CAction* action, CMedia* media)
 {
     media->SetVolume(action->GetParam(0));
     int slot = -1;
-    if (CDTableView* table = StripFor(action, media, &slot))
+    if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->SetStripVolume(slot, action->GetParam(0));
     return 7;
 }
@@ -349,7 +353,7 @@ int CDeckoraDoc::RunPanAction(CAction* action, CMedia* media)
     const int balance = action->GetParam(action->GetType() == CAction::kPlay ? 1 : 0);
     media->SetBalance(balance);
     int slot = -1;
-    if (CDTableView* table = StripFor(action, media, &slot))
+    if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->SetStripPan(slot, balance);
     return 7;
 }
@@ -370,8 +374,10 @@ int CDeckoraDoc::RunEffectAction(CAction* action, CMedia* media)
 {
     if (media->GetKind() != CMedia::kMusic)
         return 7;
+    if (auto* music = dynamic_cast<CMusic*>(media))
+        music->EnableEffect(action->GetParam(0) + 1, action->GetParam(1), !m_renderMode);
     int slot = -1;
-    if (CDTableView* table = StripFor(action, media, &slot))
+    if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->SetStripEffect(slot, action->GetParam(0), action->GetParam(1));
     return 7;
 }
@@ -406,7 +412,7 @@ int CDeckoraDoc::RunControlAction(CAction* action, CMedia* media)
         break;
     }
     int slot = -1;
-    if (CDTableView* table = StripFor(action, media, &slot))
+    if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->SetStripControl(slot, control, value);
     return 7;
 }
@@ -471,7 +477,7 @@ int CDeckoraDoc::RunMoveAction(CAction* action, CMedia* media)
     media->MovePosition(action->GetParam(0));
     if (!media->IsPlaying()) {
         int slot = -1;
-        if (CDTableView* table = StripFor(action, media, &slot))
+        if (CMixerTableWindow* table = StripFor(action, media, &slot))
             table->SetStripPosition(slot, media->GetAbsolutePosition());
     }
     return 7;
@@ -516,7 +522,7 @@ int CDeckoraDoc::RunBassAction(CAction* action, CMedia* media)
 {
     media->SetBass(action->GetParam(0));
     int slot = -1;
-    if (CDTableView* table = StripFor(action, media, &slot))
+    if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->SetStripBass(slot, action->GetParam(0));
     return 7;
 }
@@ -525,7 +531,7 @@ int CDeckoraDoc::RunMidAction(CAction* action, CMedia* media)
 {
     media->SetMid(action->GetParam(0));
     int slot = -1;
-    if (CDTableView* table = StripFor(action, media, &slot))
+    if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->SetStripMid(slot, action->GetParam(0));
     return 7;
 }
@@ -534,7 +540,7 @@ int CDeckoraDoc::RunTrebleAction(CAction* action, CMedia* media)
 {
     media->SetTreble(action->GetParam(0));
     int slot = -1;
-    if (CDTableView* table = StripFor(action, media, &slot))
+    if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->SetStripTreble(slot, action->GetParam(0));
     return 7;
 }
@@ -561,7 +567,7 @@ int CDeckoraDoc::RunOutputAction(CAction* action, CMedia* media)
     media->SwitchOutput(target);
     media->SetOutput(output);
     int slot = -1;
-    if (CDTableView* table = StripFor(action, media, &slot))
+    if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->UpdateStripOutput(slot, output);
     return 7;
 }
@@ -570,7 +576,7 @@ int CDeckoraDoc::RunGainAction(CAction* action, CMedia* media)
 {
     media->SetGain(action->GetParam(0));
     int slot = -1;
-    if (CDTableView* table = StripFor(action, media, &slot))
+    if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->UpdateStripGain(slot, action->GetParam(0));
     return 7;
 }
@@ -579,7 +585,7 @@ int CDeckoraDoc::RunSeekAction(CAction* action, CMedia* media)
 {
     media->Seek(action->GetParam(0));
     int slot = -1;
-    if (CDTableView* table = StripOf(media, &slot))
+    if (CMixerTableWindow* table = StripOf(media, &slot))
         table->SetStripPosition(slot, media->GetAbsolutePosition());
     return 7;
 }
@@ -606,7 +612,7 @@ int CDeckoraDoc::RunPitchAction(CAction* action, CMedia* media)
 {
     media->ApplyPitch(action->GetParamFloat(0));
     int slot = -1;
-    if (CDTableView* table = StripOf(media, &slot))
+    if (CMixerTableWindow* table = StripOf(media, &slot))
         table->UpdateStripPitch(slot, media->GetPitch());
     return 7;
 }
@@ -616,7 +622,7 @@ int CDeckoraDoc::RunMasterFadeInAction(CAction* action, CMedia*)
     CSoundCard* card = action->GetTargetCard();
     if (!card)
         return 3;
-    CMainFrame* frame = !m_renderMode && m_pApp ? m_pApp->m_pMainFrame : nullptr;
+    CMainWindow* frame = !m_renderMode && m_pApp ? m_pApp->m_pMainFrame : nullptr;
     if (action->GetFade().StepTarget(card)) {
         if (frame)
             frame->ShowOutputVolume(card->GetIndex(), action->GetFade().GetCurrent());
@@ -649,7 +655,7 @@ int CDeckoraDoc::RunPitchBendAction(CAction* action, CMedia* media)
 {
     media->SetPitchBend(action->GetParamFloat(0));
     int slot = -1;
-    if (CDTableView* table = StripFor(action, media, &slot))
+    if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->UpdateStripPitch(slot, media->GetPitch() + media->GetPitchBend());
     return 7;
 }
@@ -667,7 +673,7 @@ int CDeckoraDoc::RunCueAction(CAction* action, CMedia* media)
     delete TakeRunningEntry(media);
     media->Seek(action->GetParam(0));
     int slot = -1;
-    if (CDTableView* table = StripOf(media, &slot))
+    if (CMixerTableWindow* table = StripOf(media, &slot))
         table->SetStripPosition(slot, media->GetAbsolutePosition());
     return 7;
 }
@@ -684,7 +690,7 @@ int CDeckoraDoc::RunFrameBeatAction(CAction* action, CMedia* media)
         media->SetFrameLength(length);
     }
     int slot = -1;
-    if (CDTableView* table = StripFor(action, media, &slot))
+    if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->UpdateStripFrame(slot);
     return 7;
 }
@@ -693,8 +699,10 @@ int CDeckoraDoc::RunEffectVolumeAction(CAction* action, CMedia* media)
 {
     if (media->GetKind() != CMedia::kMusic)
         return 7;
+    if (auto* music = dynamic_cast<CMusic*>(media))
+        music->SetEffectMix(action->GetParam(0), action->GetParam(1), !m_renderMode);
     int slot = -1;
-    if (CDTableView* table = StripFor(action, media, &slot))
+    if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->SetStripEffectVolume(slot, action->GetParam(0) - 1, action->GetParam(1));
     return 7;
 }

@@ -6,30 +6,31 @@
 
 #include "app/Action.h"
 #include "app/Audio.h"
+#include "app/ConsoleNote.h"
 #include "app/DeckoraApp.h"
 #include "app/DocumentView.h"
 #include "app/Fade.h"
 #include "app/FileInfo.h"
-#include "app/FileKinds.h"
 #include "app/FileNames.h"
+#include "app/MainWindow.h"
 #include "app/MediaFilter.h"
+#include "app/MediaListWindow.h"
+#include "app/MediaPathResolver.h"
+#include "app/MediaWnd.h"
+#include "app/MixerTableWindow.h"
 #include "app/Music.h"
+#include "app/SequencerWindow.h"
 #include "app/Video.h"
 #include "app/VideoOutput.h"
+#include "audio/FileKinds.h"
 #include "audio/SoundCard.h"
-#include "desk/CrossFaderBar.h"
-#include "desk/DTableView.h"
-#include "desk/MainFrame.h"
 #include "platform/win/SystemClock.h"
-#include "platform/win/WindowMessage.h"
-#include "views/ActionView.h"
-#include "views/DeckoraView.h"
-#include "views/MediaWnd.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -405,6 +406,14 @@ int CDeckoraDoc::MatchesFilter(const CMedia* media, const CMediaFilter& filter)
 
 // ---- Loading, closing and stopping -------------------------------------------------------
 
+void CDeckoraDoc::ReportOpenFailure(const CMedia* media)
+{
+    const std::string& path = media->GetPath();
+    std::error_code ec;
+    const bool missing = !IsUrl(path) && !std::filesystem::exists(MediaPathResolver::Resolve(path), ec);
+    WriteConsoleNote("\"" + path + "\" could not be " + (missing ? "found" : "opened") + ": skipped");
+}
+
 int CDeckoraDoc::LoadMediaIntoChannel(CMedia* media, int updateViews)
 {
     if (!media)
@@ -446,8 +455,13 @@ int CDeckoraDoc::LoadMediaIntoChannel(CMedia* media, int updateViews)
         return 0;
     }
 
-    if (!media->Open(output, 0))
+    const int failedBefore = media->GetOpenFlag() == 2;
+    if (!media->Open(output, 0)) {
+        // The mix goes on without it; the reason is told once, not on every try.
+        if (!failedBefore)
+            ReportOpenFailure(media);
         return 0;
+    }
 
     if (updateViews && !m_renderMode && m_pApp && m_pApp->m_pMediaView)
         m_pApp->m_pMediaView->UpdateItemImage(media);
@@ -463,7 +477,7 @@ int CDeckoraDoc::LoadMediaIntoChannel(CMedia* media, int updateViews)
         if (updateViews)
             m_pApp->m_pTableView->AssignStripMedia(media, slot);
         else
-            PostWindowMessage(m_pApp->m_pTableView, kMsgSlotFilled, static_cast<std::uintptr_t>(slot), 0);
+            m_pApp->m_pTableView->PostSlotFilled(slot);
     }
     return 1;
 }
@@ -556,11 +570,9 @@ int CDeckoraDoc::AutoMatchBpm(CMedia* media)
 {
     if (!media || !m_pApp || m_pApp->m_settings.aum == 0 || !m_pApp->m_pMainFrame || !m_pApp->m_pTableView)
         return 0;
-    CCrossFaderBar* bar = m_pApp->m_pMainFrame->GetCrossFaderBar();
-    if (!bar)
+    int a = 0, b = 0;
+    if (!m_pApp->m_pMainFrame->GetCrossFaderChannels(&a, &b))
         return 0;
-    const int a = bar->GetChannelA();
-    const int b = bar->GetChannelB();
     CMedia* reference = nullptr;
     bool matched = false;
     if (media->GetChannel() == a) {

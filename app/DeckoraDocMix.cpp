@@ -5,11 +5,11 @@
 
 #include "app/Action.h"
 #include "app/DeckoraApp.h"
+#include "app/MainWindow.h"
 #include "app/Media.h"
+#include "app/MixerTableWindow.h"
+#include "app/SequencerWindow.h"
 #include "audio/SoundCard.h"
-#include "desk/DTableView.h"
-#include "desk/MainFrame.h"
-#include "views/ActionView.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -53,6 +53,16 @@ void CDeckoraDoc::StartMix()
     m_recording = 0;
     m_clockRunning = 1;
     m_mixPlaying = 1;
+    RunStartTick();
+}
+
+void CDeckoraDoc::RunStartTick()
+{
+    // Waiting for the frame's next tick would start the mix up to a tick late
+    // and, by the lateness rule, cut as much off the head of its first track.
+    m_startTick = true;
+    ActionTick(0);
+    m_startTick = false;
 }
 
 void CDeckoraDoc::PauseMix()
@@ -232,6 +242,7 @@ int CDeckoraDoc::SeekMix(std::uint32_t time)
         m_frozenClock = time;
         QueueSequenceFrom(time);
         m_clockRunning = 1;
+        RunStartTick();
         return 1;
     }
     m_frozenClock = time;
@@ -394,7 +405,7 @@ void CDeckoraDoc::ToggleMasterFade()
     // A fade back in never races a fade out still stepping the same outputs.
     if (!fadeOut)
         RemovePendingMasterFades();
-    CMainFrame* frame = m_pApp->m_pMainFrame;
+    CMainWindow* frame = m_pApp->m_pMainFrame;
     for (int i = 0; i < kMaxSoundCards; ++i) {
         CSoundCard* card = m_pApp->m_pCards[i];
         if (!card)

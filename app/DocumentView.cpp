@@ -10,7 +10,6 @@ CDeckoraDoc* CDocumentView::GetDocument() const
 
 void CDocumentView::OnUpdate(CDocumentView*, long, void*)
 {
-    update();
 }
 
 void CDocumentView::OnInitialUpdate()

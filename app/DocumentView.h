@@ -1,17 +1,20 @@
 #pragma once
-#include <QWidget>
 
 class CDeckoraDoc;
 
-// The shared base of the document's views: the document tells each view of a
-// change with a hint code and an object (a media, an index), as its Parts list.
-class CDocumentView : public QWidget {
-    Q_OBJECT
+// What the document tells each of its views: a change, as a hint code and an
+// object (a media, a row index). The views are windows of the desk; the core
+// knows them only through this and the interfaces derived from it, so it never
+// includes a window header. UI thread only.
+class CDocumentView {
 public:
-    explicit CDocumentView(QWidget* parent = nullptr) : QWidget(parent) {}
+    CDocumentView() = default;
+    virtual ~CDocumentView() = default;
+    CDocumentView(const CDocumentView&) = delete;
+    CDocumentView& operator=(const CDocumentView&) = delete;
 
     CDeckoraDoc* GetDocument() const;
-    // sender: the view that caused the change, or null.
+    // sender: the view that caused the change, or null. Nothing by default.
     virtual void OnUpdate(CDocumentView* sender, long hint, void* object);
     // Called once when the view is first shown with its document.
     virtual void OnInitialUpdate();

@@ -1,15 +1,15 @@
 #include "app/Media.h"
 
-#include "app/FileKinds.h"
 #include "app/Id3Tag.h"
+#include "app/MediaWnd.h"
+#include "audio/FileKinds.h"
 #include "audio/PitchScaling.h"
-#include "desk/TimeEdit.h"
-#include "views/MediaWnd.h"
+#include "audio/TimeEdit.h"
 
 #include "app/FileInfo.h"
 #include "platform/afx/Archive.h"
 
-#include <QWidget>
+#include <QObject>
 #include <cstring>
 
 namespace {
@@ -880,7 +880,8 @@ void CMedia::CloseEffectsWindow()
 {
     if (!m_effectsWnd)
         return;
-    m_effectsWnd->close();
+    // The sheet is a window of the desk: its close slot is reached by name.
+    QMetaObject::invokeMethod(m_effectsWnd, "close");
     m_effectsWnd = nullptr;
 }
 

@@ -8,7 +8,7 @@
 
 class CMediaWnd;
 class CFilterDesign;
-class QWidget;
+class QObject;
 
 // One entry of the media base and, once opened on an output, the player of its file.
 // The base class keeps the catalogue data, the mixing settings and the play-state
@@ -295,8 +295,8 @@ public:
     // Windows attached to the media; neither is owned.
     CMediaWnd* GetAttachedWindow() const { return m_attachedWnd; }
     void SetAttachedWindow(CMediaWnd* wnd) { m_attachedWnd = wnd; }
-    QWidget* GetEffectsWindow() const { return m_effectsWnd; }
-    void SetEffectsWindow(QWidget* wnd) { m_effectsWnd = wnd; }
+    QObject* GetEffectsWindow() const { return m_effectsWnd; }
+    void SetEffectsWindow(QObject* wnd) { m_effectsWnd = wnd; }
 
     int IsMidi() const;
     void CopyFrom(const CMedia& from);
@@ -395,7 +395,7 @@ protected:
     uint32_t m_state = 0;
     int m_playCount = 0;
     CMediaWnd* m_attachedWnd = nullptr;
-    QWidget* m_effectsWnd = nullptr;
+    QObject* m_effectsWnd = nullptr;
     int m_openFlag = 0;
     int m_listIndex = -1;
     uint32_t m_mediaId = 0;

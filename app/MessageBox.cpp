@@ -1,9 +1,6 @@
 #include "app/MessageBox.h"
 
-#include "res/StringTable.h"
-
-#include <QApplication>
-#include <QMessageBox>
+#include "app/ConsoleNote.h"
 
 namespace {
 
@@ -12,6 +9,8 @@ MessageBoxHook& Hook()
     static MessageBoxHook hook;
     return hook;
 }
+
+MessageBoxPresenter g_presenter = nullptr;
 
 } // namespace
 
@@ -22,30 +21,24 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
     return previous;
 }
 
+void SetMessageBoxPresenter(MessageBoxPresenter presenter)
+{
+    g_presenter = presenter;
+}
+
 int ShowMessageBox(const std::string& text, unsigned type, QWidget* parent)
 {
     if (Hook())
         return Hook()(text, type);
-    QMessageBox box(parent);
-    box.setWindowTitle(QString::fromStdString(LoadStringResource(IDS_APP_TITLE)));
-    box.setText(QString::fromStdString(text));
-    switch (type & 0xF0) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
-    }
+    // A box nobody can see (a virtual display, a closed laptop) still explains
+    // why the program waits; without a presenter the line is all there is.
+    WriteConsoleNote(text);
+    if (g_presenter)
+        return g_presenter(text, type, parent);
     switch (type & 0x0F) {
-    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
-    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    default: box.setStandardButtons(QMessageBox::Ok); break;
-    }
-    switch (box.exec()) {
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    case QMessageBox::Cancel: return IDCANCEL;
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
     default: return IDOK;
     }
 }

@@ -1,10 +1,23 @@
 #include "app/Music.h"
 
+#include "audio/DeckEngine.h"
+#include "audio/EffectFactory.h"
 #include "audio/Effects.h"
 #include "platform/afx/Archive.h"
+#include "platform/win/SystemClock.h"
+#include "platform/win/WindowMessage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+
+namespace {
+
+constexpr int kMsgEffectChanged = kWmUser + 40;
+constexpr int kEffectEnabled = 1;
+constexpr int kEffectMixed = 2;
+
+} // namespace
 
 SERIAL_IMPLEMENT(CMusic, CMedia, VersionableSchema | 2)
 
@@ -20,8 +33,7 @@ CMusic::~CMusic()
         Close();
         DeleteEngine();
     }
-    for (auto it = m_effects.rbegin(); it != m_effects.rend(); ++it)
-        delete *it;
+    RemoveAllEffects();
 }
 
 void CMusic::SetDefaults()
@@ -102,5 +114,138 @@ CEffects* CMusic::GetEffect(int index) const
     if (index < 0 || index >= GetEffectChainLength())
         return nullptr;
     return m_effects[static_cast<size_t>(index)];
+}
+
+int CMusic::RemoveEffect(CEffects* effect)
+{
+    if (m_effects.empty())
+        return 0;
+    const auto it = std::find(m_effects.begin(), m_effects.end(), effect);
+    if (it == m_effects.end())
+        return GetEffectChainLength();
+    return RemoveEffectAt(effect, static_cast<int>(it - m_effects.begin()));
+}
+
+int CMusic::RemoveEffectAt(CEffects* effect, int index)
+{
+    if (!effect || GetEffect(index) != effect)
+        return 0;
+    if (m_engine) {
+        // The engine lets go before the effect is deleted.
+        effect->m_slot = 0;
+        UpdateEngineEffects();
+    }
+    m_effects.erase(m_effects.begin() + index);
+    delete effect;
+    return 1;
+}
+
+void CMusic::RemoveAllEffects()
+{
+    for (int i = GetEffectChainLength() - 1; i >= 0; --i)
+        RemoveEffectAt(m_effects[static_cast<size_t>(i)], i);
+}
+
+CEffects* CMusic::FindEffect(int typeId) const
+{
+    for (CEffects* e : m_effects)
+        if (e->m_typeId == typeId)
+            return e;
+    return nullptr;
+}
+
+CEffects* CMusic::GetEffectInSlot(int slot) const
+{
+    for (CEffects* e : m_effects)
+        if (e->m_slot == slot)
+            return e;
+    return nullptr;
+}
+
+void CMusic::EnableEffect(int slot, int on, int notify)
+{
+    CEffects* e = GetEffectInSlot(slot);
+    if (!e)
+        return;
+    e->m_enabled = on != 0 ? 1 : 0;
+    if (notify && GetEffectsWindow())
+        SendWindowMessage(GetEffectsWindow(), kMsgEffectChanged, kEffectEnabled, reinterpret_cast<std::intptr_t>(e));
+}
+
+int CMusic::IsEffectEnabled(int slot) const
+{
+    const CEffects* e = GetEffectInSlot(slot);
+    return e ? e->m_enabled.load() : 0;
+}
+
+void CMusic::SetEffectMix(int slot, int percent, int notify)
+{
+    CEffects* e = GetEffectInSlot(slot);
+    if (!e)
+        return;
+    e->SetMix(percent);
+    if (notify && GetEffectsWindow())
+        SendWindowMessage(GetEffectsWindow(), kMsgEffectChanged, kEffectMixed, reinterpret_cast<std::intptr_t>(e));
+}
+
+void CMusic::ApplyEffectSettings(CEffects* target, CEffects* source)
+{
+    if (m_engine)
+        m_engine->ApplyEffectSettings(target, source);
+    else if (target && source)
+        target->CopyFrom(*source);
+}
+
+int CMusic::AddEffectCopy(const CEffects* source)
+{
+    CEffects* copy = source ? CreateEffect(source->m_typeId) : nullptr;
+    if (!copy)
+        return 0;
+    copy->CopyFrom(*source);
+    return AddEffect(copy);
+}
+
+int CMusic::CollectSlotEffects(CEffects* out[3])
+{
+    int count = 0;
+    for (int slot = 1; slot <= 3; ++slot) {
+        CEffects* e = GetEffectInSlot(slot);
+        if (!e)
+            continue;
+        if (!e->m_initialised && m_engine) {
+            // In the chain's format: the stream's live, 16-bit stereo 44.1 kHz offline.
+            m_engine->InitEffect(e);
+            e->m_timeStamp = SystemClock::Milliseconds();
+        }
+        out[count++] = e;
+    }
+    return count;
+}
+
+void CMusic::UpdateEngineEffects()
+{
+    if (!m_engine)
+        return;
+    CEffects* lent[3] = {};
+    const int count = CollectSlotEffects(lent);
+    m_engine->SetEffects(count, lent);
+}
+
+void CMusic::DetachEngineEffects()
+{
+    if (!m_engine)
+        return;
+    m_engine->SetEffects(0, nullptr);
+    for (CEffects* e : m_effects)
+        e->Free();
+}
+
+void CMusic::CopyFrom(const CMusic& source)
+{
+    CMedia::CopyFrom(source);
+    for (const CEffects* e : source.m_effects)
+        AddEffectCopy(e);
+    if (!source.m_effects.empty())
+        UpdateEngineEffects();
 }
 

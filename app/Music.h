@@ -133,10 +133,33 @@ public:
     int GetUseDirectShow() const { return m_useDirectShow; }
     void SetUseDirectShow(int on) { m_useDirectShow = on; }
 
-    // The effect chain, owned, in the order the effects were added.
+    // The effect chain, owned, in the order the effects were added. Each effect
+    // sits in slot 1..3 or in none; while the media is open the engine holds the
+    // slot effects (the first of a slot in chain order), never owning them.
     int AddEffect(CEffects* effect);
+    // 0 for an empty chain, the chain length for an effect not in it.
+    int RemoveEffect(CEffects* effect);
+    // Takes the effect from the engine first, then deletes it; 0 when index does not hold it.
+    int RemoveEffectAt(CEffects* effect, int index);
+    void RemoveAllEffects();
+    CEffects* FindEffect(int typeId) const;
     CEffects* GetEffect(int index) const;
+    CEffects* GetEffectInSlot(int slot) const;
     int GetEffectChainLength() const { return static_cast<int>(m_effects.size()); }
+    // Switch and mix from the UI thread; notify tells the effects window (WM_USER+40).
+    void EnableEffect(int slot, int on, int notify);
+    int IsEffectEnabled(int slot) const;
+    void SetEffectMix(int slot, int percent, int notify);
+    // Copies settings into an effect; a lent one is copied and set up again under the engine's lock.
+    void ApplyEffectSettings(CEffects* target, CEffects* source);
+    int AddEffectCopy(const CEffects* source);
+    // Lends the slot effects to the engine, setting up those not yet initialised.
+    void UpdateEngineEffects();
+    // Takes every effect back from the engine and frees their working buffers.
+    void DetachEngineEffects();
+    int CollectSlotEffects(CEffects* out[3]);
+    // The media's fields and a copy of each effect, after any this media already has.
+    void CopyFrom(const CMusic& source);
 
     float GetEffectiveTempo() const override { return m_tempo; }
 

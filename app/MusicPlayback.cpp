@@ -3,14 +3,14 @@
 #include "app/Music.h"
 
 #include "app/FileNames.h"
-#include "app/MediaPathResolver.h"
 #include "app/MediaFunctions.h"
+#include "app/MediaPathResolver.h"
+#include "app/MediaWnd.h"
 #include "app/Settings.h"
 #include "audio/DeckEngine.h"
 #include "audio/PcmStream.h"
 #include "audio/PcmStreamInfo.h"
 #include "audio/SoundCard.h"
-#include "views/MediaWnd.h"
 
 #include <cstring>
 #include <new>
@@ -86,8 +86,10 @@ int CMusic::Open(void* output, int)
         return 0;
     }
     // An engine left from an earlier opening (offline re-opening, info opening)
-    // is replaced, never leaked.
+    // is replaced, never leaked; its effects are taken back and set up again for
+    // the new format.
     if (m_engine) {
+        DetachEngineEffects();
         m_engine->Close();
         DeleteEngine();
     }
@@ -133,7 +135,7 @@ int CMusic::Open(void* output, int)
     e.SetEqualizer(m_dspEnabled, m_bass, m_bassDesign, m_mid, m_midDesign, m_treble, m_trebleDesign);
     e.SetKills(m_killBass, m_bassKillDesign, m_killMid, m_midKillDesign, m_killTreble, m_trebleKillDesign);
     SetStereoMode(m_stereoMode);
-    // The effect slots are handed over by the effect chain's own code.
+    UpdateEngineEffects();
 
     if (!m_offline)
         return 1;
@@ -146,6 +148,7 @@ void CMusic::Close()
 {
     CMedia::Close();
     if (m_engine) {
+        DetachEngineEffects();
         DeleteEngine(); // its destructor stops the feeder and releases the buffers
     }
     if (m_offline) {

@@ -10,22 +10,32 @@
 
 std::atomic<int> g_DxLatency{10};
 
-namespace {
-
-constexpr const char* S = ProfileStore::SettingsSection;
-
-std::string Key(const char* format, int n)
+std::string NumberedKey(const char* format, int n)
 {
     char key[64];
     std::snprintf(key, sizeof key, format, n);
     return key;
 }
 
+namespace {
+
+constexpr const char* S = ProfileStore::SettingsSection;
+
 bool InUnsigned(int value, unsigned low, unsigned high)
 {
     const unsigned u = static_cast<unsigned>(value);
     return u >= low && u <= high;
 }
+
+// Values that would break what uses them (a negative length, a product that
+// overflows, an interval that swallows every later recorded action) are taken
+// as the default; every other value stays as read.
+int InRangeOr(int value, int low, int high, int fallback)
+{
+    return value >= low && value <= high ? value : fallback;
+}
+
+constexpr int kHourMs = 3600 * 1000;
 
 } // namespace
 
@@ -53,11 +63,11 @@ void LoadGeneralSettings(const ProfileStore& p, CAppSettings& s)
 {
     s.avance = p.GetProfileInt(S, "AVANCE", 400);
     s.accel = p.GetProfileInt(S, "ACCEL", 4);
-    s.warning = p.GetProfileInt(S, "WARNING", 10) * 1000;
-    s.mixDuree = p.GetProfileInt(S, "MIXDUREE", 10000);
+    s.warning = InRangeOr(p.GetProfileInt(S, "WARNING", 10), 0, 24 * 3600, 10) * 1000;
+    s.mixDuree = InRangeOr(p.GetProfileInt(S, "MIXDUREE", 10000), 0, kHourMs, 10000);
     s.autoArrange = p.GetProfileInt(S, "AUTOARRANGE", 1);
     s.recOut = p.GetProfileInt(S, "RECOUT", 0);
-    s.recInt = p.GetProfileInt(S, "RECINT", 100);
+    s.recInt = InRangeOr(p.GetProfileInt(S, "RECINT", 100), 0, kHourMs, 100);
     s.voice = p.GetProfileInt(S, "VOICE", 0);
     // Kept by the system's own profile on the original platform: here read from
     // ours, and never written back.
@@ -68,9 +78,10 @@ void LoadGeneralSettings(const ProfileStore& p, CAppSettings& s)
         std::error_code ec;
         std::filesystem::current_path(s.initDir, ec); // a folder that is gone keeps the current one
     }
-    s.tkFadeIn = p.GetProfileInt(S, "TKFADEIN", 10);
-    s.tkFadeOut = p.GetProfileInt(S, "TKFADEOUT", 10);
-    s.tkAttDb = p.GetProfileInt(S, "TKATTDB", -10);
+    // Seconds of a talk-over ramp, and its cut in dB within the cards' 100 dB.
+    s.tkFadeIn = InRangeOr(p.GetProfileInt(S, "TKFADEIN", 10), 0, 3600, 10);
+    s.tkFadeOut = InRangeOr(p.GetProfileInt(S, "TKFADEOUT", 10), 0, 3600, 10);
+    s.tkAttDb = InRangeOr(p.GetProfileInt(S, "TKATTDB", -10), -100, 0, -10);
     s.speedBack = p.GetProfileInt(S, "SPEEDBACK", 0);
     s.speedType = p.GetProfileInt(S, "SPEEDTYPE", 0);
     s.mixerList = p.GetProfileInt(S, "MIXERLIST", 1);
@@ -102,7 +113,7 @@ void LoadFrameSettings(const ProfileStore& p, CAppSettings& s)
     s.cueMode = p.GetProfileInt(S, "CUEMODE", 0);
     static constexpr int kPbDefaults[5] = {-3, -1, 1, 3, 0};
     for (int i = 0; i < 5; ++i)
-        s.pbKey[i] = p.GetProfileInt(S, Key("PBKEY%d", i + 1), kPbDefaults[i]);
+        s.pbKey[i] = p.GetProfileInt(S, NumberedKey("PBKEY%d", i + 1), kPbDefaults[i]);
     s.channelCount = CheckChannelCount(p.GetProfileInt(S, "NBCANAL", 4));
 }
 
@@ -166,13 +177,13 @@ void LoadVoiceKeys(const ProfileStore& p, CAppSettings& s)
     s.rtMessageSpeak = p.GetProfileString(S, "RTMESSAGESPEAK", "");
     for (int n = 1; n <= kMaxVoices; ++n) {
         CVoiceSettings& v = s.voices[n - 1];
-        v.message = p.GetProfileString(S, Key("VOICEMESSAGE%d", n), defaultMessage);
-        v.pitch = p.GetProfileInt(S, Key("VOICEPITCH%d", n), 0);
-        v.sound = p.GetProfileInt(S, Key("VOICESOUND%d", n), 0);
-        v.speed = p.GetProfileInt(S, Key("VOICESPEED%d", n), 0);
-        v.volume = p.GetProfileInt(S, Key("VOICEVOL%d", n), 0);
-        v.name = p.GetProfileString(S, Key("VOICENAME%d", n), "");
-        v.start = p.GetProfileInt(S, Key("VOICESTART%d", n), 1000);
+        v.message = p.GetProfileString(S, NumberedKey("VOICEMESSAGE%d", n), defaultMessage);
+        v.pitch = p.GetProfileInt(S, NumberedKey("VOICEPITCH%d", n), 0);
+        v.sound = p.GetProfileInt(S, NumberedKey("VOICESOUND%d", n), 0);
+        v.speed = p.GetProfileInt(S, NumberedKey("VOICESPEED%d", n), 0);
+        v.volume = p.GetProfileInt(S, NumberedKey("VOICEVOL%d", n), 0);
+        v.name = p.GetProfileString(S, NumberedKey("VOICENAME%d", n), "");
+        v.start = p.GetProfileInt(S, NumberedKey("VOICESTART%d", n), 1000);
     }
 }
 
@@ -180,12 +191,12 @@ void LoadVideoWindowKeys(const ProfileStore& p, CAppSettings& s)
 {
     for (int n = 1; n <= kMaxVideoWindows; ++n) {
         CVideoWindowSettings& v = s.video[n - 1];
-        v.x = p.GetProfileInt(S, Key("VIDEOX%d", n), 0);
-        v.y = p.GetProfileInt(S, Key("VIDEOY%d", n), 0);
-        v.w = p.GetProfileInt(S, Key("VIDEOW%d", n), 0);
-        v.h = p.GetProfileInt(S, Key("VIDEOH%d", n), 0);
-        v.full = p.GetProfileInt(S, Key("VIDEOFULL%d", n), 0);
-        v.audio = p.GetProfileInt(S, Key("VIDEOAUDIO%d", n), 1);
+        v.x = p.GetProfileInt(S, NumberedKey("VIDEOX%d", n), 0);
+        v.y = p.GetProfileInt(S, NumberedKey("VIDEOY%d", n), 0);
+        v.w = p.GetProfileInt(S, NumberedKey("VIDEOW%d", n), 0);
+        v.h = p.GetProfileInt(S, NumberedKey("VIDEOH%d", n), 0);
+        v.full = p.GetProfileInt(S, NumberedKey("VIDEOFULL%d", n), 0);
+        v.audio = p.GetProfileInt(S, NumberedKey("VIDEOAUDIO%d", n), 1);
     }
 }
 
@@ -213,6 +224,30 @@ void SaveBarKeys(ProfileStore& p, const CBarSettings& b)
     WriteProfileIntIfChanged(p, S, "eqBAR", b.eqBar);
     WriteProfileIntIfChanged(p, S, "settingsBAR", b.settingsBar);
     WriteProfileIntIfChanged(p, S, "keyBAR", b.keyBar);
+}
+
+CWindowPlacement LoadWindowPlacement(const ProfileStore& p)
+{
+    CWindowPlacement w;
+    w.x = p.GetProfileInt(S, "X", CWindowPlacement::kUnset);
+    w.y = p.GetProfileInt(S, "Y", CWindowPlacement::kUnset);
+    w.cx = p.GetProfileInt(S, "CX", CWindowPlacement::kUnset);
+    w.cy = p.GetProfileInt(S, "CY", CWindowPlacement::kUnset);
+    w.resX = p.GetProfileInt(S, "RESX", CWindowPlacement::kUnset);
+    w.resY = p.GetProfileInt(S, "RESY", CWindowPlacement::kUnset);
+    w.style = static_cast<std::uint32_t>(p.GetProfileInt(S, "STYLE", 0));
+    return w;
+}
+
+void SaveWindowPlacement(ProfileStore& p, const CWindowPlacement& w)
+{
+    WriteProfileIntIfChanged(p, S, "RESX", w.resX);
+    WriteProfileIntIfChanged(p, S, "RESY", w.resY);
+    WriteProfileIntIfChanged(p, S, "STYLE", static_cast<int>(w.style));
+    WriteProfileIntIfChanged(p, S, "X", w.x);
+    WriteProfileIntIfChanged(p, S, "Y", w.y);
+    WriteProfileIntIfChanged(p, S, "CX", w.cx);
+    WriteProfileIntIfChanged(p, S, "CY", w.cy);
 }
 
 void SaveSettings(ProfileStore& p, CAppSettings& s)
@@ -244,7 +279,7 @@ void SaveSettings(ProfileStore& p, CAppSettings& s)
     put("CONTROLVOL", s.controlVol);
     put("CONTROLEQ", s.controlEq);
     for (int i = 0; i < 5; ++i)
-        put(Key("PBKEY%d", i + 1), s.pbKey[i]);
+        put(NumberedKey("PBKEY%d", i + 1), s.pbKey[i]);
     put("TMIN", s.tMin);
     put("TMAX", s.tMax);
     put("TLEVEL", s.tLevel);
@@ -284,21 +319,21 @@ void SaveSettings(ProfileStore& p, CAppSettings& s)
     text("RTMESSAGESPEAK", s.rtMessageSpeak);
     for (int n = 1; n <= kMaxVoices; ++n) {
         const CVoiceSettings& v = s.voices[n - 1];
-        text(Key("VOICEMESSAGE%d", n), v.message);
-        put(Key("VOICEPITCH%d", n), v.pitch);
-        put(Key("VOICESOUND%d", n), v.sound);
-        put(Key("VOICESPEED%d", n), v.speed);
-        put(Key("VOICEVOL%d", n), v.volume);
-        text(Key("VOICENAME%d", n), v.name);
-        put(Key("VOICESTART%d", n), v.start);
+        text(NumberedKey("VOICEMESSAGE%d", n), v.message);
+        put(NumberedKey("VOICEPITCH%d", n), v.pitch);
+        put(NumberedKey("VOICESOUND%d", n), v.sound);
+        put(NumberedKey("VOICESPEED%d", n), v.speed);
+        put(NumberedKey("VOICEVOL%d", n), v.volume);
+        text(NumberedKey("VOICENAME%d", n), v.name);
+        put(NumberedKey("VOICESTART%d", n), v.start);
     }
     for (int n = 1; n <= kMaxVideoWindows; ++n) {
         const CVideoWindowSettings& v = s.video[n - 1];
-        put(Key("VIDEOX%d", n), v.x);
-        put(Key("VIDEOY%d", n), v.y);
-        put(Key("VIDEOW%d", n), v.w);
-        put(Key("VIDEOH%d", n), v.h);
-        put(Key("VIDEOAUDIO%d", n), v.audio);
-        put(Key("VIDEOFULL%d", n), v.full);
+        put(NumberedKey("VIDEOX%d", n), v.x);
+        put(NumberedKey("VIDEOY%d", n), v.y);
+        put(NumberedKey("VIDEOW%d", n), v.w);
+        put(NumberedKey("VIDEOH%d", n), v.h);
+        put(NumberedKey("VIDEOAUDIO%d", n), v.audio);
+        put(NumberedKey("VIDEOFULL%d", n), v.full);
     }
 }

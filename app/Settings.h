@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 class ProfileStore;
@@ -124,6 +125,15 @@ struct CBarSettings {
     int mediaView = 1, actionView = 0;
 };
 
+// The main window's placement written at close and read before it is first shown:
+// its normal rectangle, the screen size it was on and its style bits.
+struct CWindowPlacement {
+    static constexpr int kUnset = -1000;
+    int x = kUnset, y = kUnset, cx = kUnset, cy = kUnset;
+    int resX = kUnset, resY = kUnset;
+    std::uint32_t style = 0;
+};
+
 // Readers and writers of the groups of keys; each reads its keys in the order
 // the settings table lists them. A value outside its range is replaced as the
 // table says.
@@ -139,8 +149,13 @@ void LoadVoiceKeys(const ProfileStore& profile, CAppSettings& s);
 void LoadVideoWindowKeys(const ProfileStore& profile, CAppSettings& s);
 CBarSettings LoadBarKeys(const ProfileStore& profile);
 void SaveBarKeys(ProfileStore& profile, const CBarSettings& bars);
+CWindowPlacement LoadWindowPlacement(const ProfileStore& profile); // X Y CX CY RESX RESY STYLE
+void SaveWindowPlacement(ProfileStore& profile, const CWindowPlacement& placement);
 // Writes every held key in the order of the saver (NBCANAL outside 2..16 becomes 4 first).
 void SaveSettings(ProfileStore& profile, CAppSettings& s);
+
+// A key with a number in it ("GUID%d", 2 gives "GUID2").
+std::string NumberedKey(const char* format, int n);
 
 // Profile writes that leave an unchanged value alone: every profile write
 // rewrites and syncs the whole file, and a close writes some 250 keys.

@@ -1,6 +1,6 @@
 #include "audio/DShowStream.h"
 
-#include "app/FileKinds.h"
+#include "audio/FileKinds.h"
 #include "audio/DShowPlayer.h"
 #include "audio/MpegFrameHeader.h"
 #include "platform/media/MediaFile.h"

@@ -1,9 +1,9 @@
 // Opening, the frame, the feeder and positions of the deck engine.
 #include "audio/DeckEngine.h"
 
-#include "app/FileKinds.h"
 #include "audio/DShowStream.h"
 #include "audio/EndOfPlayEvent.h"
+#include "audio/FileKinds.h"
 #include "audio/MpegStream.h"
 #include "audio/OpticalDisc.h"
 #include "audio/PcmStream.h"

@@ -37,8 +37,10 @@ void CDeckEngine::Play()
     if (!m_offline && !m_frameBuffer)
         return;
     m_endCountdown = 0;
-    if (m_refillPending)
+    if (m_refillPending) {
         Prefill(m_storedPosition);
+        m_chain.ClearEffectHistories();
+    }
     if (m_offline) {
         m_stream->m_hold = 0;
         m_paused = 0;

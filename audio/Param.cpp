@@ -34,12 +34,14 @@ int TruncToInt(double v) {
 }  // namespace
 
 int ParamLeadingDigits(const std::string& text) {
-    int value = 0;
+    // A stored text of many digits holds at the int range instead of overflowing.
+    long long value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') break;
         value = value * 10 + (c - '0');
+        if (value > INT_MAX) return INT_MAX;
     }
-    return value;
+    return static_cast<int>(value);
 }
 
 int ParamToInt(const std::string& text) {
@@ -190,8 +192,15 @@ int CParam::EnableControls(bool enable) {
 }
 
 int CParam::GetDelayMs(float tempo) const {
-    if (m_value.find('T') == std::string::npos) return ParamLeadingDigits(m_value);
-    // Beats need a tempo; without one the class's own delay stands in.
-    if (!(tempo > 0.0f)) return ParamLeadingDigits(m_default);
-    return TruncToInt(ParamToDouble(m_value) * 60000.0 / tempo);
+    double ms;
+    if (m_value.find('T') == std::string::npos)
+        ms = ParamLeadingDigits(m_value);
+    else if (!(tempo > 0.0f))
+        ms = ParamLeadingDigits(m_default);  // beats need a tempo; the class's own delay stands in
+    else
+        ms = ParamToDouble(m_value) * 60000.0 / tempo;
+    // Checked on the exact value: a beat count at a tempo near zero (or a negative
+    // one) must not wrap into a plausible length, nor ask for minutes of delay line.
+    if (!(ms >= 0.0 && ms <= kMaxDelayMs)) return kUnusableDelay;
+    return TruncToInt(ms);
 }

@@ -38,7 +38,12 @@ public:
     int GetControlValue() const;
     int HandleScroll(unsigned code, int position);
     int EnableControls(bool enable);
+    // The value as a delay in milliseconds: leading digits, or with a "T" that many
+    // beats at the tempo. kUnusableDelay when negative or longer than kMaxDelayMs:
+    // the effect then refuses to initialise.
     int GetDelayMs(float tempo) const;
+    static constexpr int kMaxDelayMs = 60000;
+    static constexpr int kUnusableDelay = -1;
 
     CParamControl* GetLabelWindow() const { return m_label.get(); }
     CParamControl* GetControlWindow() const { return m_control.get(); }

@@ -2,7 +2,7 @@
 
 #include "audio/LevelHelpers.h"
 #include "audio/PitchScaling.h"
-#include "desk/TimeEdit.h"
+#include "audio/TimeEdit.h"
 
 #include <algorithm>
 #include <climits>

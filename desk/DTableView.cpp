@@ -9,7 +9,7 @@
 int CDTableView::s_pausedMeters = 0;
 
 CDTableView::CDTableView(QWidget* parent)
-    : CDocumentView(parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("CDTableView"));
     if (CDeckoraApp* app = CDeckoraApp::Get()) {
@@ -59,6 +59,11 @@ void CDTableView::AssignStripMedia(CMedia* media, int slot)
     m_stripMedia[StripIndex(slot)] = media;
 }
 
+void CDTableView::PostSlotFilled(int slot)
+{
+    PostWindowMessage(this, CDeckoraDoc::kMsgSlotFilled, static_cast<std::uintptr_t>(slot), 0);
+}
+
 void CDTableView::UpdateStripState(int, int)
 {
 }
@@ -105,7 +110,7 @@ bool CDTableView::event(QEvent* e)
             return true;
         }
     }
-    return CDocumentView::event(e);
+    return QWidget::event(e);
 }
 
 void CDTableView::SetStripVolume(int, int) {}

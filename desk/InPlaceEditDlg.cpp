@@ -1,6 +1,6 @@
 #include "desk/InPlaceEditDlg.h"
 
-#include "desk/TimeTextEdit.h"
+#include "desk/controls/TimeTextEdit.h"
 
 CInPlaceEditDlg::CInPlaceEditDlg(QWidget* parent)
     : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint), m_edit(new CTimeTextEdit(this))

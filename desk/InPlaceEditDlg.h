@@ -10,7 +10,7 @@ class CTimeTextEdit;
 // A frameless popup that lays one time-text field exactly over a rectangle of
 // another window, so a counter, time or value can be typed in place. The caller
 // sets the text, the rectangle (screen coordinates) and the font, runs it
-// modally and reads the text back when the result is Accepted.
+// modally and reads the text back when the result is Accepted. UI thread only.
 class CInPlaceEditDlg : public QDialog {
     Q_OBJECT
 public:

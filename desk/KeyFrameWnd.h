@@ -11,6 +11,7 @@ int QtKeyToVirtualKey(int qtKey);
 inline bool IsFunctionVirtualKey(int vk) { return vk >= VK_F1 && vk <= VK_F12; }
 
 // A frame window whose function keys are offered to it before any accelerator.
+// UI thread only.
 class CKeyFrameWnd : public QMainWindow {
     Q_OBJECT
 public:

@@ -2,27 +2,30 @@
 
 #include "audio/DeckEngine.h"
 
+#include "app/Action.h"
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
 #include "app/MediaFunctions.h"
 #include "app/MessageBox.h"
+#include "audio/EndOfPlayEvent.h"
 #include "audio/EqBank.h"
 #include "audio/MixerDevice.h"
 #include "audio/SoundCard.h"
-#include "desk/CrossFaderBar.h"
+#include "audio/TimeEdit.h"
 #include "desk/DTableView.h"
-#include "desk/EqualizerBar.h"
-#include "desk/KeyBar.h"
-#include "desk/SettingsBar.h"
-#include "desk/TimeEdit.h"
-#include "desk/VolumeBar.h"
+#include "desk/FrameViews.h"
+#include "desk/SkinConfig.h"
+#include "desk/bars/CrossFaderBar.h"
+#include "desk/bars/EqualizerBar.h"
+#include "desk/bars/KeyBar.h"
+#include "desk/bars/SettingsBar.h"
+#include "desk/bars/StatusPanes.h"
+#include "desk/bars/VolumeBar.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/win/SystemClock.h"
-#include "audio/EndOfPlayEvent.h"
 #include "platform/win/WindowMessage.h"
 #include "res/StringTable.h"
-#include "app/Action.h"
 #include "views/ActionView.h"
 #include "views/DeckoraView.h"
 #include "views/dialogs/ProbeVideoWnd.h"
@@ -34,7 +37,6 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QSessionManager>
-#include <QLabel>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -50,18 +52,10 @@ namespace {
 constexpr const char* kSettings = ProfileStore::SettingsSection;
 constexpr std::uint32_t WS_MAXIMIZE = 0x01000000;
 constexpr std::uint32_t WS_MINIMIZE = 0x20000000;
-constexpr int kPaneWidths[CMainFrame::kStatusPanes] = {220, 70, 70, 100, 100, 160};
 
 CMainFrame* g_mainFrame = nullptr;
 CMainFrame::OutputLister g_outputLister;
 std::function<std::string()> g_savePathHook;
-
-std::string Key(const char* format, int n)
-{
-    char key[32];
-    std::snprintf(key, sizeof key, format, n);
-    return key;
-}
 
 QSize ScreenSize()
 {
@@ -79,6 +73,8 @@ CMainFrame::CMainFrame()
     std::srand(SystemClock::Milliseconds());
     g_mainFrame = this;
     setWindowTitle(QString::fromStdString(LoadStringResource(IDS_APP_TITLE)));
+    statusBar()->setObjectName(QString::number(ID_STATUSBAR));
+    m_pStatus = std::make_unique<CStatusPanes>(statusBar());
     ReadMainSection();
 }
 
@@ -124,7 +120,7 @@ int CMainFrame::ReadMainSection()
 {
     if (!m_pApp)
         return 1;
-    CSkinConfig& skin = m_pApp->m_skin;
+    CSkinConfig& skin = m_pApp->GetSkin();
     skin.ReadMainSection();
     const SkinItem* items = skin.GetMainItems();
     auto apply = [&skin](const SkinItem& item, int& text, int& back, int& font) {
@@ -140,21 +136,16 @@ int CMainFrame::ReadMainSection()
 
 void CMainFrame::PreCreateWindow()
 {
-    const ProfileStore& p = m_pApp->GetProfile();
-    const int x = p.GetProfileInt(kSettings, "X", -1000);
-    const int y = p.GetProfileInt(kSettings, "Y", -1000);
-    const int cx = p.GetProfileInt(kSettings, "CX", -1000);
-    const int cy = p.GetProfileInt(kSettings, "CY", -1000);
-    const int resX = p.GetProfileInt(kSettings, "RESX", -1000);
-    const int resY = p.GetProfileInt(kSettings, "RESY", -1000);
-    m_windowStyle = static_cast<std::uint32_t>(p.GetProfileInt(kSettings, "STYLE", 0));
+    const CWindowPlacement w = LoadWindowPlacement(m_pApp->GetProfile());
+    m_windowStyle = w.style;
     resize(1024, 720);
     if (m_windowStyle & (WS_MAXIMIZE | WS_MINIMIZE))
         return;
     const QSize screen = ScreenSize();
-    if (resX == screen.width() && resY == screen.height() && x != -1000 && y != -1000 && cx != -1000
-        && cy != -1000 && cx > 100 && cy > 100)
-        setGeometry(x, y, cx, cy);
+    constexpr int unset = CWindowPlacement::kUnset;
+    if (w.resX == screen.width() && w.resY == screen.height() && w.x != unset && w.y != unset && w.cx != unset
+        && w.cy != unset && w.cx > 100 && w.cy > 100)
+        setGeometry(w.x, w.y, w.cx, w.cy);
 }
 
 int CMainFrame::Create()
@@ -179,7 +170,7 @@ int CMainFrame::OnCreate()
     ProfileStore::Batch profileBatch(m_pApp->GetProfile());
     LoadGeneralSettings();
     LoadFrameSettings(m_pApp->GetProfile(), s);
-    m_pApp->m_skin.CreateSkinFonts();
+    m_pApp->GetSkin().CreateSkinFonts();
     if (!LoadSoundCardSettings()) {
         m_pApp->m_quitPosted = true;
         m_pApp->m_exitCode = 0;
@@ -193,16 +184,6 @@ int CMainFrame::OnCreate()
     m_toolBar->setToolTipDuration(s.toolTips == 1 ? -1 : 0);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 
-    QStatusBar* status = statusBar();
-    status->setObjectName(QString::number(ID_STATUSBAR));
-    for (int i = 0; i < kStatusPanes; ++i) {
-        m_panes[i] = new QLabel(status);
-        m_panes[i]->setObjectName(QStringLiteral("pane%1").arg(i));
-        m_panes[i]->setFixedWidth(kPaneWidths[i]);
-        if (i > 0)
-            m_panes[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        status->addPermanentWidget(m_panes[i]);
-    }
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
 
     LoadTimingSettings();
@@ -216,7 +197,7 @@ int CMainFrame::OnCreate()
 
     const Qt::DockWidgetAreas topBottom = Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea;
     m_keyBar = new CKeyBar(this);
-    if (const QFont* font = m_pApp->m_skin.GetSkinFont(0, nullptr, 0))
+    if (const QFont* font = m_pApp->GetSkin().GetSkinFont(0, nullptr, 0))
         m_keyBar->setFont(*font);
     if (!m_keyBar->Create(this))
         return -1;
@@ -283,58 +264,40 @@ void CMainFrame::FloatBar(QWidget* bar, int topOffset)
 
 void CMainFrame::OnCreateClient()
 {
-    m_outerSplitter = new QSplitter(Qt::Horizontal, this);
-    m_outerSplitter->setObjectName(QStringLiteral("59648"));
-    m_viewSplitter = new QSplitter(Qt::Vertical, m_outerSplitter);
-    m_viewSplitter->setObjectName(QStringLiteral("CViewSplitter"));
-    m_viewSplitter->addWidget(new CDTableView(m_viewSplitter));
-    m_outerSplitter->addWidget(m_viewSplitter);
-    m_outerSplitter->addWidget(new CActionView(m_outerSplitter));
-    m_outerSplitter->setCollapsible(1, true);
-    connect(m_viewSplitter, &QSplitter::splitterMoved, this, &CMainFrame::OnSplitterMoved);
-    setCentralWidget(m_outerSplitter);
-    // The sequencer column starts hidden.
-    m_outerSplitter->setSizes({std::max(width(), 2) - 1, 0});
+    m_pViews = std::make_unique<CFrameViews>(this);
+    connect(m_pViews->GetViewSplitter(), &QSplitter::splitterMoved, this, &CMainFrame::OnSplitterMoved);
+    setCentralWidget(m_pViews->GetOuterSplitter());
 }
 
 CDeckoraView* CMainFrame::GetMediaView() const
 {
-    return m_pApp ? m_pApp->m_pMediaView : nullptr;
+    return m_pViews ? m_pViews->GetMediaView() : nullptr;
+}
+
+QSplitter* CMainFrame::GetOuterSplitter() const
+{
+    return m_pViews->GetOuterSplitter();
+}
+
+QSplitter* CMainFrame::GetViewSplitter() const
+{
+    return m_pViews->GetViewSplitter();
 }
 
 void CMainFrame::OnViewMediaBase()
 {
-    CDeckoraView* media = GetMediaView();
-    if (!media && m_viewSplitter->count() == 1) {
-        auto* view = new CDeckoraView(m_viewSplitter);
-        m_viewSplitter->addWidget(view);
-        const int h = std::max(m_viewSplitter->height(), 300);
-        m_viewSplitter->setSizes({h * 2 / 3, h - h * 2 / 3});
-        view->OnInitialUpdate();
-    } else if (media) {
-        // A lone media list is the last row: the mixer comes back first (command 8080).
-        if (m_viewSplitter->count() < 2)
-            return;
-        delete media;
-    }
+    m_pViews->ToggleMediaBase();
     UpdateCommandStates();
 }
 
 bool CMainFrame::IsSequencerShown() const
 {
-    const QList<int> sizes = m_outerSplitter->sizes();
-    return m_pApp && m_pApp->m_pActionView && sizes.size() > 1 && sizes[1] > 5;
+    return m_pViews->IsSequencerShown();
 }
 
 void CMainFrame::OnViewSequencer()
 {
-    if (!m_pApp || !m_pApp->m_pActionView)
-        return;
-    const int w = std::max(m_outerSplitter->width(), 300);
-    if (!IsSequencerShown())
-        m_outerSplitter->setSizes({w * 2 / 3, w - w * 2 / 3});
-    else
-        m_outerSplitter->setSizes({w, 0});
+    m_pViews->ToggleSequencer();
     UpdateCommandStates();
 }
 
@@ -346,13 +309,7 @@ void CMainFrame::ShowInitialLayout()
     else
         show();
     if (maximized) {
-        const int w = m_outerSplitter->width();
-        const bool sequencer = m_pApp->GetProfileInt(kSettings, "Actionview", 0) != 0;
-        m_outerSplitter->setSizes(sequencer ? QList<int>{w * 4 / 5, w - w * 4 / 5} : QList<int>{w, 0});
-        if (m_viewSplitter->count() == 2) {
-            const int h = m_viewSplitter->height();
-            m_viewSplitter->setSizes({h * 3 / 4, h - h * 3 / 4});
-        }
+        m_pViews->PlaceMaximized(m_pApp->GetProfileInt(kSettings, "Actionview", 0) != 0);
         if (m_pCrossFaderBar) {
             const QRect client = geometry();
             m_pCrossFaderBar->move(client.left() + (client.width() - m_pCrossFaderBar->width()) / 2,
@@ -372,6 +329,15 @@ void CMainFrame::SetCrossFaderChannelCount(int count)
 {
     if (m_pCrossFaderBar)
         m_pCrossFaderBar->SetChannelCount(count);
+}
+
+int CMainFrame::GetCrossFaderChannels(int* a, int* b) const
+{
+    if (!m_pCrossFaderBar)
+        return 0;
+    *a = m_pCrossFaderBar->GetChannelA();
+    *b = m_pCrossFaderBar->GetChannelB();
+    return 1;
 }
 
 void CMainFrame::UpdateChannelCountCombo()
@@ -414,56 +380,29 @@ void CMainFrame::AddFrameCommands()
 
 void CMainFrame::OnSplitterMoved()
 {
-    // A row dragged down to nothing is removed, as the splitter bar of a split view does.
-    const QList<int> sizes = m_viewSplitter->sizes();
-    if (m_viewSplitter->count() == 2)
-        for (int i = 0; i < 2; ++i)
-            if (sizes[i] == 0) {
-                delete m_viewSplitter->widget(i);
-                break;
-            }
+    m_pViews->RemoveCollapsedRow();
     UpdateCommandStates();
 }
 
 void CMainFrame::OnViewMixer()
 {
-    if (m_viewSplitter->count() != 1 || qobject_cast<CDTableView*>(m_viewSplitter->widget(0)))
-        return;
-    auto* view = new CDTableView(m_viewSplitter);
-    m_viewSplitter->addWidget(view);
-    const int h = std::max(m_viewSplitter->height(), 300);
-    m_viewSplitter->setSizes({h / 3, h - h / 3});
-    view->OnInitialUpdate();
+    m_pViews->ShowMixer();
     UpdateCommandStates();
 }
 
 void CMainFrame::OnViewSplit()
 {
-    const int w = m_outerSplitter->width();
-    m_outerSplitter->setSizes({w / 2, w - w / 2});
+    m_pViews->Split();
 }
 
 CDocumentView* CMainFrame::GetActiveView() const
 {
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (auto* view = qobject_cast<CDocumentView*>(w))
-            return view;
-    return nullptr;
+    return CFrameViews::GetActiveView();
 }
 
 void CMainFrame::OnViewFullSize()
 {
-    CDocumentView* active = GetActiveView();
-    if (!active)
-        return;
-    const bool sequencer = active == static_cast<CDocumentView*>(m_pApp->m_pActionView);
-    const int h = centralWidget()->height();
-    if (!sequencer && m_viewSplitter->count() == 2) {
-        const int top = active == static_cast<CDocumentView*>(GetMediaView()) ? h / 4 : h * 3 / 4;
-        m_viewSplitter->setSizes({top, h - top});
-    }
-    const int w = m_outerSplitter->width();
-    m_outerSplitter->setSizes(sequencer ? QList<int>{1, w - 1} : QList<int>{w, 0});
+    m_pViews->FullSize(GetActiveView());
 }
 
 void CMainFrame::OnBarCommand(int id)
@@ -504,10 +443,11 @@ void CMainFrame::UpdateCommandStates()
                 a->setChecked(checked);
         }
     };
-    const bool oneRow = m_viewSplitter->count() == 1;
-    const bool loneMedia = oneRow && GetMediaView() && m_viewSplitter->widget(0) == GetMediaView();
+    QSplitter* rows = m_pViews->GetViewSplitter();
+    const bool oneRow = rows->count() == 1;
+    const bool loneMedia = oneRow && GetMediaView() && rows->widget(0) == GetMediaView();
     set(ID_VIEW_MEDIABASE, !loneMedia, GetMediaView() != nullptr);
-    set(ID_VIEW_MIXER, oneRow && !qobject_cast<CDTableView*>(m_viewSplitter->widget(0)), false);
+    set(ID_VIEW_MIXER, oneRow && !qobject_cast<CDTableView*>(rows->widget(0)), false);
     set(ID_VIEW_SEQUENCER, true, IsSequencerShown());
     set(ID_TOOLBAR, true, !m_toolBar->isHidden());
     set(ID_STATUSBAR, true, !statusBar()->isHidden());
@@ -527,92 +467,7 @@ void CMainFrame::LoadGeneralSettings()
 
 int CMainFrame::LoadSoundCardSettings()
 {
-    CDeckoraApp& app = *m_pApp;
-    CAppSettings& s = app.m_settings;
-    ProfileStore& p = app.GetProfile();
-    s.dx44100 = p.GetProfileInt(kSettings, "Dx44100", 0);
-    s.dxEmul = p.GetProfileInt(kSettings, "DxEmul", 0);
-
-    CMixerDeviceList mixers;
-    EnumMixerDevices(mixers);
-    CSoundDeviceList outputs;
-    if (g_outputLister)
-        g_outputLister(outputs, s.dx44100, s.dxEmul);
-    else
-        EnumOutputDevices(outputs, s.dx44100, s.dxEmul);
-    auto freeLists = [&] {
-        for (CMixerDevice* m : mixers)
-            delete m;
-        for (CSoundDevice* d : outputs)
-            delete d;
-        mixers.clear();
-        outputs.clear();
-    };
-    if (outputs.empty()) {
-        ShowMessageBox(LoadStringResource(IDS_NO_SOUND_CARD), MB_OK | MB_ICONHAND);
-        freeLists();
-        return 0;
-    }
-
-    const int count = std::min<int>(static_cast<int>(outputs.size()), kMaxSoundCards);
-    for (int i = 0; i < count; ++i) {
-        const int n = i + 1;
-        auto* card = new CSoundCard(i);
-        const std::string guidName = p.GetProfileString(kSettings, Key("GUID%d", n), "");
-        if (!guidName.empty()) {
-            if (const DeviceId* id = FindOutputDevice(outputs, guidName)) {
-                card->SetDeviceGuid(*id);
-                card->SetDeviceName(guidName);
-            } else {
-                card->SetDeviceGuid(DeviceId{}); // the system's default device, without a name
-                card->SetDeviceName("");
-            }
-        } else {
-            card->SetDeviceGuid(outputs[i]->m_guid);
-            card->SetDeviceName(outputs[i]->m_name);
-            WriteProfileStringIfChanged(p, kSettings, Key("GUID%d", n), outputs[i]->m_name);
-        }
-
-        const std::string mixerName = p.GetProfileString(kSettings, Key("MIXER%d", n), "");
-        int mixerId = mixerName.empty() ? -1 : FindMixerDevice(mixers, mixerName);
-        if (mixerId == -1) {
-            const int byDevice = FindMixerDevice(mixers, card->GetDeviceName());
-            if (byDevice != -1) {
-                mixerId = byDevice;
-                WriteProfileStringIfChanged(p, kSettings, Key("MIXER%d", n), card->GetDeviceName());
-            } else {
-                mixerId = GetMixerDeviceId(mixers, i);
-                WriteProfileStringIfChanged(p, kSettings, Key("MIXER%d", n), GetMixerDeviceName(mixers, i));
-            }
-        }
-
-        s.dxFt[i] = p.GetProfileInt(kSettings, Key("DxFt%d", n), 44100);
-        s.dxCh[i] = p.GetProfileInt(kSettings, Key("DxCh%d", n), 2);
-        s.dxSpk[i] = p.GetProfileInt(kSettings, Key("DxSpk%d", n), 4);
-        card->Open(this, mixerId, s.dxFt[i], s.dxCh[i], s.dxSpk[i]);
-        app.m_pCards[i] = card;
-    }
-    freeLists();
-    app.m_pDefaultCard = app.m_pCards[0];
-    app.m_nCards = count;
-
-    const std::vector<SoundDeviceInfo> captures = SoundSystem::captureDevices();
-    for (int i = 0; i < count; ++i) {
-        app.m_captureGuids[i] = DeviceId{};
-        bool found = false;
-        for (const SoundDeviceInfo& c : captures)
-            if (c.name == app.m_pCards[i]->GetDeviceName()) {
-                app.m_captureGuids[i] = c.id;
-                found = true;
-                break;
-            }
-        if (!found && i < static_cast<int>(captures.size()))
-            app.m_captureGuids[i] = captures[i].id;
-    }
-
-    s.monitor = p.GetProfileInt(kSettings, "MONITOR", -1);
-    app.m_pMonitorCard = s.monitor >= 0 && s.monitor < count ? app.m_pCards[s.monitor] : nullptr;
-    return 1;
+    return ::LoadSoundCardSettings(*m_pApp, this, g_outputLister);
 }
 
 void CMainFrame::LoadTimingSettings()
@@ -793,56 +648,26 @@ void CMainFrame::OnMediaEvent(std::uintptr_t wParam, CMedia* media)
     // Level and position reports (wParam not 0) are shown by the channel strips.
 }
 
-std::string CMainFrame::FormatPaneTime(std::uint32_t ms)
-{
-    return CTimeEdit(static_cast<int>(ms)).GetNoHoursTenthsText();
-}
-
-void CMainFrame::SetPaneText(int pane, const QString& text)
-{
-    if (pane >= 0 && pane < kStatusPanes && m_panes[pane]) {
-        m_panes[pane]->setText(text);
-        m_panes[pane]->repaint();
-    }
-}
-
-QString CMainFrame::GetPaneText(int pane) const
-{
-    return pane >= 0 && pane < kStatusPanes && m_panes[pane] ? m_panes[pane]->text() : QString();
-}
-
+// The status panes show what the frame is told; the frame adds the document's figures.
+QString CMainFrame::GetPaneText(int pane) const { return m_pStatus->GetPaneText(pane); }
+void CMainFrame::SetPaneText(int pane, const QString& text) { m_pStatus->SetPaneText(pane, text); }
 void CMainFrame::SetStatusMessage(const std::string& text) { SetPaneText(0, QString::fromStdString(text)); }
-void CMainFrame::ShowMixTime(std::uint32_t ms) { SetPaneText(1, QString::fromStdString(FormatPaneTime(ms))); }
-void CMainFrame::ResetMixTimeText() { SetPaneText(1, QStringLiteral("00:00.0")); }
-void CMainFrame::ShowMixLength(std::uint32_t ms) { SetPaneText(2, QString::fromStdString(FormatPaneTime(ms))); }
-
-void CMainFrame::ShowMediaCount(int number, int total)
-{
-    SetPaneText(3, QStringLiteral("Media:%1/%2").arg(number).arg(total));
-}
+void CMainFrame::ShowMixTime(std::uint32_t ms) { m_pStatus->ShowMixTime(ms); }
+void CMainFrame::ResetMixTimeText() { m_pStatus->ResetMixTimeText(); }
+void CMainFrame::ShowMixLength(std::uint32_t ms) { m_pStatus->ShowMixLength(ms); }
+void CMainFrame::ShowMediaCount(int number, int total) { m_pStatus->ShowMediaCount(number, total); }
+void CMainFrame::ShowEventCount(int number, int total) { m_pStatus->ShowEventCount(number, total); }
+void CMainFrame::ResetStatusPanes() { m_pStatus->Reset(); }
 
 void CMainFrame::ShowMediaTotal()
 {
     if (m_pApp && m_pApp->m_pDoc)
-        SetPaneText(3, QStringLiteral("Media:%1").arg(m_pApp->m_pDoc->GetMediaCount()));
-}
-
-void CMainFrame::ShowEventCount(int number, int total)
-{
-    SetPaneText(4, QStringLiteral("Event:%1/%2").arg(number).arg(total));
+        m_pStatus->ShowMediaTotal(m_pApp->m_pDoc->GetMediaCount());
 }
 
 void CMainFrame::ShowRecordState(int state)
 {
-    QString text;
-    const bool recording = m_pApp && m_pApp->m_pDoc && m_pApp->m_pDoc->m_recording;
-    if (state == 1 || (state == -1 && recording))
-        text = QStringLiteral("R E C O R D");
-    else if (state == 2)
-        text = QString::fromStdString(LoadStringResource(IDS_TALK_OVER_MUTE));
-    else if (state == 3)
-        text = QString::fromStdString(LoadStringResource(IDS_TALK_OVER_RESTORE_WAIT));
-    SetPaneText(5, text);
+    m_pStatus->ShowRecordState(state, m_pApp && m_pApp->m_pDoc && m_pApp->m_pDoc->m_recording);
 }
 
 void CMainFrame::ShowRecordText(const std::string& text)
@@ -864,15 +689,6 @@ void CMainFrame::SetStatusNoteAndFlag(const std::string& text)
     SetPaneText(5, QString::fromStdString(text));
     if (m_pApp && m_pApp->m_pDoc)
         m_pApp->m_pDoc->m_closeAtEnd = 1;
-}
-
-void CMainFrame::ResetStatusPanes()
-{
-    SetPaneText(5, QString());
-    ShowEventCount(0, 0);
-    ShowMediaCount(0, 0);
-    ShowMixTime(0);
-    ShowMixLength(0);
 }
 
 // ---- keys and mix ---------------------------------------------------------
@@ -1029,20 +845,20 @@ int CMainFrame::OnClose()
     bars.keyBar = !m_keyBar->isHidden();
     SaveBarKeys(p, bars);
 
+    CWindowPlacement placement;
     const QSize screen = ScreenSize();
-    std::uint32_t style = 0;
+    placement.resX = screen.width();
+    placement.resY = screen.height();
     if (isMaximized())
-        style |= WS_MAXIMIZE;
+        placement.style |= WS_MAXIMIZE;
     if (isMinimized())
-        style |= WS_MINIMIZE;
+        placement.style |= WS_MINIMIZE;
     const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-    WriteProfileIntIfChanged(p, kSettings, "RESX", screen.width());
-    WriteProfileIntIfChanged(p, kSettings, "RESY", screen.height());
-    WriteProfileIntIfChanged(p, kSettings, "STYLE", static_cast<int>(style));
-    WriteProfileIntIfChanged(p, kSettings, "X", r.x());
-    WriteProfileIntIfChanged(p, kSettings, "Y", r.y());
-    WriteProfileIntIfChanged(p, kSettings, "CX", r.width());
-    WriteProfileIntIfChanged(p, kSettings, "CY", r.height());
+    placement.x = r.x();
+    placement.y = r.y();
+    placement.cx = r.width();
+    placement.cy = r.height();
+    SaveWindowPlacement(p, placement);
     batch.Commit();
     if (m_videoWindows)
         m_videoWindows->CloseAll();

@@ -1,5 +1,7 @@
 #pragma once
+#include "app/MainWindow.h"
 #include "app/Settings.h"
+#include "app/SoundCardSettings.h"
 #include "desk/KeyFrameWnd.h"
 
 #include <QPointer>
@@ -11,10 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/SoundDevice.h"
-
 class QAction;
-class QLabel;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -29,6 +28,8 @@ class CEqualizerBar;
 class CKeyBar;
 class CMedia;
 class CSettingsBar;
+class CFrameViews;
+class CStatusPanes;
 class CVideoWindowSet;
 class CVolumeBar;
 
@@ -36,8 +37,11 @@ class CVolumeBar;
 // mixer table and the media list, the tool bar, the six-pane status bar, the
 // five bars and the 50 ms timer that drives the mix. Its creation loads the
 // settings and the sound cards and refuses to start without a card; its close
-// writes the settings back and tears the program down in a fixed order.
-class CMainFrame : public CKeyFrameWnd {
+// writes the settings back and tears the program down in a fixed order. The
+// client area is a CFrameViews, the status bar a CStatusPanes; the settings
+// loaders delegate to the readers beside app/Settings. UI thread only; on the
+// tick it runs the action engine and shows the mix time.
+class CMainFrame : public CKeyFrameWnd, public CMainWindow {
     Q_OBJECT
 public:
     enum {
@@ -63,7 +67,6 @@ public:
         WM_SHOW_TIME = 1026,   // WM_USER+2
         WM_MEDIA_EVENT = 1052, // WM_USER+28
     };
-    static constexpr int kStatusPanes = 6;
     static constexpr std::uint32_t kNoCloseTime = 0xFFFFFFFFu;
 
     CMainFrame();
@@ -110,8 +113,8 @@ public:
     // Refreshes the enabled and checked states of the view and bar commands.
     void UpdateCommandStates();
     CDeckoraView* GetMediaView() const;
-    QSplitter* GetOuterSplitter() const { return m_outerSplitter; }
-    QSplitter* GetViewSplitter() const { return m_viewSplitter; }
+    QSplitter* GetOuterSplitter() const;
+    QSplitter* GetViewSplitter() const;
     QToolBar* GetToolBar() const { return m_toolBar; }
     CCrossFaderBar* GetCrossFaderBar() const { return m_pCrossFaderBar; }
     CVolumeBar* GetVolumeBar() const { return m_pVolumeBar; }
@@ -119,8 +122,9 @@ public:
     CSettingsBar* GetSettingsBar() const { return m_settingsBar; }
     CKeyBar* GetKeyBar() const { return m_keyBar; }
     void ShowCrossFaderBar(bool show);
-    void SetCrossFaderChannelCount(int count);
-    void UpdateChannelCountCombo();
+    void SetCrossFaderChannelCount(int count) override;
+    int GetCrossFaderChannels(int* a, int* b) const override;
+    void UpdateChannelCountCombo() override;
 
     // Commands kept as numbers on the frame's actions.
     QAction* AddCommand(int id, const QString& text, std::function<void()> handler);
@@ -138,23 +142,21 @@ public:
     void SetStatusMessage(const std::string& text);
     void ShowMixTime(std::uint32_t ms);
     void ResetMixTimeText();
-    void ShowMixLength(std::uint32_t ms);
+    void ShowMixLength(std::uint32_t ms) override;
     void ShowMediaCount(int number, int total);
     void ShowMediaTotal();
     void ShowEventCount(int number, int total);
-    void ShowRecordState(int state);
+    void ShowRecordState(int state) override;
     // The volume bar's main volume and on/off button of an output.
-    virtual void ShowOutputVolume(int output, int volume);
-    virtual void ShowOutputEnabled(int output, int on);
+    void ShowOutputVolume(int output, int volume) override;
+    void ShowOutputEnabled(int output, int on) override;
     // Starts the volume bar's armed recording slots.
-    virtual void StartArmedRecordings();
+    void StartArmedRecordings() override;
     void ShowRecordText(const std::string& text);
     void SetStatusNote(std::uint32_t closeTime, const std::string& text);
     void SetStatusNoteAndFlag(const std::string& text);
-    void ResetStatusPanes();
+    void ResetStatusPanes() override;
     std::uint32_t GetCloseTime() const { return m_closeTime; }
-    // The time text of panes 1 and 2: mm:ss.t, hours in front only when not 00.
-    static std::string FormatPaneTime(std::uint32_t ms);
 
     // Keys: F1..F12 without Ctrl or Shift, while no modal dialog is open, run key commands 7200..7211.
     int OnFunctionKeyDown(int virtualKey, unsigned modifiers, int reserved);
@@ -175,11 +177,11 @@ public:
     int SaveModified();
     int OnClose();
     int ShutDown();
-    void PostClose();
+    void PostClose() override;
     void OnUpdateFrameTitle();
 
     // Tests: the output devices the sound-card loader lists, in place of the sound layer's.
-    using OutputLister = std::function<int(CSoundDeviceList&, int need44100, int noEmulated)>;
+    using OutputLister = SoundOutputLister;
     static void SetOutputListerForTesting(OutputLister lister);
     // Tests: the path Save asks for when the base has none (empty = the user cancelled).
     static void SetSavePathHookForTesting(std::function<std::string()> hook);
@@ -203,11 +205,10 @@ private:
     void OnSplitterMoved();
 
     QToolBar* m_toolBar = nullptr;
-    QLabel* m_panes[kStatusPanes] = {};
+    std::unique_ptr<CStatusPanes> m_pStatus;
     CSettingsBar* m_settingsBar = nullptr;
     CKeyBar* m_keyBar = nullptr;
-    QSplitter* m_outerSplitter = nullptr;
-    QSplitter* m_viewSplitter = nullptr;
+    std::unique_ptr<CFrameViews> m_pViews;
     CDeckoraDoc* m_pDoc = nullptr;
     CDeckoraApp* m_pApp = nullptr;
     int m_held = 0;

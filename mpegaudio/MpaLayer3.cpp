@@ -264,10 +264,13 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
 {
     const Layer3Tables& t = Tables();
     float* xr = out->spectrum;
-    std::memset(xr, 0, sizeof(out->spectrum));
     const int row = si->bandRow;
     const bool shortBlocks = g->window_switching && g->block_type == 2;
     const int16_t* map = shortBlocks ? t.shortMap[row][g->mixed_block ? 1 : 0] : nullptr;
+    // Long blocks write every line in order and clear the rest at the end; short blocks store
+    // out of order and may leave lines past the band tables, so they start from zeros.
+    if (map)
+        std::memset(xr, 0, sizeof(out->spectrum));
     const int limit = shortBlocks ? t.shortCovered[row][g->mixed_block ? 1 : 0] : 576;
 
     // Band gains in stream order: segment s covers lines up to segEnd[s].
@@ -326,24 +329,22 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
         }
     };
     auto position = [&]() { return uint32_t((wp - c->words) * 32 - n); };
-    auto decode = [&](const uint32_t* e) {
-        const uint32_t bits = uint32_t(acc >> 32);
-        uint32_t entry = e[bits >> 24];
-        int used = 8;
-        while (entry & 0x80000000u) {
-            entry = e[(entry & 0x7FFFFFFFu) + ((bits << used) >> 24)];
-            used += 8;
-        }
-        const int len = int((entry >> 8) & 31u);
-        acc <<= len;
-        n -= len;
-        return entry & 0xFFu;
-    };
     auto take = [&](int k) {
         const uint32_t v = uint32_t(acc >> (64 - k));
         acc <<= k;
         n -= k;
         return v;
+    };
+    // A code from the first level, or from the second one its link points to.
+    auto lookup = [&](const uint32_t* e, int first) {
+        uint32_t entry = e[acc >> (64 - first)];
+        if (entry & kMpaHuffLink)
+            entry = e[(entry & 0xFFFFu) + ((acc << first) >> (64 - ((entry >> 16) & 31u)))];
+        return entry;
+    };
+    auto zero = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            xr[map ? map[i] : i] = 0.0f;
     };
 
     int s = 0;
@@ -356,14 +357,17 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
     for (int region = 0; region < 3; ++region) {
         const int end = regionEnd[region];
         const int tableIndex = g->table_select[region];
-        const MpaHuffLookup* lookup = MpaHuffPairLookup(tableIndex);
+        const MpaHuffLookup* table = MpaHuffPairLookup(tableIndex);
         const int linbits = kMpaHuffTables[tableIndex].linbits;
-        if (!lookup) {
-            if (p < end)
-                p = end;  // the empty table codes zeros without bits
+        if (!table) {
+            if (p < end) {
+                zero(p, end);  // the empty table codes zeros without bits
+                p = end;
+            }
             continue;
         }
-        const uint32_t* entries = MpaHuffEntries(lookup);
+        const uint32_t* entries = MpaHuffEntries(table);
+        const int first = MpaHuffFirstBits(table);
         while (p < end) {
             while (p >= nextEnd) {
                 ++s;
@@ -371,24 +375,38 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
                 nextEnd = segEnd[s];
             }
             refill();
-            const uint32_t v = decode(entries);
-            uint32_t x = v >> 4;
-            uint32_t y = v & 15u;
-            if (x == 15 && linbits)
-                x += take(linbits);
-            // Sign bits follow nonzero values only; applied without branches, since
-            // they are as good as random.
-            uint32_t nz = x != 0;
-            const uint32_t sx = uint32_t(acc >> 63) & nz;
-            acc <<= nz;
-            n -= int(nz);
-            refill();
-            if (y == 15 && linbits)
-                y += take(linbits);
-            nz = y != 0;
-            const uint32_t sy = uint32_t(acc >> 63) & nz;
-            acc <<= nz;
-            n -= int(nz);
+            const uint32_t entry = lookup(entries, first);
+            uint32_t x = (entry >> 4) & 15u;
+            uint32_t y = entry & 15u;
+            const int length = int((entry >> 8) & 31u);
+            uint32_t sx;
+            uint32_t sy;
+            if (!(entry & kMpaHuffEscape)) {
+                // Sign bits follow nonzero values only; taken without branches, since they are
+                // as good as random.
+                const uint32_t nzx = x != 0;
+                sx = uint32_t(acc >> (63 - length)) & nzx;
+                sy = uint32_t(acc >> (63 - length - int(nzx))) & uint32_t(y != 0);
+                const int total = int((entry >> 13) & 31u);
+                acc <<= total;
+                n -= total;
+            } else {
+                acc <<= length;
+                n -= length;
+                if (x == 15)
+                    x += take(linbits);
+                uint32_t nz = x != 0;
+                sx = uint32_t(acc >> 63) & nz;
+                acc <<= nz;
+                n -= int(nz);
+                refill();
+                if (y == 15)
+                    y += take(linbits);
+                nz = y != 0;
+                sy = uint32_t(acc >> 63) & nz;
+                acc <<= nz;
+                n -= int(nz);
+            }
             const float fx = WithSign(t.pow43[x] * gain, sx);
             const float fy = WithSign(t.pow43[y] * gain, sy);
             if (map) {
@@ -401,33 +419,50 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
             p += 2;
         }
     }
-    if (p < bigEnd)
+    if (p < bigEnd) {
+        zero(p, bigEnd);
         p = bigEnd;
+    }
 
     // Count1 region: quadruples of magnitude 0 or 1 while bits remain, never past the granule.
-    const uint32_t* quads = MpaHuffEntries(MpaHuffCount1Lookup(g->count1table_select));
+    const MpaHuffLookup* quadTable = MpaHuffCount1Lookup(g->count1table_select);
+    const uint32_t* quads = MpaHuffEntries(quadTable);
+    const int quadBits = MpaHuffFirstBits(quadTable);
     while (p + 4 <= limit && position() < endBit) {
         refill();
-        const uint32_t q = decode(quads);
-        uint32_t signs[4];
-        for (int k = 0; k < 4; ++k) {
-            const uint32_t nz = (q >> (3 - k)) & 1u;
-            signs[k] = uint32_t(acc >> 63) & nz;
-            acc <<= nz;
-            n -= int(nz);
-        }
+        const uint32_t entry = quads[acc >> (64 - quadBits)];
+        const int total = int((entry >> 13) & 31u);
+        acc <<= total;
+        n -= total;
         if (position() > endBit)
             break;  // the last quadruple ran past the granule's bits: not part of it
+        // Each line is +-gain or +0: its magnitude bits kept or cleared, then its sign.
+        uint32_t gainBits;
+        std::memcpy(&gainBits, &gain, 4);
+        const uint32_t q = entry & 15u;
+        const uint32_t signs = entry >> kMpaHuffSignShift;
+        if (!map && p + 4 <= nextEnd) {
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t bit = 8u >> k;
+                const uint32_t bits = (gainBits & (0u - uint32_t((q & bit) != 0))) | (uint32_t((signs & bit) != 0) << 31);
+                std::memcpy(&xr[p + k], &bits, 4);
+            }
+            p += 4;
+            continue;
+        }
         for (int k = 0; k < 4; ++k, ++p) {
             while (p >= nextEnd) {
                 ++s;
                 gain = segGain[s];
                 nextEnd = segEnd[s];
             }
-            const float mag = ((q >> (3 - k)) & 1u) ? gain : 0.0f;
-            xr[map ? map[p] : p] = WithSign(mag, signs[k]);
+            const uint32_t bit = 8u >> k;
+            const float mag = (q & bit) ? gain : 0.0f;
+            xr[map ? map[p] : p] = WithSign(mag, (signs & bit) != 0);
         }
     }
+    if (!map)
+        zero(p, 576);
     c->pos = position();
 
     int top = -1;

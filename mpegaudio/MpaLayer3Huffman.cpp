@@ -2,19 +2,20 @@
 
 #include "mpegaudio/MpaLayer3Tables.h"
 
+#include <bit>
 #include <cstddef>
 #include <vector>
 
-// Entries: a leaf holds the code's whole length in bits 8..12 and its value in
-// bits 0..7; a link (bit 31) holds the offset of the next-level table.
 struct MpaHuffLookup {
     std::vector<uint32_t> entries;
+    int firstBits;
 };
 
 namespace {
 
-constexpr int kLevelBits = 8;
-constexpr uint32_t kLink = 0x80000000u;
+// Wide enough that nearly every code is found with one lookup, small enough that the tables a
+// granule uses stay in the first-level cache.
+constexpr int kMaxFirstBits = 10;
 
 struct Code {
     uint32_t bits;
@@ -22,36 +23,92 @@ struct Code {
     uint32_t value;
 };
 
-void Build(MpaHuffLookup* out, size_t offset, const std::vector<Code>& codes, int prefix)
+uint32_t Leaf(const Code& c, bool pairs, bool linbits)
 {
-    std::vector<std::vector<Code>> deeper(1u << kLevelBits);
+    uint32_t signs;
+    bool escape = false;
+    if (pairs) {
+        const uint32_t x = c.value >> 4;
+        const uint32_t y = c.value & 15u;
+        signs = uint32_t(x != 0) + uint32_t(y != 0);
+        escape = linbits && (x == 15 || y == 15);
+    } else {
+        signs = uint32_t(std::popcount(c.value));
+    }
+    return c.value | (uint32_t(c.length) << 8) | ((uint32_t(c.length) + signs) << 13) | (escape ? kMpaHuffEscape : 0u);
+}
+
+// Fills the 2^width entries at offset with the codes whose first `prefix` bits are already
+// consumed; codes longer than prefix + width go to second-level tables.
+void Fill(MpaHuffLookup* out, size_t offset, int width, const std::vector<Code>& codes, int prefix, bool linbits)
+{
+    std::vector<std::vector<Code>> deeper(size_t(1) << width);
     for (const Code& c : codes) {
-        int rest = c.length - prefix;
-        uint32_t restBits = c.bits & ((1u << rest) - 1u);
-        if (rest <= kLevelBits) {
-            uint32_t first = restBits << (kLevelBits - rest);
-            uint32_t count = 1u << (kLevelBits - rest);
+        const int rest = c.length - prefix;
+        const uint32_t restBits = c.bits & ((1u << rest) - 1u);
+        if (rest <= width) {
+            const uint32_t first = restBits << (width - rest);
+            const uint32_t count = 1u << (width - rest);
             for (uint32_t i = 0; i < count; ++i)
-                out->entries[offset + first + i] = (uint32_t(c.length) << 8) | c.value;
+                out->entries[offset + first + i] = Leaf(c, true, linbits);
         } else {
-            deeper[restBits >> (rest - kLevelBits)].push_back(c);
+            deeper[restBits >> (rest - width)].push_back(c);
         }
     }
-    for (uint32_t i = 0; i < deeper.size(); ++i) {
+    for (size_t i = 0; i < deeper.size(); ++i) {
         if (deeper[i].empty())
             continue;
-        size_t sub = out->entries.size();
-        out->entries.resize(sub + (1u << kLevelBits), 0);
-        out->entries[offset + i] = kLink | uint32_t(sub);
-        Build(out, sub, deeper[i], prefix + kLevelBits);
+        int longest = 0;
+        for (const Code& c : deeper[i])
+            longest = c.length > longest ? c.length : longest;
+        const int subWidth = longest - prefix - width;
+        const size_t sub = out->entries.size();
+        out->entries.resize(sub + (size_t(1) << subWidth), 0);
+        out->entries[offset + i] = kMpaHuffLink | (uint32_t(subWidth) << 16) | uint32_t(sub);
+        Fill(out, sub, subWidth, deeper[i], prefix + width, linbits);
     }
 }
 
-MpaHuffLookup* Make(const std::vector<Code>& codes)
+int Longest(const std::vector<Code>& codes)
+{
+    int longest = 0;
+    for (const Code& c : codes)
+        longest = c.length > longest ? c.length : longest;
+    return longest;
+}
+
+MpaHuffLookup* MakePairs(const std::vector<Code>& codes, bool linbits)
 {
     auto* lookup = new MpaHuffLookup;
-    lookup->entries.assign(1u << kLevelBits, 0);
-    Build(lookup, 0, codes, 0);
+    const int longest = Longest(codes);
+    lookup->firstBits = longest < kMaxFirstBits ? longest : kMaxFirstBits;
+    lookup->entries.assign(size_t(1) << lookup->firstBits, 0);
+    Fill(lookup, 0, lookup->firstBits, codes, 0, linbits);
+    return lookup;
+}
+
+// Count1 codes are short enough to look up together with the four sign bits that may follow.
+MpaHuffLookup* MakeQuadruples(const std::vector<Code>& codes)
+{
+    auto* lookup = new MpaHuffLookup;
+    const int width = Longest(codes) + 4;
+    lookup->firstBits = width;
+    lookup->entries.assign(size_t(1) << width, 0);
+    for (const Code& c : codes) {
+        const int rest = width - c.length;
+        for (uint32_t tail = 0; tail < (1u << rest); ++tail) {
+            uint32_t signs = 0;
+            int at = rest - 1;
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t bit = 8u >> k;
+                if (c.value & bit) {
+                    signs |= ((tail >> at) & 1u) ? bit : 0u;
+                    --at;
+                }
+            }
+            lookup->entries[(c.bits << rest) | tail] = Leaf(c, false, false) | (signs << kMpaHuffSignShift);
+        }
+    }
     return lookup;
 }
 
@@ -65,7 +122,7 @@ struct AllLookups {
             const MpaHuffTable& table = kMpaHuffTables[t];
             if (table.size == 0)
                 continue;
-            // Tables 16..23 and 24..31 share their codes.
+            // Tables 16..23 and 24..31 share their codes, and all of them have linbits.
             if (t > 16 && t < 24) {
                 pair[t] = pair[16];
                 continue;
@@ -80,13 +137,13 @@ struct AllLookups {
                     int i = x * table.size + y;
                     codes.push_back({table.codes[i], table.lengths[i], uint32_t(x * 16 + y)});
                 }
-            pair[t] = Make(codes);
+            pair[t] = MakePairs(codes, table.linbits != 0);
         }
         for (int t = 0; t < 2; ++t) {
             std::vector<Code> codes;
             for (int i = 0; i < 16; ++i)
                 codes.push_back({kMpaCount1Codes[t][i], kMpaCount1Lengths[t][i], uint32_t(i)});
-            count1[t] = Make(codes);
+            count1[t] = MakeQuadruples(codes);
         }
     }
 };
@@ -114,16 +171,19 @@ const uint32_t* MpaHuffEntries(const MpaHuffLookup* lookup)
     return lookup->entries.data();
 }
 
+int MpaHuffFirstBits(const MpaHuffLookup* lookup)
+{
+    return lookup->firstBits;
+}
+
 uint32_t MpaHuffDecode(const MpaHuffLookup* lookup, MpaBitCursor* c)
 {
-    uint32_t bits = MpaCursorPeek32(c);
+    const uint32_t bits = MpaCursorPeek32(c);
     const uint32_t* e = lookup->entries.data();
-    uint32_t entry = e[bits >> (32 - kLevelBits)];
-    int used = kLevelBits;
-    while (entry & kLink) {
-        entry = e[(entry & ~kLink) + ((bits << used) >> (32 - kLevelBits))];
-        used += kLevelBits;
-    }
+    const int first = lookup->firstBits;
+    uint32_t entry = e[bits >> (32 - first)];
+    if (entry & kMpaHuffLink)
+        entry = e[(entry & 0xFFFFu) + ((bits << first) >> (32 - ((entry >> 16) & 31u)))];
     c->pos += (entry >> 8) & 31u;
     return entry & 0xFFu;
 }

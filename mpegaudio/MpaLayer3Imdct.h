@@ -7,7 +7,7 @@
 struct MpaLayer3Channel {
     float spectrum[576];     // requantised lines; short blocks stored per subband as line * 3 + window
     float samples[18][32];   // hybrid output: 18 time slots of 32 subband samples
-    float overlap[32][18];   // second half of each subband's last inverse MDCT
+    float overlap[18][32];   // second half of each subband's last inverse MDCT, slot by slot
     int zeroSubbands;        // whole 18-line subbands at the top of the spectrum that are zero
 };
 
@@ -28,6 +28,14 @@ void MpaLayer3Antialias(float* spectrum, int boundaries);
 // maxSubbands limits the subbands that are transformed (32, 16 or 8 under rate
 // reduction); the rest get the zero step.
 void MpaLayer3Hybrid(MpaLayer3Channel* ch, int blockType, bool mixed, int maxSubbands);
+
+// The forms of the two (MpaKernels.h); the ones above use the active form.
+void MpaLayer3AntialiasPortable(float* spectrum, int boundaries);
+void MpaLayer3HybridPortable(MpaLayer3Channel* ch, int blockType, bool mixed, int maxSubbands);
+#if defined(__x86_64__) && defined(__GNUC__)
+void MpaLayer3AntialiasAvx2(float* spectrum, int boundaries);
+void MpaLayer3HybridAvx2(MpaLayer3Channel* ch, int blockType, bool mixed, int maxSubbands);
+#endif
 
 // Clears the overlap and the work areas (after a seek or a reservoir miss).
 void MpaLayer3ResetOverlap(MpaLayer3Channel* ch);

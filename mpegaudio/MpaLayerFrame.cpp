@@ -13,12 +13,6 @@ MpaLayerFrame* Whole(MpaFrameRecord* record)
     return reinterpret_cast<MpaLayerFrame*>(record);
 }
 
-void Synthesize(MpaSynthesis* target, float* slot)
-{
-    target->input = slot;
-    MpaSynthesizeSlot(target);
-}
-
 // Writes `slots` slots of silence straight into the PCM of the targets in use.
 void MpaLayer3Silence(const MpaFrameRecord* frame, int slots)
 {
@@ -36,44 +30,34 @@ void MpaLayer3Silence(const MpaFrameRecord* frame, int slots)
     }
 }
 
-// Layers I and II: slot by slot into the targets of the routing; only the
-// subbands below limit carry samples.
+// Layers I and II: the frame's slots into the targets of the routing; only the subbands below
+// limit carry samples. The frame's samples serve as the work area.
 void MpaLayer12Output(MpaFrameRecord* frame, MpaLayer12Frame* f)
 {
     const int limit = 32 >> frame->reduction;
-    float slot[32];
-    float slot2[32];
-    for (int s = 0; s < f->slots; ++s) {
-        const float* l = f->samples[0][s];
-        const float* r = f->samples[1][s];
-        const bool two = f->channels == 2;
-        for (int sb = 0; sb < 32; ++sb)
-            slot[sb] = slot2[sb] = 0.0f;
-        switch (two ? frame->routing : MpaRouteLeft) {
-        case MpaRouteStereo:
-            for (int sb = 0; sb < limit; ++sb) {
-                slot[sb] = l[sb];
-                slot2[sb] = r[sb];
-            }
-            Synthesize(frame->left, slot);
-            Synthesize(frame->right, slot2);
-            break;
-        case MpaRouteRight:
+    const int slots = f->slots;
+    if (limit < 32)
+        for (int ch = 0; ch < 2; ++ch)
+            for (int s = 0; s < slots; ++s)
+                for (int sb = limit; sb < 32; ++sb)
+                    f->samples[ch][s][sb] = 0.0f;
+    switch (f->channels == 2 ? frame->routing : MpaRouteLeft) {
+    case MpaRouteStereo:
+        MpaSynthesizeSlots(frame->left, f->samples[0][0], slots);
+        MpaSynthesizeSlots(frame->right, f->samples[1][0], slots);
+        break;
+    case MpaRouteRight:
+        MpaSynthesizeSlots(frame->right, f->samples[1][0], slots);
+        break;
+    case MpaRouteMix:
+        for (int s = 0; s < slots; ++s)
             for (int sb = 0; sb < limit; ++sb)
-                slot[sb] = r[sb];
-            Synthesize(frame->right, slot);
-            break;
-        case MpaRouteMix:
-            for (int sb = 0; sb < limit; ++sb)
-                slot[sb] = (l[sb] + r[sb]) * 0.5f;
-            Synthesize(frame->left, slot);
-            break;
-        default:
-            for (int sb = 0; sb < limit; ++sb)
-                slot[sb] = l[sb];
-            Synthesize(frame->left, slot);
-            break;
-        }
+                f->samples[0][s][sb] = (f->samples[0][s][sb] + f->samples[1][s][sb]) * 0.5f;
+        MpaSynthesizeSlots(frame->left, f->samples[0][0], slots);
+        break;
+    default:
+        MpaSynthesizeSlots(frame->left, f->samples[0][0], slots);
+        break;
     }
 }
 
@@ -145,19 +129,17 @@ void MpaLayer3DecodeFrame(MpaFrameRecord* frame, MpaBitReader* reader)
     const int routing = two ? frame->routing : MpaRouteLeft;
     for (int gr = 0; gr < si->granules; ++gr) {
         MpaLayer3DecodeGranule(d, si, gr, &main, routing, 32 >> frame->reduction);
-        for (int s = 0; s < 18; ++s) {
-            switch (routing) {
-            case MpaRouteStereo:
-                Synthesize(frame->left, d->ch[0].samples[s]);
-                Synthesize(frame->right, d->ch[1].samples[s]);
-                break;
-            case MpaRouteRight:
-                Synthesize(frame->right, d->ch[1].samples[s]);
-                break;
-            default:
-                Synthesize(frame->left, d->ch[0].samples[s]);
-                break;
-            }
+        switch (routing) {
+        case MpaRouteStereo:
+            MpaSynthesizeSlots(frame->left, d->ch[0].samples[0], 18);
+            MpaSynthesizeSlots(frame->right, d->ch[1].samples[0], 18);
+            break;
+        case MpaRouteRight:
+            MpaSynthesizeSlots(frame->right, d->ch[1].samples[0], 18);
+            break;
+        default:
+            MpaSynthesizeSlots(frame->left, d->ch[0].samples[0], 18);
+            break;
         }
     }
 }

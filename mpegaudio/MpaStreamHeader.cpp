@@ -14,14 +14,19 @@ bool TagAt(const uint8_t* bytes, int32_t count, int32_t offset, const char* tag)
     return offset + 4 <= count && std::memcmp(bytes + offset, tag, 4) == 0;
 }
 
-// Duration and average bit rate from a VBR header's frame count.
-void TakeFrameCount(MpaStreamHeaderInfo* out, uint32_t dataSize, uint32_t frames)
+// Duration and average bit rate from a VBR header's frame count. A count too large for the
+// duration to fit (49 days and more) can only come from a damaged header: it is passed over,
+// and the duration from the bit rate stays. False then.
+bool TakeFrameCount(MpaStreamHeaderInfo* out, uint32_t dataSize, uint32_t frames)
 {
     const uint64_t samplesPerFrame = out->info.level == 1 ? 1152 : 576;
     const uint64_t duration = samplesPerFrame * 1000u * frames / static_cast<uint64_t>(out->info.sampleRate);
-    out->duration = duration > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(duration);
+    if (duration >= 0xFFFFFFFFu)
+        return false;
+    out->duration = static_cast<uint32_t>(duration);
     out->info.bitRate = out->duration ? static_cast<int32_t>((dataSize / out->duration) * 8) : 0;
     out->vbr = 1;
+    return true;
 }
 
 } // namespace
@@ -50,7 +55,8 @@ int32_t MpaReadStreamHeaderInfo(uint32_t dataSize, const uint8_t* bytes, int32_t
         const uint32_t flags = BigEndianWord(bytes + p);
         p += 4;
         if (flags & 1) {
-            TakeFrameCount(out, dataSize, BigEndianWord(bytes + p));
+            if (!TakeFrameCount(out, dataSize, BigEndianWord(bytes + p)))
+                return 1;  // the whole header is as good as absent
             p += 4;
         }
         if (flags & 2)
@@ -66,7 +72,7 @@ int32_t MpaReadStreamHeaderInfo(uint32_t dataSize, const uint8_t* bytes, int32_t
     for (const int32_t at : vbriOffsets) {
         if (at + 18 <= count && TagAt(bytes, count, at, "VBRI")) {
             TakeFrameCount(out, dataSize, BigEndianWord(bytes + at + 14));
-            return 1;
+            return 1;  // a damaged count leaves the duration from the bit rate
         }
     }
     return 1;

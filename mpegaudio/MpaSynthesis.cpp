@@ -4,17 +4,27 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+#include "mpegaudio/MpaKernels.h"
+#include "mpegaudio/MpaLanes.h"
 #include "mpegaudio/MpaStatus.h"
 #include "mpegaudio/MpaSynthesisWindow.h"
 
 namespace {
 
-constexpr int32_t kHistoryFloats = 32 * 64;
+constexpr int32_t kHistoryDoubles = 16 * 64;
+
+// Eight slots side by side: the matrixing of a batch runs the scalar arithmetic in every lane.
+typedef MpaLanes8 Lanes8;
 
 // The window scaled so that subband samples of full scale 1.0 give 16-bit full scale. Every D is
-// a multiple of 1/65536, so the scaled values are exact in a float.
+// a multiple of 1/65536, so the scaled values are exact in a float, and the product of one with
+// a float sample is exact in a double: a fused multiply-add gives the same sum as the two steps.
 struct ScaledWindow {
-    float w[16][32];
+    alignas(32) double w[16][32];
 };
 
 constexpr ScaledWindow MakeScaledWindow()
@@ -22,7 +32,7 @@ constexpr ScaledWindow MakeScaledWindow()
     ScaledWindow s{};
     for (int i = 0; i < 16; ++i)
         for (int j = 0; j < 32; ++j)
-            s.w[i][j] = static_cast<float>(kMpaSynthesisWindow[i][j] * 32768.0);
+            s.w[i][j] = static_cast<double>(static_cast<float>(kMpaSynthesisWindow[i][j] * 32768.0));
     return s;
 }
 
@@ -50,36 +60,85 @@ DctFactors MakeDctFactors()
 
 const DctFactors kDct = MakeDctFactors();
 
-template <int N> const float* FactorsFor();
-template <> const float* FactorsFor<32>() { return kDct.n32; }
-template <> const float* FactorsFor<16>() { return kDct.n16; }
-template <> const float* FactorsFor<8>() { return kDct.n8; }
-template <> const float* FactorsFor<4>() { return kDct.n4; }
-template <> const float* FactorsFor<2>() { return kDct.n2; }
+template <int N> inline const float* FactorsFor()
+{
+    if constexpr (N == 32)
+        return kDct.n32;
+    else if constexpr (N == 16)
+        return kDct.n16;
+    else if constexpr (N == 8)
+        return kDct.n8;
+    else if constexpr (N == 4)
+        return kDct.n4;
+    else
+        return kDct.n2;
+}
 
 // Lee's factorisation: an N-point DCT-II from two N/2-point ones, on the sums and on the scaled
 // differences of mirrored inputs; odd outputs are sums of neighbouring outputs of the second.
-template <int N> inline void Dct(const float* in, float* out)
+// T is a float or eight lanes of them.
+template <typename T, int N> inline __attribute__((always_inline)) void Dct(const T* in, T* out)
 {
-    constexpr int H = N / 2;
-    const float* c = FactorsFor<N>();
-    float g[H];
-    float h[H];
-    for (int k = 0; k < H; ++k) {
-        g[k] = in[k] + in[N - 1 - k];
-        h[k] = (in[k] - in[N - 1 - k]) * c[k];
-    }
-    float G[H];
-    float Hs[H];
-    Dct<H>(g, G);
-    Dct<H>(h, Hs);
-    for (int m = 0; m < H; ++m) {
-        out[2 * m] = G[m];
-        out[2 * m + 1] = m + 1 < H ? Hs[m] + Hs[m + 1] : Hs[m];
+    if constexpr (N == 1) {
+        out[0] = in[0];
+    } else {
+        constexpr int H = N / 2;
+        const float* c = FactorsFor<N>();
+        T g[H];
+        T h[H];
+        for (int k = 0; k < H; ++k) {
+            g[k] = in[k] + in[N - 1 - k];
+            h[k] = (in[k] - in[N - 1 - k]) * c[k];
+        }
+        T G[H];
+        T Hs[H];
+        Dct<T, H>(g, G);
+        Dct<T, H>(h, Hs);
+        for (int m = 0; m < H; ++m) {
+            out[2 * m] = G[m];
+            out[2 * m + 1] = m + 1 < H ? Hs[m] + Hs[m + 1] : Hs[m];
+        }
     }
 }
 
-template <> inline void Dct<1>(const float* in, float* out) { out[0] = in[0]; }
+template <bool Wide>
+inline __attribute__((always_inline)) void Dct32x8(const float* slots, const float* gains, float* out)
+{
+    // Slot-major in, subband-major lanes for the matrixing, slot-major out: in blocks of 8 x 8.
+    alignas(32) float lanes[32 * 8];
+    for (int b = 0; b < 4; ++b)
+        MpaTransposeBlock<Wide>(slots + 8 * b, 32, lanes + 64 * b, 8);
+    Lanes8 in[32];
+    for (int k = 0; k < 32; ++k)
+        in[k] = MpaLoad8(lanes + 8 * k);
+    if (gains)
+        for (int k = 0; k < 32; ++k)
+            in[k] *= gains[k];
+    Lanes8 x[32];
+    Dct<Lanes8, 32>(in, x);
+    for (int k = 0; k < 32; ++k)
+        MpaStore8(lanes + 8 * k, x[k]);
+    for (int b = 0; b < 4; ++b)
+        MpaTransposeBlock<Wide>(lanes + 64 * b, 8, out + 8 * b, 32);
+}
+
+// Takes X of one slot into the history as the newest V vector and windows the slot. The
+// standard's V[i] = sum of S[k] cos((16 + i)(2k + 1) pi / 64) takes its values from X = DCT(S):
+// V[i] = X[16 + i] (i < 16), 0 (i = 16), -X[48 - i] (17..48), -X[i - 48] (49..63).
+inline __attribute__((always_inline)) void NewestV(const float* x, double* history, int32_t ring)
+{
+    float v[64];
+    for (int i = 0; i < 16; ++i)
+        v[i] = x[16 + i];
+    v[16] = 0.0f;
+    for (int i = 17; i <= 48; ++i)
+        v[i] = -x[48 - i];
+    for (int i = 49; i < 64; ++i)
+        v[i] = -x[i - 48];
+    double* to = history + ring * 64;
+    for (int i = 0; i < 64; ++i)
+        to[i] = v[i];
+}
 
 // Round half to even for |x| < 2^51 without a library call.
 inline double RoundEven(double x)
@@ -97,9 +156,82 @@ inline int16_t ToSample(double sum)
     return static_cast<int16_t>(RoundEven(sum));
 }
 
+// Writes the slot's samples at the output and moves the ring on.
+inline void Store(MpaSynthesis* s, const int16_t* pcm)
+{
+    s->ringIndex = (s->ringIndex + 15) & 15;
+    int16_t* out = s->output;
+    if (!out)
+        return;
+    const int step = 1 << (s->reduction < 0 ? 0 : s->reduction > 2 ? 2 : s->reduction);
+    const int32_t stride = s->stride;
+    if (step == 1 && stride == 2) {
+        for (int j = 0; j < 32; ++j)
+            out[2 * j] = pcm[j];
+        s->output = out + 64;
+        return;
+    }
+    for (int j = 0; j < 32; j += step) {
+        *out = pcm[j];
+        out += stride;
+    }
+    s->output = out;
+}
+
 } // namespace
 
-void MpaDct32(const float* in, float* out) { Dct<32>(in, out); }
+void MpaDct32(const float* in, float* out) { Dct<float, 32>(in, out); }
+
+void MpaDct32x8Portable(const float* slots, const float* gains, float* out) { Dct32x8<false>(slots, gains, out); }
+
+// Tap t reads the V vector t slots old: its first half for even t, its second half for odd t.
+void MpaWindowPortable(const float* x, double* history, int32_t ring, int16_t* pcm)
+{
+    NewestV(x, history, ring);
+    double sum[32] = {};
+    for (int t = 0; t < 16; ++t) {
+        const double* v = history + ((ring + t) & 15) * 64 + (t & 1) * 32;
+        const double* w = kWindow.w[t];
+        for (int j = 0; j < 32; ++j)
+            sum[j] += w[j] * v[j];
+    }
+    // Clipped first, then rounded: the same as ToSample, in a form the compiler vectorises.
+    for (int j = 0; j < 32; ++j) {
+        const double clipped = sum[j] < -32768.0 ? -32768.0 : (sum[j] > 32767.0 ? 32767.0 : sum[j]);
+        pcm[j] = static_cast<int16_t>(static_cast<int32_t>(RoundEven(clipped)));
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+
+__attribute__((target("avx2,fma"))) void MpaDct32x8Avx2(const float* slots, const float* gains, float* out)
+{
+    Dct32x8<true>(slots, gains, out);
+}
+
+__attribute__((target("avx2,fma"))) void MpaWindowAvx2(const float* x, double* history, int32_t ring, int16_t* pcm)
+{
+    NewestV(x, history, ring);
+    __m256d sum[8];
+    for (__m256d& s : sum)
+        s = _mm256_setzero_pd();
+    for (int t = 0; t < 16; ++t) {
+        const double* v = history + ((ring + t) & 15) * 64 + (t & 1) * 32;
+        const double* w = kWindow.w[t];
+        for (int i = 0; i < 8; ++i)
+            sum[i] = _mm256_fmadd_pd(_mm256_load_pd(w + 4 * i), _mm256_load_pd(v + 4 * i), sum[i]);
+    }
+    // Clipped first, then rounded by the conversion (to nearest, ties to even).
+    const __m256d high = _mm256_set1_pd(32767.0);
+    const __m256d low = _mm256_set1_pd(-32768.0);
+    for (int i = 0; i < 8; i += 2) {
+        const __m128i a = _mm256_cvtpd_epi32(_mm256_max_pd(_mm256_min_pd(sum[i], high), low));
+        const __m128i b = _mm256_cvtpd_epi32(_mm256_max_pd(_mm256_min_pd(sum[i + 1], high), low));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pcm + 4 * i), _mm_packs_epi32(a, b));
+    }
+}
+
+#endif
 
 void MpaApplyGains(float* samples, const float* gains)
 {
@@ -112,7 +244,7 @@ MpaSynthesis* MpaSynthesisCreate()
     auto* s = static_cast<MpaSynthesis*>(std::calloc(1, sizeof(MpaSynthesis)));
     if (!s)
         return nullptr;
-    s->history = static_cast<float*>(std::calloc(kHistoryFloats, sizeof(float)));
+    s->history = static_cast<double*>(std::aligned_alloc(64, kHistoryDoubles * sizeof(double)));
     if (!s->history) {
         std::free(s);
         return nullptr;
@@ -133,7 +265,7 @@ void MpaSynthesisFree(MpaSynthesis* s)
 
 void MpaSynthesisReset(MpaSynthesis* s)
 {
-    std::memset(s->history, 0, kHistoryFloats * sizeof(float));
+    std::memset(s->history, 0, kHistoryDoubles * sizeof(double));
     s->ringIndex = 0;
 }
 
@@ -141,51 +273,40 @@ void MpaSynthesizeSlot(MpaSynthesis* s)
 {
     if (s->gains)
         MpaApplyGains(s->input, s->gains);
-
-    // The standard's V[i] = sum of S[k] cos((16 + i)(2k + 1) pi / 64) for i = 0..63 takes its
-    // values from X = DCT(S): V[i] = X[16 + i] (i < 16), 0 (i = 16), -X[48 - i] (17..48),
-    // -X[i - 48] (49..63).
     float x[32];
     MpaDct32(s->input, x);
-    float* v = s->history + s->ringIndex * 64;
-    for (int i = 0; i < 16; ++i)
-        v[i] = x[16 + i];
-    v[16] = 0.0f;
-    for (int i = 17; i <= 48; ++i)
-        v[i] = -x[48 - i];
-    for (int i = 49; i < 64; ++i)
-        v[i] = -x[i - 48];
-    std::memcpy(v + 16 * 64, v, 64 * sizeof(float));
+    alignas(16) int16_t pcm[32];
+    MpaKernelsActive()->window(x, s->history, s->ringIndex, pcm);
+    Store(s, pcm);
+}
 
-    // Tap t reads the V vector t slots old: its first half for even t, its second half for odd t.
-    const int step = 1 << (s->reduction < 0 ? 0 : s->reduction > 2 ? 2 : s->reduction);
-    double sum[32] = {};
-    if (step == 1) {
-        for (int t = 0; t < 16; ++t) {
-            const float* vt = v + t * 64 + (t & 1) * 32;
-            const float* w = kWindow.w[t];
-            for (int j = 0; j < 32; ++j)
-                sum[j] += static_cast<double>(w[j]) * vt[j];
+void MpaSynthesizeSlots(MpaSynthesis* s, const float* slots, int32_t count)
+{
+    const MpaKernels* kernels = MpaKernelsActive();
+    alignas(32) float x[8 * 32];
+    alignas(16) int16_t pcm[32];
+    int32_t done = 0;
+    while (done < count) {
+        if (count < 8) {
+            // Too few for a batch: one slot at a time.
+            float in[32];
+            std::memcpy(in, slots + done * 32, sizeof(in));
+            if (s->gains)
+                MpaApplyGains(in, s->gains);
+            MpaDct32(in, x);
+            kernels->window(x, s->history, s->ringIndex, pcm);
+            Store(s, pcm);
+            ++done;
+            continue;
         }
-    } else {
-        for (int t = 0; t < 16; ++t) {
-            const float* vt = v + t * 64 + (t & 1) * 32;
-            const float* w = kWindow.w[t];
-            for (int j = 0; j < 32; j += step)
-                sum[j] += static_cast<double>(w[j]) * vt[j];
+        // Batches of eight; the last one may overlap the one before.
+        const int32_t first = count - done >= 8 ? done : count - 8;
+        kernels->dct32x8(slots + first * 32, s->gains, x);
+        for (; done < first + 8; ++done) {
+            kernels->window(x + (done - first) * 32, s->history, s->ringIndex, pcm);
+            Store(s, pcm);
         }
     }
-
-    if (s->output) {
-        int16_t* out = s->output;
-        const int32_t stride = s->stride;
-        for (int j = 0; j < 32; j += step) {
-            *out = ToSample(sum[j]);
-            out += stride;
-        }
-        s->output = out;
-    }
-    s->ringIndex = (s->ringIndex + 15) & 15;
 }
 
 float MpaEqualizerGain(int8_t value)

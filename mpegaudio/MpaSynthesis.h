@@ -7,9 +7,8 @@
 // reduced output rate, rounded to nearest (ties to even), clipped to 16 bits and written at the
 // output pointer, which advances by the stride after each sample.
 struct MpaSynthesis {
-    float* history;     // the last 16 V vectors (64 values each), every one stored twice 16 apart
-                        // so that the 16 taps of a slot read one contiguous run
-    float* input;       // the slot's 32 subband samples; scaled in place by the gains
+    double* history;    // the last 16 V vectors, 64 values each, the newest at ringIndex
+    float* input;       // the slot's 32 subband samples for MpaSynthesizeSlot; scaled in place by the gains
     float* gains;       // 32 subband gains, or null when the equaliser is off
     int32_t reduction;  // 0 full rate, 1 every second sample, 2 every fourth sample
     int32_t ringIndex;  // where the newest V vector sits, 0 to 15
@@ -25,10 +24,21 @@ void MpaSynthesisFree(MpaSynthesis* synthesis);
 void MpaSynthesisReset(MpaSynthesis* synthesis);
 // Consumes the 32 samples at input and writes 32 >> reduction samples at output.
 void MpaSynthesizeSlot(MpaSynthesis* synthesis);
+// Consumes count slots of 32 samples each (slot after slot, left as they are) and writes
+// count * (32 >> reduction) samples at output; the same samples as count single slots.
+void MpaSynthesizeSlots(MpaSynthesis* synthesis, const float* slots, int32_t count);
 
 // The 32-point matrixing: X[m] = sum over k of in[k] cos((2k + 1) m pi / 64), m = 0..31.
 void MpaDct32(const float* in, float* out);
 void MpaApplyGains(float* samples, const float* gains);
+
+// The forms of the kernels (MpaKernels.h).
+void MpaDct32x8Portable(const float* slots, const float* gains, float* out);
+void MpaWindowPortable(const float* x, double* history, int32_t ring, int16_t* pcm);
+#if defined(__x86_64__) && defined(__GNUC__)
+void MpaDct32x8Avx2(const float* slots, const float* gains, float* out);
+void MpaWindowAvx2(const float* x, double* history, int32_t ring, int16_t* pcm);
+#endif
 
 // Equaliser byte v gives 1 + v/32 for v >= 0 and 1 / (1 - v/32) below: -32 halves, +32 doubles.
 float MpaEqualizerGain(int8_t value);

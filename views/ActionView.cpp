@@ -3,7 +3,7 @@
 #include "app/DeckoraApp.h"
 
 CActionView::CActionView(QWidget* parent)
-    : CDocumentView(parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("CActionView"));
     if (CDeckoraApp* app = CDeckoraApp::Get())
@@ -14,6 +14,11 @@ CActionView::~CActionView()
 {
     if (CDeckoraApp* app = CDeckoraApp::Get(); app && app->m_pActionView == this)
         app->m_pActionView = nullptr;
+}
+
+void CActionView::OnUpdate(CDocumentView*, long, void*)
+{
+    update();
 }
 
 void CActionView::SelectItem(int) {}

@@ -3,7 +3,7 @@
 #include "app/DeckoraApp.h"
 
 CDeckoraView::CDeckoraView(QWidget* parent)
-    : CDocumentView(parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("CDeckoraView"));
     if (CDeckoraApp* app = CDeckoraApp::Get())
@@ -14,6 +14,11 @@ CDeckoraView::~CDeckoraView()
 {
     if (CDeckoraApp* app = CDeckoraApp::Get(); app && app->m_pMediaView == this)
         app->m_pMediaView = nullptr;
+}
+
+void CDeckoraView::OnUpdate(CDocumentView*, long, void*)
+{
+    update();
 }
 
 void CDeckoraView::OnList()

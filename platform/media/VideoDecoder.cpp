@@ -170,12 +170,12 @@ bool VideoDecoder::convert(const AVFrame* frame, VideoFrame& out)
                                  m_size.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_sws)
         return false;
-    if (out.image.size() != m_size || out.image.format() != QImage::Format_RGB32 || out.image.isDetached() == false)
-        out.image = QImage(m_size, QImage::Format_RGB32);
-    if (out.image.isNull())
-        return false;
-    uint8_t* dst[4] = {out.image.bits(), nullptr, nullptr, nullptr};
-    const int stride[4] = {int(out.image.bytesPerLine()), 0, 0, 0};
+    out.width = m_size.width();
+    out.height = m_size.height();
+    out.pixels.resize(size_t(out.width) * size_t(out.height));
+    // BGRA bytes in memory are 0xAARRGGBB values on this little-endian machine.
+    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
+    const int stride[4] = {out.width * 4, 0, 0, 0};
     sws_scale(m_sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The picture stream of a MediaInput decoded into 32-bit RGB images, each with its
+// The picture stream of a MediaInput decoded into 32-bit RGB pictures, each with its
 // time in ms on the media's time line. Pictures larger than full HD are scaled
 // down to fit it, keeping their shape. A decoding or read error is the end of the
 // stream.

@@ -92,7 +92,15 @@ bool ProfileStore::StoreLocked(const IniDocument& doc)
         m_batchChanged = true;
         return true;
     }
-    return AtomicFile::Replace(m_file, doc.ToText(), m_newFileMode);
+    return WriteFileLocked(doc);
+}
+
+bool ProfileStore::WriteFileLocked(const IniDocument& doc)
+{
+    if (AtomicFile::Replace(m_file, doc.ToText(), m_newFileMode))
+        return true;
+    m_writeFailed = true;
+    return false;
 }
 
 int ProfileStore::GetProfileInt(std::string_view section, std::string_view key, int defaultValue) const
@@ -178,7 +186,7 @@ bool ProfileStore::EndBatch()
     if (!m_batchChanged || !doc)
         return true;
     m_batchChanged = false;
-    return AtomicFile::Replace(m_file, doc->ToText(), m_newFileMode);
+    return WriteFileLocked(*doc);
 }
 
 bool ProfileStore::RemoveProfile()

@@ -53,6 +53,9 @@ public:
     bool DeleteProfileSection(std::string_view section);
     // Removes the whole profile file (uninstall).
     bool RemoveProfile();
+    // True once a write of this store has failed (a folder that cannot be
+    // written): the caller says so once, rather than at every key.
+    bool WriteFailed() const { return m_writeFailed; }
 
     // Groups the writes made while it lives into one rewrite of the file. Batches
     // nest; the outermost one writes. Commit() writes now and tells whether it worked.
@@ -78,7 +81,11 @@ private:
 
     std::filesystem::path m_file;
     std::filesystem::perms m_newFileMode;
+    // Replaces the file, noting a failure; call with the lock held.
+    bool WriteFileLocked(const IniDocument& doc);
+
     int m_batchDepth = 0;
     std::optional<IniDocument> m_batch;
     bool m_batchChanged = false;
+    bool m_writeFailed = false;
 };

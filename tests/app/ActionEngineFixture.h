@@ -5,10 +5,10 @@
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
+#include "app/MediaListWindow.h"
 #include "app/MixClock.h"
-#include "desk/DTableView.h"
-#include "views/ActionView.h"
-#include "views/DeckoraView.h"
+#include "app/MixerTableWindow.h"
+#include "app/SequencerWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +48,15 @@ inline std::string Call(const char* name, std::initializer_list<long long> value
     return text;
 }
 
-class TableView : public CDTableView {
+class TableView : public CMixerTableWindow {
 public:
     explicit TableView(CallLog* log) : m_log(log) {}
+    int SetChannelCount(int) override { return 1; }
+    void ResetStrips() override {}
+    CMedia* GetStripMedia(int) const override { return nullptr; }
     void ShowStripMedia(CMedia*, int slot) override { m_log->push_back(Call("media", {slot})); }
+    void AssignStripMedia(CMedia*, int) override {}
+    void PostSlotFilled(int) override {}
     void UpdateStripState(int state, int slot) override { m_log->push_back(Call("state", {slot, state})); }
     void UpdateStripPitch(int slot, double pitch) override
     {
@@ -66,13 +71,22 @@ public:
     void SetStripPan(int slot, int balance) override { m_log->push_back(Call("pan", {slot, balance})); }
     void SetStripPosition(int slot, int ms) override { m_log->push_back(Call("position", {slot, ms})); }
     void SetStripBass(int slot, int level) override { m_log->push_back(Call("bass", {slot, level})); }
+    void SetStripMid(int, int) override {}
+    void SetStripTreble(int, int) override {}
+    void UpdateStripGain(int, int) override {}
     void UpdateStripOutput(int slot, int output) override { m_log->push_back(Call("output", {slot, output})); }
+    void SetStripEffect(int, int, int) override {}
+    void SetStripEffectVolume(int, int, int) override {}
     void SetStripControl(int slot, int control, int value) override
     {
         m_log->push_back(Call("control", {slot, control, value}));
     }
+    void UpdateStripFrame(int) override {}
     void UpdateStripPlayTime(int slot, int, int, int) override { m_log->push_back(Call("playtime", {slot})); }
+    void UpdateStripPlayTimeForMedia(int, int, int) override {}
     void ShowCounterTime(std::uint32_t ms) override { m_log->push_back(Call("counter", {ms})); }
+    int IsStripEffectOn(int) override { return 0; }
+    int HasPausedMeters() const override { return 0; }
 
     std::function<void()> onVolume;
 
@@ -80,17 +94,20 @@ private:
     CallLog* m_log;
 };
 
-class MediaView : public CDeckoraView {
+class MediaView : public CMediaListWindow {
 public:
     explicit MediaView(CallLog* log) : m_log(log) {}
+    void OnList() override {}
+    void UpdateItemImage(CMedia*) override {}
     void OnMediaState(int state, int row) override { m_log->push_back(Call("row", {row, state})); }
     void UpdateLastPlayCell(CMedia*) override { m_log->push_back("lastplay"); }
+    int IsDragging() const override { return 0; }
 
 private:
     CallLog* m_log;
 };
 
-class SequencerView : public CActionView {
+class SequencerView : public CSequencerWindow {
 public:
     explicit SequencerView(CallLog* log) : m_log(log) {}
     void SelectItem(int row) override { m_log->push_back(Call("select", {row})); }
@@ -148,6 +165,9 @@ protected:
         m_table = new TableView(&log);
         m_mediaView = new MediaView(&log);
         m_sequencer = new SequencerView(&log);
+        m_app->m_pTableView = m_table;
+        m_app->m_pMediaView = m_mediaView;
+        m_app->m_pActionView = m_sequencer;
         doc = new CDeckoraDoc; // the application deletes it
         doc->SetMixClock(&clock);
         doc->m_sequence.SetOwnSequence(1);

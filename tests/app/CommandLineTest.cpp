@@ -30,6 +30,9 @@ TEST(CommandLine, OptionsAreWholeArgumentsWithTheirFollowingValues)
         // Lower case is no option.
         {{"/l", "x.tvl"}, "/l", false, false, "", -1, false, ""},
     };
+    // What nothing takes is kept, so the program can say it ignored it.
+    EXPECT_EQ(CCommandLine::Parse({"/l", "x.tvl", "/R", "3", "y"}).ignored, (std::vector<std::string>{"x.tvl", "y"}));
+    EXPECT_TRUE(CCommandLine::Parse(cases[0].args).ignored.empty());
     for (const Case& c : cases) {
         const CCommandLine line = CCommandLine::Parse(c.args);
         const std::string where = c.args.front() + " ...";
@@ -54,10 +57,12 @@ TEST(CommandLine, TimeOfDayTakesEightCharactersAndCompletesFive)
     EXPECT_EQ(ParseTimeOfDay("20:30:45:00"), "");
 }
 
-TEST(CommandLine, DelayUntilTimeOfDayInWholeSeconds)
+TEST(CommandLine, DelayUntilTimeOfDayEndsAtThatSecondNotBefore)
 {
     const long long now = (20 * 3600LL + 0 * 60 + 0) * 1000 + 400; // 20:00:00.400
-    EXPECT_EQ(DelayUntilTimeOfDay("20:30:00", now), 1799000);
+    EXPECT_EQ(DelayUntilTimeOfDay("20:30:00", now), 1799600);
+    EXPECT_EQ(DelayUntilTimeOfDay("20:00:01", now), 600);
+    EXPECT_LE(DelayUntilTimeOfDay("20:00:00", now), 0);
     EXPECT_LE(DelayUntilTimeOfDay("19:00:00", now), 0);
     EXPECT_EQ(DelayUntilTimeOfDay("", now), 0);
 }

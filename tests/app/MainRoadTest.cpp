@@ -13,12 +13,17 @@
 #include "desk/DTableView.h"
 #include "audio/WaveStream.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -445,7 +450,12 @@ TEST_F(MainRoadTest, AFileGoneSinceItWasListedIsNotPlayedAndTheCardStaysSilent)
     ASSERT_NE(media, nullptr);
     std::filesystem::remove(path);
 
+    // Refused each time; named on the error stream once.
+    testing::internal::CaptureStderr();
     EXPECT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 0);
+    EXPECT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "tavellopro: \"" + path + "\" could not be found: skipped\n");
     Pump(300);
     EXPECT_FALSE(media->IsPlaying());
     EXPECT_EQ(media->GetOpenFlag(), 2); // the last open failed
@@ -531,6 +541,137 @@ TEST_F(MainRoadTest, APitchPostedBeforePlayRaisesTheToneAndShortensThePlay)
     ASSERT_EQ(sounds.size(), 1u) << Describe(sounds);
     EXPECT_NEAR(double(sounds[0].end - sounds[0].begin), kRate / 1.1, FramesAt(2));
     EXPECT_NEAR(Frequency(pcm, sounds[0]), 1100.0, 5.0);
+}
+
+} // namespace
+
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A damaged base opened over a good one: the good one's file survives a Save,
+// which now asks for a name; a refused path leaves the open base as it was.
+TEST_F(MainRoadTest, AFailedOpenNeverPutsTheOpenBaseAtRisk)
+{
+    ASSERT_EQ(Start(), 1);
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    const std::string wav = m_files.file("a.wav");
+    WriteToneWav(wav, 300, 440.0, 8000);
+    CMedia* media = nullptr;
+    ASSERT_EQ(doc->AddMediaFile(wav, -1, &media, nullptr), 1);
+    const std::string good = m_files.file("good.tvl");
+    ASSERT_EQ(doc->OnSaveDocument(good), 1);
+    const std::string goodBytes = ReadBytes(good);
+    ASSERT_FALSE(goodBytes.empty());
+
+    // A path the open refuses without reading: nothing changes, the flag included.
+    ASSERT_EQ(m_app->OpenDocumentFile(good), 1);
+    doc->SetModifiedFlag();
+    m_answers = {IDNO}; // do not save before opening
+    EXPECT_EQ(m_app->OpenDocumentFile(m_files.file("song.mp3")), 0);
+    EXPECT_EQ(doc->GetPathName(), good);
+    EXPECT_EQ(doc->GetMediaCount(), 1);
+    EXPECT_EQ(doc->IsModified(), 1);
+
+    // A damaged base: its error, then an empty untitled document.
+    const std::string damaged = m_files.file("damaged.tvl");
+    std::ofstream(damaged, std::ios::binary) << goodBytes.substr(0, goodBytes.size() / 2);
+    m_messages.clear();
+    m_answers = {IDNO};
+    EXPECT_EQ(m_app->OpenDocumentFile(damaged), 0);
+    ASSERT_EQ(m_messages.size(), 2u);
+    EXPECT_NE(m_messages[1].find(damaged), std::string::npos) << m_messages[1];
+    EXPECT_EQ(doc->GetMediaCount(), 0);
+    EXPECT_TRUE(doc->GetPathName().empty());
+    EXPECT_EQ(doc->GetTitle(), "Untitled");
+    EXPECT_EQ(doc->IsModified(), 0);
+    EXPECT_NE(Frame()->windowTitle().indexOf(QStringLiteral("Untitled")), -1)
+        << Frame()->windowTitle().toStdString();
+
+    // Save asks for a name; cancelling it writes nothing.
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    EXPECT_EQ(m_app->OnFileSave(), 0);
+    EXPECT_EQ(ReadBytes(good), goodBytes);
+}
+
+} // namespace
+
+namespace {
+
+// A base of two position-coded WAVs, one after the other in the sequence, made
+// and saved by the document's own operations; started with "/R 1 /C" it plays
+// the mix through the frame's timer and closes at its end. The first sound on
+// the card is the first track's first frame; the second joins within one tick.
+TEST_F(MainRoadTest, AMixStartedFromTheCommandLinePlaysItsFirstTrackFromItsFirstFrame)
+{
+    const int framesA = kRate, framesB = kRate / 2;
+    const std::string a = m_files.file("a.wav"), b = m_files.file("b.wav");
+    deckrig::WriteIndexWav(a, framesA);
+    deckrig::WriteIndexWav(b, framesB);
+    const std::string base = m_files.file("mix.tvl");
+    {
+        ASSERT_EQ(Start(), 1);
+        CDeckoraDoc* doc = m_app->m_pDoc;
+        CMedia* first = nullptr;
+        CMedia* second = nullptr;
+        ASSERT_EQ(doc->AddMediaFile(a, -1, &first, nullptr), 1);
+        ASSERT_EQ(doc->AddMediaFile(b, -1, &second, nullptr), 1);
+        ASSERT_TRUE(first && second);
+        doc->AddMediaToSequence(first, 0, nullptr, nullptr);
+        doc->AddMediaToSequence(second, first->GetEndPos() - first->GetStartPos(), nullptr, nullptr);
+        ASSERT_EQ(doc->OnSaveDocument(base), 1);
+        Stop();
+    }
+
+    ASSERT_EQ(Start({base, "/R", "1", "/C"}), 1);
+    ASSERT_TRUE(m_app->m_pDoc->IsMixPlaying());
+    EXPECT_TRUE(PumpUntil([&] { return m_app->m_pDoc == nullptr; }, 15000)) << "closed at the end of the mix";
+    Stop();
+
+    const std::vector<int16_t> pcm = ReadRecording(m_recordings.file("card1.wav"));
+    const std::vector<Stretch> runs = Stretches(FrameNumbers(pcm));
+    ASSERT_EQ(runs.size(), 2u) << Describe(runs);
+    EXPECT_EQ(runs[0].first, 0) << Describe(runs);
+    EXPECT_EQ(runs[0].last, framesA - 1) << Describe(runs);
+    // The second joins after one tick's lateness (a loaded machine may add to
+    // it), shifted by that lateness and the latency setting to keep in time:
+    // never cut by more than that (the card plays in blocks of 10 ms).
+    const int latency = FramesAt(10);
+    EXPECT_LE(runs[1].silenceBefore, FramesAt(250)) << Describe(runs);
+    EXPECT_LE(runs[1].first, runs[1].silenceBefore + latency + FramesAt(30)) << Describe(runs);
+    EXPECT_EQ(runs[1].last, framesB - 1) << Describe(runs);
+    std::printf("[ measured ] second track: %d frames cut, %d frames of silence before it\n", runs[1].first,
+                runs[1].silenceBefore);
+}
+
+} // namespace
+
+namespace {
+
+// A settings folder that cannot be written: the program runs and closes as
+// usual and says once, at its close, that its settings were not saved.
+TEST_F(MainRoadTest, ASettingsFolderThatCannotBeWrittenIsToldOnceAtClose)
+{
+    const std::string blocked = m_files.file("not-a-folder");
+    std::ofstream(blocked) << "a file where the settings folder should be";
+    setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
+    ASSERT_EQ(Start(), 1);
+    m_app->m_settings.channelCount = 6; // something to save
+    testing::internal::CaptureStderr();
+    Stop();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m_exitCode, 0);
+    const std::string line = "tavellopro: the settings could not be saved: \"" + blocked + "/Kelvarn\" cannot be written\n";
+    const size_t at = err.find(line);
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find("settings could not be saved", at + line.size()), std::string::npos) << "once: " << err;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/MessageBox.h"
 #include "app/Music.h"
 #include "app/Video.h"
+#include "audio/Effects.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/FileStream.h"
 #include "platform/afx/MemoryStream.h"
@@ -154,6 +155,46 @@ TEST_F(MediaBaseFile, ReadsTheGoldenBase)
     EXPECT_EQ(doc.m_channelSlots[1], nullptr);
     EXPECT_EQ(doc.m_channelSlots[2], audio);
     EXPECT_EQ(doc.m_channelSlots[3], nullptr);
+}
+
+TEST_F(MediaBaseFile, ReadsAMusicWithOneEffectOfEachBuiltInClass)
+{
+    ASSERT_EQ(doc.OnOpenDocument(CopyFixture("effects.tvl")), 1);
+    EXPECT_TRUE(log.texts.empty());
+    ASSERT_EQ(doc.GetMediaCount(), 1);
+    auto* music = dynamic_cast<CMusic*>(doc.m_mediaList[0]);
+    ASSERT_NE(music, nullptr);
+    const struct {
+        const char* cls;
+        int type, slot, enabled;
+        std::string mix, lastParam;
+    } expected[] = {
+        {"CEcho", 8, 1, 1, "30", "12"},          {"CFlanging", 12, 2, 0, "60", "0"},
+        {"CChorus", 11, 0, 0, "50", "0"},        {"CModulation", 17, 0, 1, "25", "1"},
+        {"CPhasing", 10, 3, 1, "70", "2.5"},     {"CFXFilter", 20, 0, 0, "90", "0.50"},
+        {"CReverb", 9, 0, 1, "40", "1500"},
+    };
+    ASSERT_EQ(music->GetEffectChainLength(), 7);
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(expected[i].cls);
+        const CEffects* e = music->GetEffect(i);
+        EXPECT_STREQ(e->GetRuntimeClass()->className, expected[i].cls);
+        EXPECT_EQ(e->m_typeId, expected[i].type);
+        EXPECT_EQ(e->m_slot, expected[i].slot);
+        EXPECT_EQ(e->m_enabled, expected[i].enabled);
+        EXPECT_EQ(e->m_owner, music);
+        EXPECT_EQ(e->GetParamValue(0), expected[i].mix);
+        EXPECT_EQ(e->GetParamValue(e->m_paramCount - 1), expected[i].lastParam);
+    }
+    EXPECT_EQ(music->GetEffect(0)->m_reservedA, 0.5);
+    EXPECT_EQ(music->GetEffect(0)->m_reservedB, -1.0);
+    EXPECT_EQ(music->GetEffect(0)->m_reservedC, 7);
+    EXPECT_EQ(music->GetEffect(2)->GetParamValue(2), "1T");
+
+    // Saved again, every effect reads back the same.
+    const std::string saved = dir.file("again.tvl");
+    ASSERT_EQ(doc.OnSaveDocument(saved), 1);
+    EXPECT_EQ(ReadBytes(saved), ReadBytes(Fixture("effects.tvl")));
 }
 
 TEST_F(MediaBaseFile, SavingTheGoldenBaseWritesItBackByteForByte)

@@ -1,11 +1,11 @@
 #include "app/Audio.h"
 #include "app/Media.h"
+#include "app/MediaWnd.h"
 #include "app/Music.h"
 #include "app/Video.h"
 #include "audio/SoundCard.h"
 #include "FakeVideoOutput.h"
 #include "support/TempDir.h"
-#include "views/MediaWnd.h"
 
 #include <gtest/gtest.h>
 

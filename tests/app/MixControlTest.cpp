@@ -21,6 +21,17 @@ public:
     std::uint32_t now = 1000000;
 };
 
+// A media without a player: it opens, plays and seeks on positions and states only.
+class PlainMedia : public CMedia {
+public:
+    PlainMedia(std::uint32_t id, int end)
+    {
+        m_kind = kAudio;
+        SetMediaId(id);
+        SetEnd(end);
+    }
+};
+
 class MixControl : public ::testing::Test {
 protected:
     MixControl()
@@ -33,6 +44,13 @@ protected:
     {
         doc.StopMix();
         doc.DeleteContents();
+    }
+
+    CMedia* AddPlainMedia(std::uint32_t id)
+    {
+        auto* media = new PlainMedia(id, 100000);
+        doc.m_mediaList.push_back(media);
+        return media;
     }
 
     CMedia* AddMedia(std::uint32_t id, int channel, double pitch = 0.0)
@@ -79,12 +97,7 @@ TEST_F(MixControl, StartAtSixtySecondsQueuesLaterActionsAndPlaysStillSounding)
     doc.UpdateMixLength();
     doc.m_frozenClock = 60000;
 
-    doc.StartMix();
-    EXPECT_EQ(doc.m_mixPlaying, 1);
-    EXPECT_EQ(doc.m_clockRunning, 1);
-    EXPECT_EQ(doc.m_recording, 0);
-    EXPECT_EQ(doc.GetMixTime(), 60000u);
-
+    doc.QueueSequenceFrom(60000);
     const std::vector<CAction*> pending = Pending();
     ASSERT_EQ(pending.size(), 3u);
     for (const CAction* p : pending)
@@ -102,6 +115,19 @@ TEST_F(MixControl, StartAtSixtySecondsQueuesLaterActionsAndPlaysStillSounding)
     EXPECT_EQ(pending[2]->GetType(), CAction::kStop);
     // The sequence itself is untouched.
     EXPECT_EQ(doc.m_sequence.GetAt(0)->GetStart(), 0);
+
+    // Starting queues the same and runs its first tick at once: a's Play, due
+    // at the start, has run (its file cannot load here, so it is gone).
+    doc.RemovePendingActions(0);
+    doc.StartMix();
+    EXPECT_EQ(doc.m_mixPlaying, 1);
+    EXPECT_EQ(doc.m_clockRunning, 1);
+    EXPECT_EQ(doc.m_recording, 0);
+    EXPECT_EQ(doc.GetMixTime(), 60000u);
+    const std::vector<CAction*> left = Pending();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0]->GetMedia(), c);
+    EXPECT_EQ(left[1]->GetType(), CAction::kStop);
 }
 
 TEST_F(MixControl, APlayStoppedBeforeTheStartIsNotQueued)
@@ -152,8 +178,9 @@ TEST_F(MixControl, SkippingTracks)
     EXPECT_EQ(doc.GetMixTime(), 55000u);
     doc.SkipTracks(0);
     EXPECT_EQ(doc.GetMixTime(), 2000u);
-    // The pending list holds the sequence from the new time only.
-    EXPECT_EQ(doc.m_pendingList.size(), 4u);
+    // The pending list holds the sequence from the new time only, less a's
+    // Play at 2 s, which the seek's own tick has run.
+    EXPECT_EQ(doc.m_pendingList.size(), 3u);
 
     // Not while recording, nor with fewer than two actions.
     doc.StopMix();
@@ -190,29 +217,23 @@ TEST_F(MixControl, MovingInWholeFiftyMillisecondSteps)
 
 TEST_F(MixControl, MovingWhilePlayingTakesTheSequencesMediaAlong)
 {
-    auto media = [&](std::uint32_t id) {
-        auto* m = new CMedia; // no player needed: positions and states only
-        m->SetMediaId(id);
-        m->SetEnd(100000);
-        doc.m_mediaList.push_back(m);
-        return m;
-    };
-    CMedia* a = media(1);
-    CMedia* b = media(2);
-    CMedia* c = media(3);
+    CMedia* a = AddPlainMedia(1);
+    CMedia* b = AddPlainMedia(2);
+    CMedia* c = AddPlainMedia(3);
     Add(CAction::kPlay, a, 0, 60000);
     Add(CAction::kPlay, c, 10000, 20000);
     Add(CAction::kPlay, b, 30000, 60000);
     doc.UpdateMixLength();
     doc.StartMix();
     doc.RemovePendingActions(0);
-    // a and b play as the sequence started them; c is over.
-    for (CMedia* m : {a, b}) {
-        auto* entry = new CAction(CAction::kPlay | CAction::kFromSequence, m);
-        entry->SetStart(m == a ? 0 : 30000);
-        doc.m_runningList.push_back(entry);
-        m->Play();
-    }
+    // a plays from the start's own tick; b as the sequence started it; c is over.
+    ASSERT_EQ(doc.m_runningList.size(), 1u);
+    EXPECT_EQ(doc.m_runningList.front()->GetMedia(), a);
+    EXPECT_TRUE(a->IsPlaying());
+    auto* entry = new CAction(CAction::kPlay | CAction::kFromSequence, b);
+    entry->SetStart(30000);
+    doc.m_runningList.push_back(entry);
+    b->Play();
     clock.now += 40000;
 
     doc.MoveMixPosition(5020);
@@ -303,13 +324,16 @@ TEST_F(MixControl, TheEndOfTheMixStopsItOrLoopsFromTheMixStart)
         doc.SetMixLength(1000);
         doc.m_frozenClock = 0;
         doc.StartMix();
-        ASSERT_EQ(doc.m_pendingList.size(), loop ? 2u : 3u);
+        // The action at 0 has run at the start.
+        ASSERT_EQ(doc.m_pendingList.size(), loop ? 1u : 2u);
         clock.now += 1500;
         doc.ActionTick(0);
         if (loop) {
             EXPECT_EQ(doc.m_mixPlaying, 1);
             EXPECT_EQ(doc.GetMixTime(), 0u);
-            EXPECT_EQ(doc.m_pendingList.size(), 2u);
+            // Queued again, and the action at 0 run again at once.
+            EXPECT_EQ(doc.m_pendingList.size(), 1u);
+            EXPECT_EQ(doc.m_pendingList.front()->GetStart(), 1000);
         } else {
             EXPECT_EQ(doc.m_mixPlaying, 0);
             EXPECT_TRUE(doc.m_pendingList.empty());
@@ -321,7 +345,7 @@ TEST_F(MixControl, TheEndOfTheMixStopsItOrLoopsFromTheMixStart)
 
 TEST_F(MixControl, SeekingBeyondTheEndIsRefusedAndWhilePlayingRequeues)
 {
-    CMedia* a = AddMedia(1, 0);
+    CMedia* a = AddPlainMedia(1);
     Add(CAction::kPlay, a, 0, 50000);
     Add(CAction::kVol, a, 40000);
     doc.UpdateMixLength();
@@ -331,12 +355,18 @@ TEST_F(MixControl, SeekingBeyondTheEndIsRefusedAndWhilePlayingRequeues)
     EXPECT_TRUE(doc.m_pendingList.empty());
 
     doc.StartMix();
-    ASSERT_EQ(doc.m_pendingList.size(), 2u);
+    // The Play still sounding at 30 s runs at once; the volume waits.
+    ASSERT_EQ(doc.m_pendingList.size(), 1u);
+    ASSERT_EQ(doc.m_runningList.size(), 1u);
+    EXPECT_EQ(doc.m_runningList.front()->GetParam(2), 30000);
     clock.now += 500;
     EXPECT_EQ(doc.SeekMix(45000), 1);
     EXPECT_EQ(doc.GetMixTime(), 45000u);
-    ASSERT_EQ(doc.m_pendingList.size(), 1u); // the Play still sounding; the volume is past
-    EXPECT_EQ(Pending()[0]->GetParam(2), 45000);
+    // Queued again from 45 s: the Play, run at once from there; the volume is past.
+    EXPECT_TRUE(doc.m_pendingList.empty());
+    ASSERT_EQ(doc.m_runningList.size(), 1u);
+    EXPECT_EQ(doc.m_runningList.front()->GetParam(2), 45000);
+    EXPECT_EQ(a->GetPositionField(), 45000);
 
     doc.GoToSequenceAction(1);
     EXPECT_EQ(doc.GetMixTime(), 40000u);

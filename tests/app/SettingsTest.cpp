@@ -47,6 +47,22 @@ TEST_F(ProfileFixture, RangeTable)
         {"TYPMIXER", 0, &CAppSettings::typMixer, 1},
         {"TYPMIXER", 3, &CAppSettings::typMixer, 3},
         {"WARNING", 7, &CAppSettings::warning, 7000},
+        // Values that would break an operation take their defaults; the rest stay.
+        {"WARNING", 2147483647, &CAppSettings::warning, 10000},
+        {"WARNING", -1, &CAppSettings::warning, 10000},
+        {"TKFADEIN", -2147483647 - 1, &CAppSettings::tkFadeIn, 10},
+        {"TKFADEIN", 0, &CAppSettings::tkFadeIn, 0},
+        {"TKFADEIN", 3600, &CAppSettings::tkFadeIn, 3600},
+        {"TKFADEOUT", 3000000, &CAppSettings::tkFadeOut, 10},
+        {"TKFADEOUT", 25, &CAppSettings::tkFadeOut, 25},
+        {"TKATTDB", 5, &CAppSettings::tkAttDb, -10},
+        {"TKATTDB", -100, &CAppSettings::tkAttDb, -100},
+        {"TKATTDB", -30000000, &CAppSettings::tkAttDb, -10},
+        {"MIXDUREE", -1, &CAppSettings::mixDuree, 10000},
+        {"MIXDUREE", 0, &CAppSettings::mixDuree, 0},
+        {"MIXDUREE", 2500, &CAppSettings::mixDuree, 2500},
+        {"RECINT", -5, &CAppSettings::recInt, 100},
+        {"RECINT", 0, &CAppSettings::recInt, 0},
     };
     for (const Case& c : cases) {
         profile.WriteProfileInt(S, c.key, c.stored);

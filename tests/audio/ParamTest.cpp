@@ -158,6 +158,9 @@ TEST(Param, DelayTexts) {
         {"400", 120, 400}, {"2T", 120, 1000}, {"0.5T", 120, 250}, {"T", 120, 0},
         {"", 120, 0},      {"12ms", 120, 12},  {"-5", 120, 0},     {"1T", 90, 666},
         {"2T", 0, 400} /* no tempo: the class's own delay */,
+        // Longer than a minute, or negative, cannot be used; checked before any wrap.
+        {"1T", 1, 60000}, {"60000", 120, 60000}, {"60001", 120, -1}, {"1T", 0.99f, -1},
+        {"4T", 1e-30f, -1}, {"99999999999999", 120, -1}, {"-2T", 120, -1},
     };
     for (auto& c : cases) {
         CParam p;
@@ -178,5 +181,6 @@ TEST(Param, FormatValueAndLeadingDigits) {
     EXPECT_EQ(ParamLeadingDigits("123abc"), 123);
     EXPECT_EQ(ParamLeadingDigits(" 12"), 0);
     EXPECT_EQ(ParamLeadingDigits("+12"), 0);
+    EXPECT_EQ(ParamLeadingDigits("99999999999999"), 2147483647);  // held, not wrapped
     EXPECT_EQ(ParamToInt(" -12x"), -12);
 }

@@ -1,10 +1,10 @@
 #include "desk/StartupFixture.h"
 
 #include "app/DeckoraDoc.h"
-#include "desk/CrossFaderBar.h"
 #include "desk/DTableView.h"
-#include "desk/KeyBar.h"
-#include "desk/SettingsBar.h"
+#include "desk/bars/CrossFaderBar.h"
+#include "desk/bars/KeyBar.h"
+#include "desk/bars/SettingsBar.h"
 #include "views/ActionView.h"
 #include "views/DeckoraView.h"
 
@@ -52,7 +52,7 @@ TEST_F(StartupTest, MediaBaseAndMixerCommandsGiveBackTheSameLayout)
     RunCommand(frame, CMainFrame::ID_VIEW_MIXER);
     EXPECT_EQ(rows->count(), 2);
     EXPECT_NE(m_app->m_pTableView, nullptr);
-    EXPECT_EQ(rows->widget(0), m_app->m_pMediaView);
+    EXPECT_EQ(dynamic_cast<CMediaListWindow*>(rows->widget(0)), m_app->m_pMediaView);
 }
 
 TEST_F(StartupTest, SequencerCommandTogglesItsColumn)
@@ -101,7 +101,7 @@ TEST_F(StartupTest, ChannelCountAndSavedPlacementRules)
         }
         ASSERT_EQ(Start(), 1);
         EXPECT_EQ(m_app->m_settings.channelCount, c.held) << c.stored;
-        EXPECT_EQ(m_app->m_pTableView->GetChannelCount(), c.held) << c.stored;
+        EXPECT_EQ(Table()->GetChannelCount(), c.held) << c.stored;
         Stop();
     }
 

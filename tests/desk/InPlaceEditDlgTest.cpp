@@ -1,5 +1,5 @@
 #include "desk/InPlaceEditDlg.h"
-#include "desk/TimeTextEdit.h"
+#include "desk/controls/TimeTextEdit.h"
 
 #include "desk/QtTestApp.h"
 

@@ -2,12 +2,13 @@
 
 #include "app/DeckoraDoc.h"
 #include "audio/SoundCard.h"
-#include "desk/CrossFaderBar.h"
 #include "desk/DTableView.h"
-#include "desk/EqualizerBar.h"
-#include "desk/KeyBar.h"
-#include "desk/SettingsBar.h"
-#include "desk/VolumeBar.h"
+#include "desk/bars/CrossFaderBar.h"
+#include "desk/bars/EqualizerBar.h"
+#include "desk/bars/KeyBar.h"
+#include "desk/bars/SettingsBar.h"
+#include "desk/bars/StatusPanes.h"
+#include "desk/bars/VolumeBar.h"
 #include "platform/win/SystemClock.h"
 #include "platform/win/WindowMessage.h"
 #include "views/ActionView.h"
@@ -77,7 +78,7 @@ TEST_F(StartupTest, FirstStartBuildsFrameViewsBarsAndPanesOnTheVirtualCards)
     EXPECT_TRUE(frame->GetSettingsBar()->isHidden());
     EXPECT_TRUE(frame->GetKeyBar()->isHidden());
     EXPECT_EQ(frame->GetToolBar()->windowTitle(), "Mix Commands");
-    EXPECT_EQ(frame->statusBar()->findChildren<QLabel*>().size(), CMainFrame::kStatusPanes);
+    EXPECT_EQ(frame->statusBar()->findChildren<QLabel*>().size(), CStatusPanes::kPanes);
     EXPECT_EQ(frame->GetPaneText(1), "00:00.0");
     EXPECT_EQ(frame->GetPaneText(3), "Media:0/0");
     EXPECT_TRUE(m_messages.empty());

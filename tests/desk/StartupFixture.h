@@ -1,6 +1,7 @@
 #pragma once
 #include "app/DeckoraApp.h"
 #include "app/MessageBox.h"
+#include "desk/DTableView.h"
 #include "desk/MainFrame.h"
 #include "desk/QtTestApp.h"
 #include "support/TempDir.h"
@@ -58,8 +59,8 @@ protected:
     {
         if (!m_app)
             return;
-        if (m_app->m_pMainFrame && m_app->m_pMainFrame->isVisible())
-            m_app->m_pMainFrame->close();
+        if (Frame() && Frame()->isVisible())
+            Frame()->close();
         m_exitCode = m_app->ExitInstance();
         m_app.reset();
     }
@@ -72,7 +73,8 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
-    CMainFrame* Frame() const { return m_app ? m_app->m_pMainFrame : nullptr; }
+    CMainFrame* Frame() const { return m_app ? dynamic_cast<CMainFrame*>(m_app->m_pMainFrame) : nullptr; }
+    CDTableView* Table() const { return m_app ? dynamic_cast<CDTableView*>(m_app->m_pTableView) : nullptr; }
 
     TempDir m_config;
     TempDir m_program;

@@ -36,6 +36,57 @@ TEST(MpaLayer3Huffman, DecodesEveryPairOfEveryTableFromItsCode)
         }
 }
 
+TEST(MpaLayer3Huffman, LookupEntriesCarryLengthsSignBitsAndEscapes)
+{
+    // Pair tables: every code's leaf counts the sign bits of its nonzero values into the whole
+    // length, and marks a 15 that linbits extend.
+    for (int t = 1; t < 32; ++t) {
+        const MpaHuffTable& table = kMpaHuffTables[t];
+        if (table.size == 0 || (t > 16 && t != 24))
+            continue;
+        const MpaHuffLookup* lookup = MpaHuffPairLookup(t);
+        const uint32_t* e = MpaHuffEntries(lookup);
+        const int first = MpaHuffFirstBits(lookup);
+        for (int i = 0; i < table.size * table.size; ++i) {
+            const uint32_t x = uint32_t(i / table.size);
+            const uint32_t y = uint32_t(i % table.size);
+            const uint32_t bits = uint32_t(table.codes[i]) << (32 - table.lengths[i]);
+            uint32_t entry = e[bits >> (32 - first)];
+            if (entry & kMpaHuffLink)
+                entry = e[(entry & 0xFFFFu) + ((bits << first) >> (32 - ((entry >> 16) & 31u)))];
+            ASSERT_EQ(entry & kMpaHuffLink, 0u) << "table " << t << " entry " << i;
+            EXPECT_EQ(entry & 0xFFu, x * 16 + y);
+            EXPECT_EQ((entry >> 8) & 31u, table.lengths[i]);
+            EXPECT_EQ((entry >> 13) & 31u, table.lengths[i] + (x != 0) + (y != 0)) << "table " << t << " entry " << i;
+            EXPECT_EQ((entry & kMpaHuffEscape) != 0, table.linbits != 0 && (x == 15 || y == 15));
+        }
+    }
+    // Count1 tables: each code followed by every pattern of sign bits for its nonzero values.
+    for (int t = 0; t < 2; ++t) {
+        const MpaHuffLookup* lookup = MpaHuffCount1Lookup(t);
+        const uint32_t* e = MpaHuffEntries(lookup);
+        const int first = MpaHuffFirstBits(lookup);
+        for (uint32_t q = 0; q < 16; ++q) {
+            const int length = kMpaCount1Lengths[t][q];
+            const int nonzero = __builtin_popcount(q);
+            for (uint32_t pattern = 0; pattern < (1u << nonzero); ++pattern) {
+                const uint32_t bits = (uint32_t(kMpaCount1Codes[t][q]) << (32 - length)) |
+                                      (nonzero ? pattern << (32 - length - nonzero) : 0u);
+                const uint32_t entry = e[bits >> (32 - first)];
+                EXPECT_EQ(entry & 15u, q);
+                EXPECT_EQ((entry >> 13) & 31u, uint32_t(length + nonzero));
+                // The sign of the k-th nonzero value is the k-th bit after the code.
+                uint32_t signs = 0;
+                int k = nonzero - 1;
+                for (uint32_t bit = 8; bit; bit >>= 1)
+                    if (q & bit)
+                        signs |= ((pattern >> k--) & 1u) ? bit : 0u;
+                EXPECT_EQ(entry >> kMpaHuffSignShift, signs) << "table " << t << " quadruple " << q;
+            }
+        }
+    }
+}
+
 namespace {
 
 struct GranuleCheck {

@@ -156,7 +156,7 @@ TEST(MpaLayer3Imdct, HybridOverlapsAddsAndInvertsOddSubbands)
         for (int i = 0; i < 18; ++i) {
             float expect = first[sb][18 + i] * ((sb & 1) && (i & 1) ? -1.0f : 1.0f);
             ASSERT_NEAR(ch.samples[i][sb], expect, 1e-6) << sb << "/" << i;
-            ASSERT_EQ(ch.overlap[sb][i], 0.0f);
+            ASSERT_EQ(ch.overlap[i][sb], 0.0f);
         }
 }
 

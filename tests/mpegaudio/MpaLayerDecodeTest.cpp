@@ -42,3 +42,25 @@ TEST(MpaLayerDecode, MatchesTheReferenceDecoderWithinFullAccuracy)
         EXPECT_LE(d.peak, 3) << c.name;
     }
 }
+
+TEST(MpaLayerDecode, RoundsAFloatReferenceToTheNearestSample)
+{
+    // mpg123's float output is the reference here, since ffmpeg decodes the 24 kHz layer III
+    // file wrongly. Ideal rounding of an exact decoder differs from it by 0.29 LSB RMS and at
+    // most half an LSB, plus the reference's own float error.
+    for (const char* name : {"l3_m2_joint_24k.mp3", "l3_m1_joint_44k.mp3", "l3_m1_mono_32k_vbr.mp3",
+                             "l3_m1_stereo_48k_vbr.mp3", "l3_m2_joint_22k.mp3", "l3_m25_joint_11k.mp3",
+                             "l3_m25_mono_8k.mp3", "l2_m1_joint_44k.mp2", "l2_m2_stereo_24k.mp2"}) {
+        const std::string path = DataPath(name);
+        const std::vector<double> ref = Mpg123FloatDecode(path);
+        if (ref.empty())
+            GTEST_SKIP() << "mpg123 is not available";
+        TestDecoder dec(ReadFile(path));
+        const DecodeResult r = dec.DecodeAll();
+        EXPECT_EQ(r.pcm.size(), ref.size()) << name;
+        const FloatDifference d = CompareToFloat(r.pcm, ref);
+        std::printf("%-26s rms %.3f LSB, peak %.3f LSB against the float reference\n", name, d.rms, d.peak);
+        EXPECT_LT(d.rms, 0.32) << name;
+        EXPECT_LT(d.peak, 0.75) << name;
+    }
+}

@@ -125,6 +125,34 @@ TEST(MpaStreamHeader, XingFieldsFollowTheirFlags)
     }
 }
 
+TEST(MpaStreamHeader, AFrameCountBeyondFortyNineDaysIsTakenAsAbsent)
+{
+    // A 128 kbit/s header: without a usable count the duration comes from the bit rate.
+    const uint32_t dataSize = 1600000;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> tag;
+        int vbr;
+        uint32_t duration;
+    } cases[] = {
+        {"Xing, all ones", XingTag("Xing", 15, 0xFFFFFFFFu, dataSize, true), 0, 100000},
+        {"Xing, just past", XingTag("Xing", 1, 164500000, 0, false), 0, 100000},
+        {"Xing, just within", XingTag("Xing", 1, 164000000, 0, false), 1, 4284081632u},
+        {"VBRI, all ones", VbriTag(0xFFFFFFFFu), 0, 100000},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> bytes = FirstBytes({}, 36, c.tag);
+        MpaStreamHeaderInfo info;
+        ASSERT_EQ(MpaReadStreamHeaderInfo(dataSize, bytes.data(), 152, &info), 1) << c.what;
+        EXPECT_EQ(info.vbr, c.vbr) << c.what;
+        EXPECT_EQ(info.duration, c.duration) << c.what;
+        EXPECT_EQ(info.hasToc, 0) << c.what;
+        if (!c.vbr) {
+            EXPECT_EQ(info.info.bitRate, 128) << c.what;
+        }
+    }
+}
+
 TEST(MpaStreamHeader, VbriHeader)
 {
     const uint32_t dataSize = 2000000;

@@ -113,40 +113,72 @@ private:
     MpaPcmBuffer pcm_{};
 };
 
-// 16-bit PCM of a file decoded by ffmpeg; empty when ffmpeg is missing.
-inline std::vector<int16_t> FfmpegDecode(const std::string& path, const std::string& extra = "")
+// The samples a command writes to its standard output; empty when it cannot run.
+template <typename T> inline std::vector<T> CommandOutput(const std::string& cmd)
 {
-    std::string cmd = "ffmpeg -v error -nostdin -i '" + path + "' " + extra + " -f s16le - 2>/dev/null";
-    std::vector<int16_t> out;
+    std::vector<T> out;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return out;
-    int16_t buf[4096];
+    T buf[4096];
     size_t n;
-    while ((n = fread(buf, 2, 4096, p)) > 0)
+    while ((n = fread(buf, sizeof(T), 4096, p)) > 0)
         out.insert(out.end(), buf, buf + n);
     pclose(p);
     return out;
 }
 
-struct Difference {
+// 16-bit PCM of a file decoded by ffmpeg; empty when ffmpeg is missing.
+inline std::vector<int16_t> FfmpegDecode(const std::string& path, const std::string& extra = "")
+{
+    return CommandOutput<int16_t>("ffmpeg -v error -nostdin -i '" + path + "' " + extra + " -f s16le - 2>/dev/null");
+}
+
+// The float output of mpg123 (no gapless trimming), in 16-bit units and clipped to the 16-bit
+// range as a 16-bit decoder must; empty when mpg123 is missing.
+inline std::vector<double> Mpg123FloatDecode(const std::string& path)
+{
+    const std::vector<float> pcm = CommandOutput<float>("mpg123 -q -s --no-gapless -e f32 '" + path + "' 2>/dev/null");
+    std::vector<double> out;
+    for (float v : pcm)
+        out.push_back(std::clamp(double(v) * 32768.0, -32768.0, 32767.0));
+    return out;
+}
+
+// RMS and peak of the differences between a decode and a reference (16-bit samples, or
+// 16-bit units as doubles).
+template <typename Reference> struct Deviation {
     double rms = 0.0;
-    int peak = 0;
+    Reference peak = 0;
     size_t compared = 0;
 };
 
-inline Difference Compare(const std::vector<int16_t>& a, const std::vector<int16_t>& b)
+template <typename Reference>
+inline Deviation<Reference> Deviate(const std::vector<int16_t>& a, const std::vector<Reference>& b)
 {
-    Difference d;
+    Deviation<Reference> d;
     d.compared = std::min(a.size(), b.size());
     double sum = 0.0;
     for (size_t i = 0; i < d.compared; ++i) {
-        const int e = int(a[i]) - int(b[i]);
-        sum += double(e) * e;
-        d.peak = std::max(d.peak, std::abs(e));
+        const Reference e = Reference(a[i]) - b[i];
+        sum += double(e) * double(e);
+        d.peak = std::max(d.peak, e < 0 ? -e : e);
     }
     d.rms = d.compared ? std::sqrt(sum / double(d.compared)) : 0.0;
     return d;
+}
+
+using Difference = Deviation<int>;
+using FloatDifference = Deviation<double>;
+
+inline Difference Compare(const std::vector<int16_t>& a, const std::vector<int16_t>& b)
+{
+    return Deviate(a, std::vector<int>(b.begin(), b.end()));
+}
+
+inline FloatDifference CompareToFloat(const std::vector<int16_t>& a, const std::vector<double>& reference)
+{
+    return Deviate(a, reference);
 }
 
 }  // namespace mpegtest

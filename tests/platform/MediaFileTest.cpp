@@ -125,16 +125,9 @@ TEST(MediaFile, SeeksLandOnTheExactSample)
     }
 }
 
-// The picture number a test picture shows (its brightness counts it).
-int PictureNumber(const QImage& image)
+int PictureNumber(const VideoFrame& frame)
 {
-    double sum = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            sum += qGray(image.pixel(x, y));
-    const double gray = sum / (image.width() * image.height());
-    // Limited-range luma 16 + 4n is shown as (4n) x 255 / 219.
-    return int(std::lround(gray * 219.0 / 255.0 / 4.0));
+    return mediamaker::PictureNumber(frame.pixels.data(), frame.pixels.size());
 }
 
 TEST(MediaFile, PicturesComeInOrderWithTheirTimesAndASeekShowsThePictureThere)
@@ -167,7 +160,7 @@ TEST(MediaFile, PicturesComeInOrderWithTheirTimesAndASeekShowsThePictureThere)
                 EXPECT_NEAR(double(all[n].ms - all[0].ms), times[n] - times[0], 1.0);
             else
                 EXPECT_EQ(all[n].ms - all[n - 1].ms, 40);
-            EXPECT_EQ(PictureNumber(all[n].image), int(n));
+            EXPECT_EQ(PictureNumber(all[n]), int(n));
         }
         // Sound and pictures both move; the first picture then is the one showing
         // at the target, the rest follow to the end.
@@ -175,10 +168,10 @@ TEST(MediaFile, PicturesComeInOrderWithTheirTimesAndASeekShowsThePictureThere)
         ASSERT_TRUE(file.seekMs(target));
         ASSERT_TRUE(file.nextPicture(frame));
         EXPECT_EQ(frame.ms, all[25].ms);
-        EXPECT_EQ(PictureNumber(frame.image), 25);
+        EXPECT_EQ(PictureNumber(frame), 25);
         size_t count = 1;
         while (file.nextPicture(frame))
-            EXPECT_EQ(PictureNumber(frame.image), int(25 + count++));
+            EXPECT_EQ(PictureNumber(frame), int(25 + count++));
         EXPECT_EQ(count, all.size() - 25);
     }
 }

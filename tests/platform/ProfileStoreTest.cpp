@@ -143,6 +143,17 @@ TEST(ProfileStore, FailedWriteKeepsTheOldProfile)
     EXPECT_FALSE(blocked.WriteProfileInt("Settings", "TMODE", 2));
     EXPECT_EQ(FilesIn(dir.path()), 2);
     EXPECT_EQ(store.GetProfileInt("Settings", "TMODE", 0), 1);
+    // The failure is remembered, for one warning at the end; a batch fails the same way.
+    EXPECT_FALSE(store.WriteFailed());
+    EXPECT_TRUE(blocked.WriteFailed());
+    ProfileStore batched(dir.path() / "sub");
+    {
+        ProfileStore::Batch batch(batched);
+        batched.WriteProfileInt("Settings", "TMODE", 3);
+        EXPECT_FALSE(batched.WriteFailed());
+        EXPECT_FALSE(batch.Commit());
+    }
+    EXPECT_TRUE(batched.WriteFailed());
 
     // A folder that cannot be written (permissions do not bind root).
     if (geteuid() != 0) {

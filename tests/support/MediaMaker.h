@@ -7,6 +7,7 @@
 // makes a new file. A file appears by an atomic rename once it is whole.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +114,18 @@ inline std::vector<double> ProbePictureMs(const std::string& path)
         if (!line.empty() && line[0] >= '0' && line[0] <= '9')
             times.push_back(std::atof(line.c_str()) * 1000.0);
     return times;
+}
+
+// The number a test picture counts (its brightness, luma 16 + 4n, is shown as
+// 4n x 255 / 219), from its 0xffRRGGBB pixels.
+inline int PictureNumber(const uint32_t* pixels, size_t count)
+{
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = pixels[i];
+        sum += ((p >> 16 & 0xFF) * 11 + (p >> 8 & 0xFF) * 16 + (p & 0xFF) * 5) / 32;
+    }
+    return int(std::lround(sum / double(count ? count : 1) * 219.0 / 255.0 / 4.0));
 }
 
 // The test media: sound is a 2.5 s stereo tone at 44100 Hz (440 Hz left, 660 Hz

@@ -64,14 +64,10 @@ public:
     std::vector<void*> media;
 };
 
-// The picture number a test picture shows (its brightness counts it).
 int PictureNumber(const QImage& image)
 {
-    double sum = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            sum += qGray(image.pixel(x, y));
-    return int(std::lround(sum / (image.width() * image.height()) * 219.0 / 255.0 / 4.0));
+    return mediamaker::PictureNumber(reinterpret_cast<const uint32_t*>(image.constBits()),
+                                     size_t(image.width()) * size_t(image.height()));
 }
 
 class VideoWndTest : public ::testing::Test, public AppFirst {

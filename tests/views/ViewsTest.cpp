@@ -1,10 +1,10 @@
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
-#include "app/ShellHelpers.h"
 #include "desk/DTableView.h"
 #include "desk/QtTestApp.h"
 #include "views/ActionView.h"
 #include "views/DeckoraView.h"
+#include "views/ShellHelpers.h"
 
 #include <QMenu>
 #include <QWidget>

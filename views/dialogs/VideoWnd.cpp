@@ -93,6 +93,7 @@ void CVideoWnd::Close()
     m_media = nullptr;
     m_pictureTimer->stop();
     m_picture = QImage();
+    m_frame = VideoFrame();
     m_pictureMs = -1;
     update();
 }
@@ -271,10 +272,13 @@ void CVideoWnd::FocusBack()
 int CVideoWnd::ShowDuePicture()
 {
     VideoFrame frame;
-    if (!m_player.TakeVideoFrame(frame))
+    if (!m_player.TakeVideoFrame(frame) || frame.isNull())
         return 0;
-    m_picture = std::move(frame.image);
-    m_pictureMs = frame.ms;
+    m_picture = QImage();
+    m_frame = std::move(frame);
+    m_picture = QImage(reinterpret_cast<const uchar*>(m_frame.pixels.data()), m_frame.width, m_frame.height,
+                       m_frame.width * 4, QImage::Format_RGB32);
+    m_pictureMs = m_frame.ms;
     update();
     return 1;
 }

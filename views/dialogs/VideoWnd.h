@@ -111,6 +111,7 @@ private:
     CDShowPlayer* m_playerInUse = nullptr;
     CDShowPlayer m_player;
     QTimer* m_pictureTimer = nullptr;
-    QImage m_picture;
+    VideoFrame m_frame;  // the picture shown
+    QImage m_picture;    // its pixels, as the painter takes them
     int64_t m_pictureMs = -1;
 };

@@ -36,6 +36,7 @@ lame --quiet -t -b 128 -m j --resample 44.1 "$tmp/s44.wav" l3_m1_joint_44k.mp3
 lame --quiet -t -V 4 -m m "$tmp/m32.wav" l3_m1_mono_32k_vbr.mp3
 lame --quiet -t -V 2 -m s "$tmp/s48.wav" l3_m1_stereo_48k_vbr.mp3
 lame --quiet -t -b 48 -m j "$tmp/s22.wav" l3_m2_joint_22k.mp3
+lame --quiet -t -b 64 -m j "$tmp/s24.wav" l3_m2_joint_24k.mp3
 lame --quiet -t -b 32 -m j --resample 11.025 "$tmp/s11.wav" l3_m25_joint_11k.mp3
 lame --quiet -t -b 16 -m m "$tmp/m8.wav" l3_m25_mono_8k.mp3
 twolame --quiet -b 128 -m j "$tmp/s44.wav" l2_m1_joint_44k.mp2

@@ -10,6 +10,9 @@ channel slots), independent of the program's own archive code.
                     the dropped action gone, stored value A 1, frozen clock 0,
                     the unknown slot empty, the mix end the sequence's length.
   sonarbeam.tvl     old format: no id, no header texts, a schema-1 CVideo.
+  effects.tvl       a CMusic carrying one effect of each built-in class, written
+                    as the effects' own stream: type id, slot, three reserved
+                    fields, enabled, then each parameter's kind and value text.
 """
 import os
 import struct
@@ -66,11 +69,22 @@ def media(m, schema=2):
     b += u32(0) + u32(0) + u32(0)                    # colours
     b += i32(0) + text('') + i32(0)                  # voice flag, text, number
     b += text('') + text('') + text('')              # frame-length text, pick, remix
-    b += i32(0) + i32(m['stereo'])                   # effect count, stereo mode
+    b += i32(len(m.get('effects', []))) + i32(m['stereo'])  # effect count, stereo mode
     if schema == 2:
         b += bytes(m['format'])
     for fade in (m['fadein'], m['fadeout']):         # shape, length, direction, enabled
         b += i32(fade[0]) + i32(fade[1]) + i32(fade[2]) + i32(fade[3])
+    for e in m.get('effects', []):                   # each effect object follows the fields
+        b += effect(*e)
+    return b
+
+
+def effect(name, type_id, slot, enabled, params, reserved=(0.0, 0.0, 0)):
+    """An effect object of schema 1; params are (kind, value text) in index order."""
+    b = new_class(name, 1) + i32(type_id) + i32(slot)
+    b += f64(reserved[0]) + f64(reserved[1]) + i32(reserved[2]) + i32(enabled)
+    for kind, value in params:
+        b += i32(kind) + text(value)
     return b
 
 
@@ -145,6 +159,27 @@ def golden(saved):
     return b
 
 
+EFFECTS = [
+    ('CEcho', 8, 1, 1, [(6, '30'), (0, ''), (1, '250'), (1, '12')], (0.5, -1.0, 7)),
+    ('CFlanging', 12, 2, 0, [(6, '60'), (0, ''), (1, '3'), (1, '5'), (1, '40'), (9, '2'), (11, '2.50'), (0, '0')]),
+    ('CChorus', 11, 0, 0, [(6, '50'), (0, ''), (1, '1T'), (1, '4'), (0, '0'), (9, '5'), (11, '10'), (0, '0')]),
+    ('CModulation', 17, 0, 1, [(6, '25'), (0, ''), (9, '3'), (1, '440'), (4, '1')]),
+    ('CPhasing', 10, 3, 1, [(6, '70'), (0, ''), (1, '800'), (1, '300'), (1, '10'), (9, '1'), (8, '2.5')]),
+    ('CFXFilter', 20, 0, 0, [(6, '90'), (0, ''), (1, '500'), (1, '4000'), (10, '2'), (9, '4'), (11, '0.50')]),
+    ('CReverb', 9, 0, 1, [(6, '40'), (0, ''), (1, '1500')]),
+]
+
+
+def effects_base():
+    m = dict(MUSIC, effects=EFFECTS)
+    b = text('Sbqx2') + BASE_ID
+    b += text('TVL01') + text('') + text('') + text('') + text('')
+    b += u32(1) + new_class('CMusic', 2) + media(m)
+    b += u32(0)
+    b += tail(1, 0, [11, -1], mix_end=0)
+    return b
+
+
 def sonarbeam():
     b = text('Sonarbeam')
     b += u32(1) + new_class('CVideo', 1) + media(VIDEO, schema=1)
@@ -155,6 +190,6 @@ def sonarbeam():
 
 if __name__ == '__main__':
     for name, data in (('golden.tvl', golden(False)), ('golden_saved.tvl', golden(True)),
-                       ('sonarbeam.tvl', sonarbeam())):
+                       ('sonarbeam.tvl', sonarbeam()), ('effects.tvl', effects_base())):
         with open(os.path.join(HERE, name), 'wb') as f:
             f.write(data)

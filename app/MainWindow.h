@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+// The main window as the document sees it: the status panes, the volume bar,
+// the cross-fader's channel choice and the program's close. The desk's main
+// frame implements it. UI thread only.
+class CMainWindow {
+public:
+    CMainWindow() = default;
+    virtual ~CMainWindow() = default;
+    CMainWindow(const CMainWindow&) = delete;
+    CMainWindow& operator=(const CMainWindow&) = delete;
+
+    // Closes the program once the running event is done.
+    virtual void PostClose() = 0;
+    // Empties status panes 1 to 5.
+    virtual void ResetStatusPanes() = 0;
+    virtual void ShowMixLength(std::uint32_t ms) = 0;
+    // 1 recording, -1 the same only while recording, 2 talk-over mute, 3 talk-over restore wait, 0 nothing.
+    virtual void ShowRecordState(int state) = 0;
+    // The volume bar's main volume and on/off button of an output.
+    virtual void ShowOutputVolume(int output, int volume) = 0;
+    virtual void ShowOutputEnabled(int output, int on) = 0;
+    // Starts the volume bar's armed recording slots.
+    virtual void StartArmedRecordings() = 0;
+    // The tool bar's channel-count choice follows the settings.
+    virtual void UpdateChannelCountCombo() = 0;
+    virtual void SetCrossFaderChannelCount(int count) = 0;
+    // The 0-based channels of the cross-fader's sides A and B; 0 when there is no cross-fader.
+    virtual int GetCrossFaderChannels(int* a, int* b) const = 0;
+};

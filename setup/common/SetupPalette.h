@@ -1,0 +1,19 @@
+#pragma once
+// The desk's colours as the setup programs use them (windows, pictures, icon).
+#include <QColor>
+
+namespace SetupPalette {
+
+inline const QColor Window(0x15, 0x17, 0x1C);
+inline const QColor Panel(0x1E, 0x21, 0x28);
+inline const QColor Button(0x2A, 0x2E, 0x38);
+inline const QColor Cap(0x2E, 0x33, 0x40);
+inline const QColor Well(0x0E, 0x10, 0x14);
+inline const QColor Border(0x35, 0x3A, 0x47);
+inline const QColor Text(0xE8, 0xEA, 0xF0);
+inline const QColor TextDim(0x9A, 0xA1, 0xB2);
+inline const QColor TextDisabled(0x5A, 0x60, 0x70);
+inline const QColor SideA(0x3F, 0xA9, 0xF5);
+inline const QColor SideB(0xF5, 0x9E, 0x3F);
+
+}
