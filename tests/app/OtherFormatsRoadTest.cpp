@@ -136,8 +136,9 @@ TEST_F(OtherFormatsRoadTest, WmaAiffMidiAVideoAndAnMp3PlayToTheirEndThroughTheFr
             auto* window = dynamic_cast<CVideoWnd*>(static_cast<CVideo*>(media)->GetWindow());
             ASSERT_NE(window, nullptr);
             EXPECT_TRUE(window->isVisible());
-            // The last picture shown is the one at the end point.
-            EXPECT_EQ(window->GetPictureMs(), 680);
+            // The window's timer comes to the picture at the end point (the last
+            // before 700 ms), and stays there.
+            EXPECT_TRUE(PumpUntil([&] { return window->GetPictureMs() == 680; }, 5000)) << window->GetPictureMs();
         }
         sounding += f.kind == CMedia::kAudio ? 500 + 200 : 700; // the MIDI rests from 500 to 1000 ms
     }

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -54,6 +55,33 @@ public:
     void ClearText() { lineEdit()->clear(); }
 };
 
+// The desk's colours: panel, recessed fields, light text, the side-A accent.
+QPalette DeskPalette(QPalette p)
+{
+    const QColor panel(0x1E, 0x21, 0x28), well(0x0E, 0x10, 0x14), button(0x2A, 0x2E, 0x38);
+    const QColor text(0xE8, 0xEA, 0xF0), secondary(0x9A, 0xA1, 0xB2), disabled(0x5A, 0x60, 0x70);
+    const QColor accent(0x3F, 0xA9, 0xF5);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = g == QPalette::Disabled;
+        p.setColor(g, QPalette::Window, panel);
+        p.setColor(g, QPalette::WindowText, off ? disabled : text);
+        p.setColor(g, QPalette::Base, well);
+        p.setColor(g, QPalette::AlternateBase, panel);
+        p.setColor(g, QPalette::Text, off ? disabled : text);
+        p.setColor(g, QPalette::PlaceholderText, secondary);
+        p.setColor(g, QPalette::Button, button);
+        p.setColor(g, QPalette::ButtonText, off ? disabled : text);
+        p.setColor(g, QPalette::Highlight, accent);
+        p.setColor(g, QPalette::HighlightedText, well);
+        p.setColor(g, QPalette::Light, button.lighter(130));
+        p.setColor(g, QPalette::Midlight, button.lighter(115));
+        p.setColor(g, QPalette::Mid, button.darker(120));
+        p.setColor(g, QPalette::Dark, well);
+        p.setColor(g, QPalette::Shadow, Qt::black);
+    }
+    return p;
+}
+
 QLineEdit* ReadOnly(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
@@ -67,6 +95,8 @@ QLineEdit* ReadOnly(QWidget* parent)
 CVideoDlg::CVideoDlg(CVideoWnd* const* windows, int cardCount, QWidget* parent) : QDialog(parent), m_cardCount(cardCount)
 {
     setWindowTitle(QStringLiteral("Video"));
+    setPalette(DeskPalette(palette()));
+    setAutoFillBackground(true);
     auto* top = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     top->addLayout(row);
