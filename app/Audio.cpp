@@ -11,15 +11,7 @@ SERIAL_IMPLEMENT(CAudio, CMedia, VersionableSchema | 2)
 namespace {
 
 constexpr int kMediaEvent = kWmUser + 28;
-constexpr int kSilent = -10000;
-
-// Graph event codes.
-constexpr long kComplete = 1;
-constexpr long kUserAbort = 2;
-constexpr long kErrorAbort = 3;
-constexpr long kStreamErrorStopped = 6;
-constexpr long kStreamErrorStillPlaying = 7;
-constexpr long kNeedRestart = 20;
+constexpr int kSilent = -10000; // hundredths of a dB
 
 } // namespace
 
@@ -261,10 +253,8 @@ int CAudio::ProcessEvents()
     std::intptr_t p2 = 0;
     while (m_player.GetEvent(&code, &p1, &p2)) {
         m_player.FreeEventParams(code, p1, p2);
-        switch (code) {
-        case kComplete:
-        case kStreamErrorStopped:
-        case kStreamErrorStillPlaying:
+        switch (CDShowPlayer::MeaningOf(code)) {
+        case CDShowPlayer::kEventEnded:
             if (IsLooping()) {
                 Seek(0);
                 Play();
@@ -273,13 +263,12 @@ int CAudio::ProcessEvents()
                 result = 1;
             }
             break;
-        case kUserAbort:
-        case kErrorAbort:
-        case kNeedRestart:
+        case CDShowPlayer::kEventAborted:
+        case CDShowPlayer::kEventRestart:
             Stop();
             result = 1;
             break;
-        default:
+        case CDShowPlayer::kEventIgnored:
             break;
         }
     }

@@ -12,8 +12,6 @@ class CAudio : public CMedia {
     SERIAL_DECLARE(CAudio)
 
 public:
-    static constexpr int kMinPitch = -95;
-    static constexpr int kMaxPitch = 125;
     static constexpr uint8_t kFormatMidi = 50;
     static constexpr uint8_t kFormatOther = 70;
 

@@ -1,6 +1,7 @@
 #include "app/Video.h"
 
 #include "app/VideoOutput.h"
+#include "audio/DShowPlayer.h"
 
 #include <algorithm>
 
@@ -8,17 +9,7 @@ SERIAL_IMPLEMENT(CVideo, CMedia, VersionableSchema | 2)
 
 namespace {
 
-constexpr int kSilent = -10000;
-constexpr int kMinPitch = -95;
-constexpr int kMaxPitch = 125;
-
-// Graph event codes.
-constexpr long kComplete = 1;
-constexpr long kUserAbort = 2;
-constexpr long kErrorAbort = 3;
-constexpr long kStreamErrorStopped = 6;
-constexpr long kStreamErrorStillPlaying = 7;
-constexpr long kNeedRestart = 20;
+constexpr int kSilent = -10000; // hundredths of a dB
 
 } // namespace
 
@@ -236,10 +227,8 @@ int CVideo::ProcessEvents()
     std::intptr_t p2 = 0;
     while (m_window && m_window->GetEvent(&code, &p1, &p2) >= 0) {
         m_window->FreeEventParams(code, p1, p2);
-        switch (code) {
-        case kComplete:
-        case kStreamErrorStopped:
-        case kStreamErrorStillPlaying:
+        switch (CDShowPlayer::MeaningOf(code)) {
+        case CDShowPlayer::kEventEnded:
             if (IsLooping()) {
                 Seek(0);
                 Play();
@@ -249,17 +238,16 @@ int CVideo::ProcessEvents()
                 result = 1;
             }
             break;
-        case kUserAbort:
-        case kErrorAbort:
+        case CDShowPlayer::kEventAborted:
             Stop();
             result = 1;
             break;
-        case kNeedRestart:
+        case CDShowPlayer::kEventRestart:
             Stop();
             Seek(0);
             result = 1;
             break;
-        default:
+        case CDShowPlayer::kEventIgnored:
             break;
         }
     }

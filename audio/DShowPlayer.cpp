@@ -306,6 +306,23 @@ int CDShowPlayer::GetEvent(long* code, std::intptr_t* param1, std::intptr_t* par
     return 1;
 }
 
+CDShowPlayer::EventMeaning CDShowPlayer::MeaningOf(long code)
+{
+    switch (code) {
+    case kEventComplete:
+    case kEventStreamErrorStopped:
+    case kEventStreamErrorStillPlaying:
+        return kEventEnded;
+    case kEventUserAbort:
+    case kEventErrorAbort:
+        return kEventAborted;
+    case kEventNeedRestart:
+        return kEventRestart;
+    default:
+        return kEventIgnored;
+    }
+}
+
 int CDShowPlayer::TakeVideoFrame(VideoFrame& out)
 {
     return m_graph && m_videoWindow && m_graph->takePicture(out) ? 1 : 0;

@@ -25,6 +25,17 @@ class QObject;
 class CDShowPlayer {
 public:
     enum State { kStateStopped = 0, kStatePaused = 1, kStateRunning = 2 };
+    // Event codes, the values media-graph events have always had.
+    static constexpr long kEventComplete = 1;
+    static constexpr long kEventUserAbort = 2;
+    static constexpr long kEventErrorAbort = 3;
+    static constexpr long kEventStreamErrorStopped = 6;
+    static constexpr long kEventStreamErrorStillPlaying = 7;
+    static constexpr long kEventNeedRestart = 20;
+    // What an event means to the media playing: the end of the file (or a stream
+    // error, which ends it), an abort, a restart the graph asks for, or nothing.
+    enum EventMeaning { kEventIgnored, kEventEnded, kEventAborted, kEventRestart };
+    static EventMeaning MeaningOf(long code);
     static constexpr int kServiceIntervalMs = 10;
     static constexpr int kStateWaits = 50;
 

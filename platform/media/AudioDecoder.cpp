@@ -1,6 +1,7 @@
 #include "platform/media/AudioDecoder.h"
 
 #include "platform/media/MediaInput.h"
+#include "platform/media/StreamDecoding.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -51,19 +52,10 @@ bool AudioDecoder::open(MediaInput& input)
     if (!input.isOpen() || index < 0)
         return false;
     AVStream* stream = input.context()->streams[index];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec)
-        return false;
-    m_codec = avcodec_alloc_context3(codec);
+    m_codec = openStreamDecoder(stream, 1);
     m_frame = av_frame_alloc();
     m_packet = av_packet_alloc();
-    if (!m_codec || !m_frame || !m_packet || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
-        close();
-        return false;
-    }
-    m_codec->pkt_timebase = stream->time_base;
-    m_codec->thread_count = 1;
-    if (avcodec_open2(m_codec, codec, nullptr) < 0 || m_codec->sample_rate <= 0 || m_codec->ch_layout.nb_channels <= 0) {
+    if (!m_codec || !m_frame || !m_packet || m_codec->sample_rate <= 0 || m_codec->ch_layout.nb_channels <= 0) {
         close();
         return false;
     }
@@ -138,36 +130,20 @@ void AudioDecoder::skip(int64_t frames)
 bool AudioDecoder::decodeMore()
 {
     for (;;) {
-        int r = avcodec_receive_frame(m_codec, m_frame);
-        if (r == 0) {
+        const int r = receiveDecodedFrame(m_codec, *m_input, m_stream, m_packet, m_frame, m_draining);
+        if (r == 1) {
             const bool kept = take(m_frame);
             av_frame_unref(m_frame);
             if (kept)
                 return true;
             continue;
         }
-        if (r != AVERROR(EAGAIN) && r != AVERROR_EOF && !m_draining && m_placeNext
-            && ++m_runInErrors <= kMaxRunInErrors)
+        // Right after a seek the input may start inside a block: until the first
+        // block decodes, a damaged one is passed over.
+        if (r < 0 && m_placeNext && ++m_runInErrors <= kMaxRunInErrors)
             continue;
-        if (r != AVERROR(EAGAIN) || m_draining) {
-            m_ended = true; // the end, or a decoding error
-            return false;
-        }
-        const int p = m_input->readPacket(m_stream, m_packet);
-        if (p == 1) {
-            r = avcodec_send_packet(m_codec, m_packet);
-            av_packet_unref(m_packet);
-            // Right after a seek the input may start inside a block: until the first
-            // block decodes, a damaged one is passed over.
-            if (r < 0 && r != AVERROR(EAGAIN) && !(m_placeNext && ++m_runInErrors <= kMaxRunInErrors)) {
-                m_ended = true;
-                return false;
-            }
-            continue;
-        }
-        // The end of the input (or a read error): what the decoder holds still comes out.
-        avcodec_send_packet(m_codec, nullptr);
-        m_draining = true;
+        m_ended = true; // the end, or a decoding error
+        return false;
     }
 }
 

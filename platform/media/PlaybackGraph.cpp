@@ -423,23 +423,22 @@ bool PlaybackGraph::run()
 
 bool PlaybackGraph::pause()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_open)
-        return false;
-    holdSteadyClock();
-    m_state = kPaused;
-    if (m_buffer)
-        m_buffer->stop();
-    return true;
+    return hold(kPaused);
 }
 
 bool PlaybackGraph::stop()
 {
+    return hold(kStopped);
+}
+
+bool PlaybackGraph::hold(State state)
+{
+    // Paused or stopped, the sound stands where it is; only the state differs.
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_open)
         return false;
     holdSteadyClock();
-    m_state = kStopped;
+    m_state = state;
     if (m_buffer)
         m_buffer->stop();
     return true;

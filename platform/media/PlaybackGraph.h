@@ -121,6 +121,7 @@ private:
     void decodePictures();
     int64_t steadyNowMs() const;
     void holdSteadyClock();
+    bool hold(State state);
 
     SoundOutput* m_output = nullptr;
 

@@ -1,6 +1,7 @@
 #include "platform/media/VideoDecoder.h"
 
 #include "platform/media/MediaInput.h"
+#include "platform/media/StreamDecoding.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -46,22 +47,12 @@ bool VideoDecoder::open(MediaInput& input)
     if (!input.isOpen() || index < 0)
         return false;
     AVStream* stream = input.context()->streams[index];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec)
-        return false;
-    m_codec = avcodec_alloc_context3(codec);
+    m_codec = openStreamDecoder(stream, 2);
     m_frame = av_frame_alloc();
     m_held = av_frame_alloc();
     m_queued = av_frame_alloc();
     m_packet = av_packet_alloc();
-    if (!m_codec || !m_frame || !m_held || !m_queued || !m_packet
-        || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
-        close();
-        return false;
-    }
-    m_codec->pkt_timebase = stream->time_base;
-    m_codec->thread_count = 2;
-    if (avcodec_open2(m_codec, codec, nullptr) < 0 || m_codec->width <= 0 || m_codec->height <= 0) {
+    if (!m_codec || !m_frame || !m_held || !m_queued || !m_packet || m_codec->width <= 0 || m_codec->height <= 0) {
         close();
         return false;
     }
@@ -97,27 +88,10 @@ bool VideoDecoder::decode(AVFrame* into)
 {
     if (!m_codec || m_ended)
         return false;
-    for (;;) {
-        int r = avcodec_receive_frame(m_codec, into);
-        if (r == 0)
-            return true;
-        if (r != AVERROR(EAGAIN) || m_draining) {
-            m_ended = true;
-            return false;
-        }
-        const int p = m_input->readPacket(m_stream, m_packet);
-        if (p == 1) {
-            r = avcodec_send_packet(m_codec, m_packet);
-            av_packet_unref(m_packet);
-            if (r < 0 && r != AVERROR(EAGAIN)) {
-                m_ended = true;
-                return false;
-            }
-            continue;
-        }
-        avcodec_send_packet(m_codec, nullptr);
-        m_draining = true;
-    }
+    if (receiveDecodedFrame(m_codec, *m_input, m_stream, m_packet, into, m_draining) == 1)
+        return true;
+    m_ended = true; // the end, or a decoding error
+    return false;
 }
 
 bool VideoDecoder::next(VideoFrame& out)

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include "MusicRig.h"
+
 #include "app/Audio.h"
 #include "audio/FeederThread.h"
 #include "audio/SoundCard.h"
@@ -23,15 +25,6 @@
 namespace {
 
 using mediamaker::Library;
-
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
-}
 
 // The cards' window: counts the media events posted to it.
 class CardWindow : public QObject {
@@ -55,7 +48,7 @@ class AudioMediaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureApplication();
+        musicrig::EnsureWidgetApplication();
         SoundSystem::setManualClock(true);
         CFeederThread::SetManualPacing(true);
         card2.SetDeviceGuid(DeviceId::fromName(SoundSystem::kVirtualOutput2));

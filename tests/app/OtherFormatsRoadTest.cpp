@@ -14,12 +14,9 @@
 #include "support/MidiMaker.h"
 #include "views/dialogs/VideoWnd.h"
 
-#include <QElapsedTimer>
-
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 
 namespace {
 
@@ -38,18 +35,6 @@ protected:
     {
         StartupTest::TearDown();
         unsetenv("TAVELLO_AUDIO_RECORD");
-    }
-
-    static bool PumpUntil(const std::function<bool()>& done, int boundMs)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > boundMs)
-                return done();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
     }
 
     TempDir m_files;
