@@ -463,12 +463,15 @@ int CDeckoraDoc::RunFadeOutStep(CAction* action, CMedia* media)
     return result;
 }
 
-int CDeckoraDoc::RunVoiceAction(CAction* action, CMedia*)
+int CDeckoraDoc::RunVoiceAction(CAction* action, CMedia* media)
 {
     auto* voice = dynamic_cast<CActionVoice*>(action);
-    if (!EngineSettings().voice || !voice || !voice->GetSpeechVoice())
+    // A render runs faster than real time and holds no speech: the card would babble.
+    if (!EngineSettings().voice || !voice || !voice->GetSpeechVoice() || !media || m_renderMode)
         return 3;
-    // Speaking comes with speech output; until then no voice exists to get here.
+    voice->Speak(media->GetTitle(), media->GetAuthor(), media->GetGenre(), media->GetAlbum(), media->GetYear(),
+                 media->GetComment(), media->GetStartPos(), media->GetEndPos(), action->GetRow(),
+                 media->GetListIndex(), static_cast<int>(GetMixTime()));
     return 3;
 }
 

@@ -234,7 +234,12 @@ public:
     std::atomic<int> m_refillPending{0};
     void* m_notify = nullptr;
     std::atomic<int> m_rangeToEnd{0};
-    int m_roundsPerFrame = 1;
+    // Feeder only, under the lock: the frame's free room the last pass saw, the
+    // room a fill left, and the bytes of sound the card has still to play once
+    // the stream ran dry.
+    uint32_t m_frameRoom = 0;
+    uint32_t m_freeAfterFill = 0;
+    uint32_t m_tailBytes = 0;
     int m_useDirectShowForMp3 = 0;
     int m_streamIsMp3 = 0;
     std::atomic<int> m_pausePosition{0};

@@ -428,7 +428,6 @@ int CDeckEngine::ResizeFrame(int ms)
         m_chunk.exchange(N);
     else
         m_chunk.exchange(std::min<uint32_t>(m_chunk, N));
-    m_roundsPerFrame = m_frameLength / m_feederInterval;
     return result;
 }
 
