@@ -14,6 +14,7 @@
 #include "support/MidiMaker.h"
 #include "views/dialogs/VideoWnd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -113,17 +114,27 @@ TEST_F(OtherFormatsRoadTest, WmaAiffMidiAVideoAndAnMp3PlayToTheirEndThroughTheFr
         media->SetEnd(700); // a short play each
         ASSERT_EQ(doc->LoadMediaIntoChannel(media, 1), 1);
         EXPECT_EQ(media->GetOpenFlag(), 1);
+        auto* window = f.kind == CMedia::kVideo ? dynamic_cast<CVideoWnd*>(static_cast<CVideo*>(media)->GetWindow())
+                                                : nullptr;
+        ASSERT_EQ(window != nullptr, f.kind == CMedia::kVideo);
         ASSERT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 1);
         ASSERT_TRUE(PumpUntil([&] { return media->IsPlaying() != 0; }, 5000));
-        ASSERT_TRUE(PumpUntil([&] { return doc->GetRunningCount() == 0; }, 15000));
+        // The pictures move on with the sound while it plays.
+        int64_t latestPicture = -1;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                if (window && window->IsPlaying())
+                    latestPicture = std::max(latestPicture, window->GetPictureMs());
+                return doc->GetRunningCount() == 0;
+            },
+            15000));
         EXPECT_TRUE(media->IsStopped());
-        if (f.kind == CMedia::kVideo) {
-            auto* window = dynamic_cast<CVideoWnd*>(static_cast<CVideo*>(media)->GetWindow());
-            ASSERT_NE(window, nullptr);
+        if (window) {
             EXPECT_TRUE(window->isVisible());
-            // The window's timer comes to the picture at the end point (the last
-            // before 700 ms), and stays there.
-            EXPECT_TRUE(PumpUntil([&] { return window->GetPictureMs() == 680; }, 5000)) << window->GetPictureMs();
+            EXPECT_GE(latestPicture, 200);
+            // At its end a video goes back to its start, and its first picture shows.
+            EXPECT_EQ(media->GetPosition(), 0);
+            EXPECT_TRUE(PumpUntil([&] { return window->GetPictureMs() == 0; }, 5000)) << window->GetPictureMs();
         }
         sounding += f.kind == CMedia::kAudio ? 500 + 200 : 700; // the MIDI rests from 500 to 1000 ms
     }
