@@ -367,13 +367,17 @@ int64_t PlaybackGraph::durationMs() const
 
 bool PlaybackGraph::setPositionMs(int64_t ms)
 {
+    ms = std::max<int64_t>(0, ms);
     std::lock_guard<std::mutex> source(m_sourceLock);
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (!m_open || (!m_sound && !m_file))
             return false;
+        // Already there (an open places a fresh graph where it stands): nothing to
+        // read again, and a station is not called up twice.
+        if (m_buffer && !m_ended && !m_completed && positionFramesLocked() == ms * m_rate / 1000)
+            return true;
     }
-    ms = std::max<int64_t>(0, ms);
     bool moved = true;
     if (m_sound) {
         const int64_t frame = ms * m_sound->rate() / 1000;

@@ -294,17 +294,23 @@ TEST_F(GraphTest, WithoutSoundASteadyClockRunsThePictures)
         graph.run();
         QElapsedTimer t;
         t.start();
-        int pictures = 0;
+        int64_t last = -1;
         VideoFrame picture;
         while (Delivered() == 0 && t.elapsed() < 10000) {
             graph.service();
             if (graph.takePicture(picture))
-                ++pictures;
+                last = picture.ms;
             QThread::msleep(5);
         }
         EXPECT_EQ(Delivered(), 1);
-        EXPECT_GE(pictures, 2);
         EXPECT_EQ(graph.positionMs(), graph.durationMs());
+        // The clock stands at the end: every picture up to it comes due.
+        for (int pass = 0; pass < 20; ++pass) {
+            graph.service();
+            if (graph.takePicture(picture))
+                last = picture.ms;
+        }
+        EXPECT_GE(last, graph.durationMs() - 80);
         receiver.messages.clear();
     }
     // Nothing to play: a file of sound only, its sound not wanted.
