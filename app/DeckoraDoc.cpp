@@ -260,9 +260,11 @@ int CDeckoraDoc::OnSaveDocument(const std::string& path)
         // replaces only once complete: a failed save never costs the old file.
         const auto& data = memory.Data();
         using std::filesystem::perms;
+        int error = 0;
         if (!AtomicFile::Replace(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
-                                 perms::owner_read | perms::owner_write | perms::group_read | perms::others_read))
-            throw FileException(FileException::FromErrno(errno, path));
+                                 perms::owner_read | perms::owner_write | perms::group_read | perms::others_read,
+                                 &error))
+            throw FileException(FileException::FromErrno(error, path));
     } catch (const std::exception& e) {
         ReportSaveLoadException(path, e, 1);
         return 0;

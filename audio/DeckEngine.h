@@ -158,7 +158,9 @@ public:
     void SetPitch(double percent);
     void SetFrequency(int hz);
 
-    // Cursors, level and frame memory for the displays.
+    // Cursors, level and frame memory for the displays. The feeder writes the frame
+    // under the engine lock, so a display never reads it through the pointer
+    // GetBufferView gives: GetLevel reads it under the lock, CopyFrameData copies it.
     int GetPlayCursor() const;
     int SetPlayCursor(int cursor);
     int GetFrameCursor() const;
@@ -265,6 +267,8 @@ private:
     int ResizeFrame(int ms);
 
     std::unique_ptr<uint8_t[]> m_skipScratch; // skipped MPEG run-in, made at the first such seek
+    int m_lastLevelPeak = 0;                  // GetLevel's last reading (user-interface thread)
+    int m_lastLevelSample = 0;
     mutable std::recursive_mutex m_lock;
     CProcessingChain m_chain{m_lock};
     CFeederThread m_feederThread;
