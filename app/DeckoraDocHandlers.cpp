@@ -305,6 +305,7 @@ int CDeckoraDoc::RunPlayAction(CAction* action, CMedia* media)
     ShowStripState(media, kStatePlaying);
 
     if (media->IsPaused()) {
+        StartEqualizerBank(media);
         ApplyOutputEffects(media);
         media->Play();
         NoteLastPlay(media, 1);
@@ -320,6 +321,7 @@ int CDeckoraDoc::RunPlayAction(CAction* action, CMedia* media)
         RunVolumeAction(action, media);
     if (action->GetParam(1) != media->GetBalance())
         RunPanAction(action, media);
+    StartEqualizerBank(media);
     ApplyOutputEffects(media);
     media->Play();
     NoteLastPlay(media, 0);
