@@ -1,5 +1,6 @@
 // A media's settings in its information file beside the media file, and the
 // links of its comment and album.
+#include "ArchiveBytes.h"
 #include "MusicRig.h"
 
 #include "app/DeckoraDoc.h"
@@ -28,25 +29,10 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void Put(Bytes& b, std::initializer_list<int> bytes)
-{
-    for (int v : bytes)
-        b.push_back(static_cast<uint8_t>(v));
-}
-
-void PutText(Bytes& b, const std::string& s)
-{
-    b.push_back(static_cast<uint8_t>(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-}
-
-void PutInt(Bytes& b, int32_t v)
-{
-    const auto u = static_cast<uint32_t>(v);
-    Put(b, {int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF), int(u >> 24)});
-}
+using archivebytes::Append;
+using archivebytes::AppendInt;
+using archivebytes::AppendText;
+using archivebytes::Bytes;
 
 // An information file written by hand: the marker (length byte 11, ">", line
 // feed, "Tavello", carriage return, "<"), then the media's items 1 to 51 with no
@@ -54,58 +40,58 @@ void PutInt(Bytes& b, int32_t v)
 Bytes GoldenInfoFile(uint32_t id, const std::string& path)
 {
     Bytes b;
-    Put(b, {11, '>', 10, 'T', 'a', 'v', 'e', 'l', 'l', 'o', 13, '<'});
-    PutInt(b, int32_t(id));                             // 1 media id
-    PutText(b, "Night Drive");                          // 2 title
-    PutText(b, path);                                   // 3 path
-    PutText(b, "The Band");                             // 4 author
-    PutText(b, "House");                                // 5 genre
-    PutInt(b, 2);                                       // 6 key shift
-    PutInt(b, 44100);                                   // 7 sample rate
-    Put(b, {0x00, 0x00, 0xFC, 0x42});                   // 8 tag tempo 126.0f
-    Put(b, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0xBF}); // 9 pitch -1.5
-    PutText(b, "");                                     // 10 reserved empty text
-    PutInt(b, 500);                                     // 11 start
-    PutInt(b, 61000);                                   // 12 end
-    PutInt(b, 0x5F000000);                              // 13 file time
-    PutInt(b, -120);                                    // 14 volume
-    PutInt(b, 4);                                       // 15 gain
-    PutInt(b, 250);                                     // 16 balance
-    PutInt(b, 0x20);                                    // 17 flags: bass kill
-    PutText(b, "2003");                                 // 18 year
-    PutText(b, "");                                     // 19 reserved text 1
-    PutText(b, "");                                     // 20 reserved text 2
-    PutText(b, "2000\tBreak\n");                        // 21 locations text
-    PutText(b, "Late Hours");                           // 22 album
-    PutText(b, "");                                     // 23 cover path
-    PutText(b, "");                                     // 24 cover name
-    PutText(b, "www.band.example");                     // 25 comment
-    PutInt(b, 0);                                       // 26 reserved value 3
-    PutInt(b, 0);                                       // 27 reserved value 1
-    PutInt(b, 3);                                       // 28 channel
-    PutInt(b, 0);                                       // 29 reserved value 2
-    PutInt(b, 1);                                       // 30 output
-    PutInt(b, 6);                                       // 31 treble
-    PutInt(b, 0);                                       // 32 mid
-    PutInt(b, -8);                                      // 33 bass
-    PutInt(b, 28000);                                   // 34 peak maximum
-    PutInt(b, 1);                                       // 35 once flag
-    PutInt(b, 10760000);                                // 36 stream size
-    PutInt(b, 61000);                                   // 37 length
-    PutInt(b, 0x0000FF);                                // 38 colour 1
-    PutInt(b, 0xFFFFFF);                                // 39 colour 2
-    PutInt(b, 0);                                       // 40 colour 3
-    PutInt(b, 0);                                       // 41 voice flag
-    PutText(b, "");                                     // 42 voice text
-    PutInt(b, 0);                                       // 43 voice number
-    PutText(b, "4T");                                   // 44 frame-length text
-    PutText(b, "");                                     // 45 pick
-    PutText(b, "");                                     // 46 remix
-    PutInt(b, 0);                                       // 47 effect count
-    PutInt(b, 0);                                       // 48 stereo mode
-    Put(b, {0x01, 0x02, 0x01, 0x10, 0x44, 0xAC, 0x00, 0x00}); // 49 format info
-    Put(b, {0, 0, 0, 0, 0xE8, 0x03, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}); // 50 fade-in 1000 ms, on
-    Put(b, {1, 0, 0, 0, 0xD0, 0x07, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}); // 51 fade-out 2000 ms, off
+    Append(b, {11, '>', 10, 'T', 'a', 'v', 'e', 'l', 'l', 'o', 13, '<'});
+    AppendInt(b, int32_t(id));                             // 1 media id
+    AppendText(b, "Night Drive");                          // 2 title
+    AppendText(b, path);                                   // 3 path
+    AppendText(b, "The Band");                             // 4 author
+    AppendText(b, "House");                                // 5 genre
+    AppendInt(b, 2);                                       // 6 key shift
+    AppendInt(b, 44100);                                   // 7 sample rate
+    Append(b, {0x00, 0x00, 0xFC, 0x42});                   // 8 tag tempo 126.0f
+    Append(b, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0xBF}); // 9 pitch -1.5
+    AppendText(b, "");                                     // 10 reserved empty text
+    AppendInt(b, 500);                                     // 11 start
+    AppendInt(b, 61000);                                   // 12 end
+    AppendInt(b, 0x5F000000);                              // 13 file time
+    AppendInt(b, -120);                                    // 14 volume
+    AppendInt(b, 4);                                       // 15 gain
+    AppendInt(b, 250);                                     // 16 balance
+    AppendInt(b, 0x20);                                    // 17 flags: bass kill
+    AppendText(b, "2003");                                 // 18 year
+    AppendText(b, "");                                     // 19 reserved text 1
+    AppendText(b, "");                                     // 20 reserved text 2
+    AppendText(b, "2000\tBreak\n");                        // 21 locations text
+    AppendText(b, "Late Hours");                           // 22 album
+    AppendText(b, "");                                     // 23 cover path
+    AppendText(b, "");                                     // 24 cover name
+    AppendText(b, "www.band.example");                     // 25 comment
+    AppendInt(b, 0);                                       // 26 reserved value 3
+    AppendInt(b, 0);                                       // 27 reserved value 1
+    AppendInt(b, 3);                                       // 28 channel
+    AppendInt(b, 0);                                       // 29 reserved value 2
+    AppendInt(b, 1);                                       // 30 output
+    AppendInt(b, 6);                                       // 31 treble
+    AppendInt(b, 0);                                       // 32 mid
+    AppendInt(b, -8);                                      // 33 bass
+    AppendInt(b, 28000);                                   // 34 peak maximum
+    AppendInt(b, 1);                                       // 35 once flag
+    AppendInt(b, 10760000);                                // 36 stream size
+    AppendInt(b, 61000);                                   // 37 length
+    AppendInt(b, 0x0000FF);                                // 38 colour 1
+    AppendInt(b, 0xFFFFFF);                                // 39 colour 2
+    AppendInt(b, 0);                                       // 40 colour 3
+    AppendInt(b, 0);                                       // 41 voice flag
+    AppendText(b, "");                                     // 42 voice text
+    AppendInt(b, 0);                                       // 43 voice number
+    AppendText(b, "4T");                                   // 44 frame-length text
+    AppendText(b, "");                                     // 45 pick
+    AppendText(b, "");                                     // 46 remix
+    AppendInt(b, 0);                                       // 47 effect count
+    AppendInt(b, 0);                                       // 48 stereo mode
+    Append(b, {0x01, 0x02, 0x01, 0x10, 0x44, 0xAC, 0x00, 0x00}); // 49 format info
+    Append(b, {0, 0, 0, 0, 0xE8, 0x03, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}); // 50 fade-in 1000 ms, on
+    Append(b, {1, 0, 0, 0, 0xD0, 0x07, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}); // 51 fade-out 2000 ms, off
     return b;
 }
 
@@ -234,7 +220,7 @@ TEST_F(MediaInfoFile, ForeignOrDamagedFilesLeaveTheMediaAsItWas)
     Bytes wrongMarker = good;
     wrongMarker[2] = 'X';
     Bytes otherKind;
-    PutText(otherKind, "TLsq\n");
+    AppendText(otherKind, "TLsq\n");
     otherKind.resize(64, 0);
     struct Case {
         const char* name;
