@@ -100,8 +100,8 @@ bool LadspaPlugin::IsSound(const LADSPA_Descriptor* d, std::string* why) {
     for (unsigned long i = 0; i < d->PortCount; ++i) {
         const LADSPA_PortDescriptor p = d->PortDescriptors[i];
         if (!d->PortNames[i]) return fail("a port without a name");
-        if (LADSPA_IS_PORT_INPUT(p) == LADSPA_IS_PORT_OUTPUT(p)) return fail("a port neither input nor output");
-        if (LADSPA_IS_PORT_AUDIO(p) == LADSPA_IS_PORT_CONTROL(p)) return fail("a port neither audio nor control");
+        if ((LADSPA_IS_PORT_INPUT(p) != 0) == (LADSPA_IS_PORT_OUTPUT(p) != 0)) return fail("a port not exactly one of input and output");
+        if ((LADSPA_IS_PORT_AUDIO(p) != 0) == (LADSPA_IS_PORT_CONTROL(p) != 0)) return fail("a port not exactly one of audio and control");
     }
     return true;
 }

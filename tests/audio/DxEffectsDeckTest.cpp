@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DeckEngineRig.h"
-#include "LadspaFolder.h"
+#include "support/LadspaFolder.h"
 #include "PcmWavFile.h"
 
 #include "audio/DxEffects.h"

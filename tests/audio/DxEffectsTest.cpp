@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "EffectRig.h"
-#include "LadspaFolder.h"
+#include "support/TempDir.h"
+#include "support/LadspaFolder.h"
 #include "audio/DxEffects.h"
 #include "audio/EffectFactory.h"
 #include "audio/ProcessingChain.h"
@@ -10,6 +11,7 @@
 #include "platform/afx/MemoryStream.h"
 #include "platform/media/LadspaEffectInstance.h"
 
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -211,4 +213,35 @@ TEST_F(DxEffectsTest, AStoredPluginEffectLoadsByItsClassName) {
     EXPECT_EQ(dx->GetParamValue(2), "Mono Amplifier");
     dx->m_owner = &owner;
     EXPECT_EQ(dx->Init(kStereoBytes, 16, 2), 1);
+}
+
+TEST_F(DxEffectsTest, ANameFromTheListFileWhoseLibraryIsGoneFailsInitCleanly) {
+    // A list file naming a plug-in no library on the path holds any more (id 4242),
+    // and the mono amplifier (id 1048) under a name of its own.
+    TempDir dir;
+    std::string bytes = "\x11TLDXPLUINGINSFILE";
+    bytes += std::string("\x02\x00\x00\x00", 4);
+    bytes += std::string("\x92\x10\x00\x00\x41\x4C\x50\x53", 8) + "A TVLPRO";
+    bytes += "\x05Ghost";
+    bytes += std::string("\x18\x04\x00\x00\x41\x4C\x50\x53", 8) + "A TVLPRO";
+    bytes += "\x0BStudio gain";
+    const std::string path = dir.file("tldxlist.dat");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    ASSERT_EQ(GetDxPluginList().Load(path), 1);
+    ASSERT_NE(GetDxPluginList().FindClsid("Ghost"), nullptr);
+
+    auto e = Effect("Ghost");
+    EXPECT_EQ(e->Init(kStereoBytes, 16, 2), 0);
+    EXPECT_EQ(e->GetFilter(), nullptr);
+    std::vector<int16_t> pcm = Sine(100, 2, 500.0, 9000.0);
+    const std::vector<int16_t> in = pcm;
+    e->Process(pcm.data(), unsigned(pcm.size()));
+    EXPECT_EQ(pcm, in);
+    // Names are looked up in the loaded list only; a listed id finds its library by a scan.
+    EXPECT_EQ(Effect("Mono Amplifier")->Init(kStereoBytes, 16, 2), 0);
+    auto amp = Effect("Studio gain");
+    ASSERT_EQ(amp->Init(kStereoBytes, 16, 2), 1);
+    EXPECT_EQ(amp->GetFilter()->Plugin().Name(), "Mono Amplifier");
 }

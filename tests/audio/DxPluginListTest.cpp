@@ -1,7 +1,7 @@
 // The plug-in list: the scan in child processes and the list file.
 #include <gtest/gtest.h>
 
-#include "LadspaFolder.h"
+#include "support/LadspaFolder.h"
 #include "support/TempDir.h"
 #include "audio/DxPluginList.h"
 
