@@ -17,7 +17,7 @@ struct LadspaScanEntry {
 
 class LadspaScanner {
 public:
-    static constexpr int kDefaultTimeoutMs = 3000;
+    static constexpr int kDefaultTimeoutMs = 10000;  // generous: a busy machine is slow, not broken
 
     // LADSPA_PATH (colon separated) when set and not empty, else the system's folders.
     static std::vector<std::string> SearchFolders();

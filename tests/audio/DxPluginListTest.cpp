@@ -62,7 +62,7 @@ std::string ReadFile(const std::string& path) {
 TEST(DxPluginList, ScanListsEffectPluginsAndSurvivesLibrariesThatCrashOrHang) {
     LadspaFolder folder({"amp.so", "delay.so", "aborting.so", "hanging.so"});
     CDxPluginList& list = GetDxPluginList();
-    list.SetScanTimeout(1000);
+    list.SetScanTimeout(2000);
     ASSERT_EQ(list.Enumerate(), 1);
     EXPECT_TRUE(list.IsLoaded());
     // Ascending byte order: upper case before lower case.

@@ -3,6 +3,7 @@
 
 #include "support/LadspaFolder.h"
 #include "audio/DxEffects.h"
+#include "desk/QtTestApp.h"
 #include "audio/EffectFactory.h"
 #include "audio/EffectsOwner.h"
 #include "platform/media/LadspaEffectInstance.h"
@@ -63,6 +64,7 @@ TEST(PluginControlScale, MapsLinearLogarithmicWholeAndRateScaledRanges) {
 }
 
 TEST(FilterPropertyDlg, ASliderChangesTheGainHeardWhileTheFeederRuns) {
+    QtTestApp();
     LadspaFolder folder({"amp.so"});
     Owner owner;
     std::unique_ptr<CEffects> effect(CreateEffect(CEffects::typeDx1));
@@ -106,6 +108,7 @@ TEST(FilterPropertyDlg, ASliderChangesTheGainHeardWhileTheFeederRuns) {
 }
 
 TEST(FilterPropertyDlg, AnOnOffControlGetsACheckBox) {
+    QtTestApp();
     LadspaFolder folder({"cmt.so"});
     Owner owner;
     std::unique_ptr<CEffects> effect(CreateEffect(CEffects::typeDx2));
