@@ -239,6 +239,31 @@ public:
     CMedia* m_lastRecordedMedia = nullptr;
     std::int32_t m_ticksPerSecond = 100;
 
+    // Media information file and internet links
+    // A media's settings in a ".tfo" file beside its file: the marker text, then
+    // the media's own storage (music with its effect chain), without class tag.
+    static constexpr const char* kInfoMarker = ">\nTavello\r<";
+    // The media's file path (as it is found on this machine) with its extension
+    // replaced by ".tfo", or ".tfo" appended when the file name has none.
+    std::string GetMediaInfoFileName(const CMedia* media) const;
+    static std::string MakeInfoFileName(const std::string& mediaPath);
+    // 1 when saved; 0 without a media, for a URL or a file that is not there,
+    // or when the file cannot be written (the old one then stays whole).
+    int SaveMediaInfo(CMedia* media);
+    // 1 when the media took the file's settings; 0 without a file or for a
+    // file that is not an information file. The media keeps its id, its path
+    // and, while open, its channel and output; a music's effect chain is
+    // replaced. A damaged file throws (ArchiveException) for the caller to
+    // report, and the media stays as it was.
+    int LoadMediaInfo(CMedia* media);
+    static std::string NormalizeLink(const std::string& text);
+    // Opens a web or file-transfer link in the desktop's browser; 1 when handed
+    // over, 0 when the link is not an http, https or ftp address with a host.
+    int OpenLink(const std::string& link);
+    // The link of the media's comment, else of its album; 0 when neither has one.
+    int OpenInternetLink(CMedia* media);
+    void SetMediaFrameLength(CMedia* media, int ms);
+
     // Media-base file
     // The ".tvl" layout: tag "Sbqx2" (or the older "Sonarbeam", which has no id
     // and header texts), base id, header texts, media objects, the sequence's
@@ -301,6 +326,14 @@ public:
     int RestoreMasterVolumes();
     // Drops the media whose wave editor has closed from the wave-editor list.
     void PruneWaveEditorList();
+
+    // Mix export (command 8065 after its dialog): the sequence from startMs to
+    // endMs rendered into a WAV file, or an MP3 file when the path is not a WAV
+    // name, with a cue sheet beside it on request; encoder 0 Blade, 1 Lame;
+    // stereoMode 0 stereo, 1 joint stereo, 2 dual channels; quality and VBR are
+    // kept, not used. 1 when the file was rendered. See CMixExport.
+    int SaveMix(const std::string& path, int startMs, int endMs, int mono, int bitRate, int cueSheet, int encoder,
+                int stereoMode, int quality, int vbr);
 
     // Ticks run since start (the action engine's own work comes with it).
     long long m_ticksRun = 0;

@@ -26,7 +26,7 @@ uint8_t* WholeBuffer(SoundBuffer* buffer)
 
 void CDeckEngine::Play()
 {
-    if (m_error || !m_open)
+    if (m_error || !m_open || m_converting)
         return;
     m_rangeToEnd = m_rangeEnd + kRangeEndToleranceMs >= m_streamLength;
     const uint64_t bps = GetStreamOffset();
@@ -70,7 +70,7 @@ void CDeckEngine::Play()
 
 void CDeckEngine::Pause()
 {
-    if (m_error)
+    if (m_error || m_converting)
         return;
     if (m_offline) {
         if (!m_stream)
@@ -133,7 +133,7 @@ void CDeckEngine::Stop()
 
 int CDeckEngine::Seek(int ms)
 {
-    if (m_error)
+    if (m_error || m_converting)
         return 0;
     // Before opening, a range end of 0 still means "to the file's end".
     if ((m_open || m_rangeEnd != 0) && ms > GetRangeLength())
@@ -162,7 +162,7 @@ int CDeckEngine::Seek(int ms)
 
 int CDeckEngine::MovePosition(int delta)
 {
-    if (m_error || !m_frameBuffer)
+    if (m_error || !m_frameBuffer || m_converting)
         return 0;
     if (delta == 0)
         return 1;
@@ -325,7 +325,7 @@ int CDeckEngine::SetFrameLength(int ms)
         return 0;
     if (m_offline)
         return m_stream ? m_stream->SetLatency(ms) : 0;
-    if (!m_outputCard || !m_frameBuffer)
+    if (!m_outputCard || !m_frameBuffer || m_converting)
         return 0;
     if (ms == m_frameLength)
         return 1;
@@ -667,6 +667,31 @@ int CDeckEngine::GetBufferView(int* frameBytes, uint8_t** data) const
     if (data)
         *data = m_frameData;
     return m_frameBuffer ? int(m_frameBuffer->playPosition()) : -1;
+}
+
+int CDeckEngine::CopyMeterSamples(CMeterSamples& out) const
+{
+    out.frames = 0;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    out.channels = m_channels == 1 ? 1 : 2;
+    out.bits = m_bits;
+    if (!m_frameBuffer || m_bits != 16 || m_blockAlign <= 0)
+        return 0;
+    const uint8_t* src = WholeBuffer(m_frameBuffer.get());
+    const uint32_t size = m_frameBuffer->size();
+    const uint32_t frameBytes = static_cast<uint32_t>(out.channels) * 2;
+    if (!src || size < frameBytes)
+        return 0;
+    uint32_t at = (m_frameBuffer->playPosition() / frameBytes) * frameBytes;
+    auto* dst = reinterpret_cast<uint8_t*>(out.samples);
+    for (int f = 0; f < CMeterSamples::kFrames; ++f) {
+        if (at + frameBytes > size)
+            at = 0;
+        std::memcpy(dst + f * frameBytes, src + at, frameBytes);
+        at += frameBytes;
+    }
+    out.frames = CMeterSamples::kFrames;
+    return out.frames;
 }
 
 int CDeckEngine::CopyFrameData(char* dst, int offset, int bytes)

@@ -14,6 +14,7 @@ struct StringEntry {
 constexpr StringEntry kStrings[] = {
     {IDR_MAINFRAME, "Tavello Pro\n\nTavel\ntavello files (*.tvl) \n.tvl\nTavello.Document\nTavello Document"},
     {IDS_BAD_FILE_FORMAT, "Bad file format"},
+    {IDS_DRAG_AND_DROP, "Drag and Drop files"},
     {IDS_VOICE_RESTART, "you have to restart \nfor  the program take effects of your changes in voice drivers.\n.."},
     {IDS_RESTART_NEEDED, "You have to restart Tavello for the program takes care of changes."},
     {IDS_VOICE_MESSAGE, "The song is &t from author &a "},
@@ -23,8 +24,40 @@ constexpr StringEntry kStrings[] = {
     {IDS_TALK_OVER_MUTE, "Talk over mute"},
     {IDS_TALK_OVER_RESTORE_WAIT, "Talk over restore wait"},
     {IDS_BAR_EQUALIZER, "Equalizer"},
+    {IDS_COLUMN_TITLE, "Title"},
+    {IDS_COLUMN_TITLE + 1, "Author"},
+    {IDS_COLUMN_TITLE + 2, "Genre"},
+    {IDS_COLUMN_TITLE + 3, "Bpm"},
+    {IDS_COLUMN_TITLE + 4, "End"},
+    {IDS_COLUMN_TITLE + 5, "Pick"},
+    {IDS_COLUMN_TITLE + 6, "Last play"},
+    {IDS_COLUMN_TITLE + 7, "Start"},
+    {IDS_COLUMN_TITLE + 8, "Comment"},
+    {IDS_COLUMN_TITLE + 9, "Album"},
+    {IDS_COLUMN_TITLE + 10, "Remix"},
+    {IDS_COLUMN_TITLE + 11, "Year"},
+    {IDS_COLUMN_TITLE + 12, "File dur"},
+    {IDS_COLUMN_TITLE + 13, "Ch"},
+    {IDS_FIND_ALL, "All"},
     {IDS_APP_TITLE, "Tavello PRO"},
+    {IDS_EFFECTS_ON, "Effects On "},
+    {IDS_SAVE_MEDIA_IN_WAVE, "Save Media in Wave"},
     {IDS_CLOSE_AT_END_PLAYLIST, "Close at end playlist"},
+    {IDS_CONVERT_ERROR, "An error occurred\nDo you want to continue ?"},
+    {IDS_COPYING, "Copying "},
+    {IDS_ERROR_OPENING_FILE, "Error opening file "},
+    {IDS_DISK_FULL, "cannot write disk full"},
+    {IDS_SAVE_MIX_CAPTION, "Save mix in file"},
+    {IDS_MIX_READ_ERROR, "Error reading the mix"},
+    {IDS_CHOOSE_FILE, "Choose a file"},
+    {IDS_ENCODER_NOT_FOUND, "%s encoder (%s) not found, install the libmp3lame0 package"},
+    {IDS_MIX_CREATE_ERROR, "Error creating mix file"},
+    {IDS_ENCODER_BAD_INTERFACES, "BladeEncoder bad interfaces"},
+    {IDS_CUE_SHEET_WRITTEN, "Cue sheet file %s successful written"},
+    {IDS_CUE_SHEET_ERROR, "Cue sheet file creation error"},
+    {IDS_CUE_SHEET_TOO_LONG, "Too long for a cue sheet file, the mix duration exceed 74 minutes\nDo you want to continue ?"},
+    {IDS_CUE_SHEET_TOO_MANY, "Too many tracks for a cue sheet file, 99 tracks limited\nDo you want to continue ?"},
+    {IDS_BEAT_MATCH_SELECTED, "beat match the %d selected media with the bpm :"},
     {IDS_BAR_SETTINGS, "Settings"},
     {IDS_BAR_KEYS, "Cross Fader Key"},
     {IDS_RECORD_DRIVER, "Cannot use sound driver for recording"},
@@ -61,5 +94,20 @@ std::string FormatStringResource(int id, const std::string& argument)
     const auto at = text.find("%1");
     if (at != std::string::npos)
         text.replace(at, 2, argument);
+    return text;
+}
+
+std::string FormatPrintfResource(int id, const std::string& first, const std::string& second)
+{
+    std::string text = LoadStringResource(id);
+    const std::string* args[] = {&first, &second};
+    std::string::size_type from = 0;
+    for (const std::string* arg : args) {
+        const auto at = text.find("%s", from);
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, *arg);
+        from = at + arg->size();
+    }
     return text;
 }

@@ -7,6 +7,7 @@
 enum StringId : int {
     IDR_MAINFRAME = 100,              // document template string
     IDS_BAD_FILE_FORMAT = 30446,
+    IDS_DRAG_AND_DROP = 30461,
     IDS_VOICE_RESTART = 30463,
     IDS_RESTART_NEEDED = 30464,
     IDS_VOICE_MESSAGE = 30465,
@@ -16,8 +17,27 @@ enum StringId : int {
     IDS_TALK_OVER_MUTE = 30513,
     IDS_TALK_OVER_RESTORE_WAIT = 30514,
     IDS_BAR_EQUALIZER = 30515,
+    IDS_COLUMN_TITLE = 32230,         // the fourteen column captions follow, by column id
+    IDS_FIND_ALL = 32260,
     IDS_APP_TITLE = 57344,
+    IDS_EFFECTS_ON = 61216,
+    IDS_SAVE_MEDIA_IN_WAVE = 61220,
     IDS_CLOSE_AT_END_PLAYLIST = 61221,
+    IDS_CONVERT_ERROR = 61230,
+    IDS_COPYING = 61231,
+    IDS_ERROR_OPENING_FILE = 61232,
+    IDS_DISK_FULL = 61241,
+    IDS_SAVE_MIX_CAPTION = 61242,
+    IDS_MIX_READ_ERROR = 61243,
+    IDS_CHOOSE_FILE = 61244,
+    IDS_ENCODER_NOT_FOUND = 61245,    // "%s" encoder name, then its library file
+    IDS_MIX_CREATE_ERROR = 61246,
+    IDS_ENCODER_BAD_INTERFACES = 61247,
+    IDS_CUE_SHEET_WRITTEN = 61248,    // "%s" the cue sheet's path
+    IDS_CUE_SHEET_ERROR = 61249,
+    IDS_CUE_SHEET_TOO_LONG = 61251,
+    IDS_CUE_SHEET_TOO_MANY = 61252,
+    IDS_BEAT_MATCH_SELECTED = 61253,
     IDS_BAR_SETTINGS = 61254,
     IDS_BAR_KEYS = 61256,
     IDS_RECORD_DRIVER = 61274,
@@ -33,3 +53,6 @@ std::string LoadStringResource(int id);
 
 // The same text with "%1" replaced by the argument.
 std::string FormatStringResource(int id, const std::string& argument);
+
+// The text with its "%s" replaced by the arguments in order (a missing one by nothing).
+std::string FormatPrintfResource(int id, const std::string& first, const std::string& second = {});

@@ -1,3 +1,5 @@
+#include "ArchiveBytes.h"
+
 #include "app/Audio.h"
 #include "app/Media.h"
 #include "app/Music.h"
@@ -16,22 +18,11 @@
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<uint8_t>;
+using archivebytes::Append;
+using archivebytes::AppendText;
+using archivebytes::Bytes;
 
 namespace {
-
-
-void Append(Bytes& b, std::initializer_list<int> bytes)
-{
-    for (int v : bytes)
-        b.push_back(static_cast<uint8_t>(v));
-}
-
-void AppendText(Bytes& b, const std::string& s)
-{
-    b.push_back(static_cast<uint8_t>(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-}
 
 // The music of the golden fixture, written by hand from the stream table:
 // class tag, then items 1 to 51.
@@ -238,9 +229,10 @@ TEST(MediaStream, GoldenMusicLoadsAndStoresByteForByte)
 
 TEST(MediaStream, StoringFoldsTheKillsAndRebuildsTheLocationsText)
 {
+    // A video's own kill setters do nothing: the stored kills are set on the media.
     CVideo video;
-    video.SetKillBass(1);
-    video.SetKillTreble(5);
+    video.CMedia::SetKillBass(1);
+    video.CMedia::SetKillTreble(5);
     video.SetLoop(1);
     video.GetLocations().Add(300, "a");
     const Bytes bytes = WriteOne(&video);
@@ -255,7 +247,7 @@ TEST(MediaStream, StoringFoldsTheKillsAndRebuildsTheLocationsText)
     EXPECT_EQ(video.GetLocationsText(), "300\ta\n");
 
     // Switching a kill off clears its bit on the next store.
-    video.SetKillBass(0);
+    video.CMedia::SetKillBass(0);
     auto again = ReadOne(WriteOne(&video));
     EXPECT_EQ(again->GetFlags(), 0x81u);
 }
