@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 
 CEndOfPlayEvent::CEndOfPlayEvent(std::uintptr_t wParam, void* lParam)
-    : QEvent(EventType()), m_wParam(wParam), m_lParam(lParam)
+    : QEvent(EventType())
 {
+    m_wParam.store(wParam, std::memory_order_release);
+    m_lParam.store(lParam, std::memory_order_release);
 }
 
 QEvent::Type CEndOfPlayEvent::EventType()

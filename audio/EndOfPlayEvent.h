@@ -10,6 +10,7 @@
 // in its event() or customEvent() override.
 #include <QEvent>
 
+#include <atomic>
 #include <cstdint>
 
 class QObject;
@@ -22,13 +23,16 @@ public:
 
     static QEvent::Type EventType();
     int Message() const { return kMessage; }
-    std::uintptr_t WParam() const { return m_wParam; }
-    void* LParam() const { return m_lParam; }
+    std::uintptr_t WParam() const { return m_wParam.load(std::memory_order_acquire); }
+    void* LParam() const { return m_lParam.load(std::memory_order_acquire); }
 
     // Queues the message for `window`; nothing without a window. Safe on any thread.
     static void Post(QObject* window, std::uintptr_t wParam, void* lParam);
 
 private:
-    std::uintptr_t m_wParam;
-    void* m_lParam;
+    // Written on the feeder thread, read on the receiver's. Qt's event queue lock
+    // orders the two, but it lives in an uninstrumented library, so the race
+    // detector cannot see it; the release/acquire pair states the hand-over itself.
+    std::atomic<std::uintptr_t> m_wParam{0};
+    std::atomic<void*> m_lParam{nullptr};
 };
