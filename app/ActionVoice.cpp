@@ -1,5 +1,7 @@
 #include "app/ActionVoice.h"
 
+#include "audio/SpeechVoice.h"
+#include "audio/TimeEdit.h"
 #include "platform/afx/Archive.h"
 
 SERIAL_IMPLEMENT(CActionVoice, CAction, VersionableSchema | 1)
@@ -23,4 +25,38 @@ void CActionVoice::Serialize(Archive& ar)
         m_pitch = pitch;
         m_speed = speed;
     }
+}
+
+void CActionVoice::Speak(const std::string& title, const std::string& author, const std::string& genre,
+                         const std::string& album, const std::string& year, const std::string& comment, int start,
+                         int end, int row, int listIndex, int mixTime)
+{
+    if (!m_speech || m_speech->IsSpeaking() || m_message.empty())
+        return;
+    CVoiceMessageValues values;
+    values.title = title;
+    values.author = author;
+    values.genre = genre;
+    values.album = album;
+    values.year = year;
+    values.comment = comment;
+    values.start = start;
+    values.end = end;
+    values.row = row;
+    values.listIndex = listIndex;
+    values.mixTime = mixTime;
+    values.timeText = [](int ms) { return CTimeEdit(ms).GetShortText(); };
+    const std::string text = CSpeechVoice::BuildMessage(m_message, values);
+    m_speech->SetPitch(static_cast<uint16_t>(m_pitch));
+    m_speech->SetSpeed(static_cast<uint32_t>(m_speed));
+    m_speech->SetVolumeLevel(m_volume);
+    m_speech->Speak(text, 1);
+}
+
+void CActionVoice::StopSpeaking()
+{
+    if (!m_speech)
+        return;
+    m_speech->Stop();
+    m_speech = nullptr;
 }

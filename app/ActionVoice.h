@@ -28,17 +28,14 @@ public:
     int GetSpeed() const { return m_speed; }
     void SetSpeed(int speed) { m_speed = speed; }
 
-    // Stops the voice and forgets it. A template so that this header needs only
-    // the voice's name; the engine, which knows the whole voice, instantiates it.
-    template <class Voice = CSpeechVoice>
-    void StopSpeaking()
-    {
-        Voice* voice = m_speech;
-        if (!voice)
-            return;
-        voice->Stop();
-        m_speech = nullptr;
-    }
+    // Speaks the message about a media, unless there is no voice, the voice is still
+    // speaking or the message is empty: the message's codes are expanded with these
+    // values, and the action's pitch, speed and volume level are the voice's.
+    void Speak(const std::string& title, const std::string& author, const std::string& genre,
+               const std::string& album, const std::string& year, const std::string& comment, int start, int end,
+               int row, int listIndex, int mixTime);
+    // Stops the voice and forgets it.
+    void StopSpeaking();
 
     // Message, voice, volume, pitch, speed; the action's own part is not stored.
     void Serialize(Archive& ar) override;

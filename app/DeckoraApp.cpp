@@ -5,11 +5,13 @@
 #include "app/FileNames.h"
 #include "app/GenreList.h"
 #include "app/MessageBox.h"
+#include "app/SpeechVoices.h"
 #include "audio/SoundCard.h"
 #include "desk/KeyFrameWnd.h"
 #include "desk/MainFrame.h"
 #include "desk/MessageBoxDlg.h"
 #include "desk/SkinConfig.h"
+#include "desk/controls/DeskPalette.h"
 #include "platform/win/SystemClock.h"
 #include "res/StringTable.h"
 #include "views/AboutDlg.h"
@@ -114,6 +116,8 @@ int CDeckoraApp::LoadSkin()
 {
     // A missing file falls back to the built-in description inside Load.
     m_pSkin->Load(m_skinPath);
+    m_pSkin->ReadBitmapDefs();
+    m_pSkin->LoadSkinBitmaps();
     return 1;
 }
 
@@ -169,6 +173,7 @@ void CDeckoraApp::ApplyPriority(int priority)
 int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)
 {
     LoadRecentFiles();
+    ApplyDeskPalette();
     ReadSkinsFileSetting();
     LoadSkin();
     LoadGenreFile(GetProgramDirectory() + "genre.txt");
@@ -370,6 +375,7 @@ void CDeckoraApp::OnAppAbout()
 
 void CDeckoraApp::DeleteSoundCards()
 {
+    CloseSpeechVoices(m_pVoices); // they speak on the cards
     for (CSoundCard*& card : m_pCards) {
         delete card;
         card = nullptr;

@@ -129,8 +129,6 @@ void CDeckoraDoc::SetMixLength(std::uint32_t ms)
         m_pApp->m_pMainFrame->ShowMixLength(ms);
 }
 
-void CDeckoraDoc::SetupBeatFilters() {}
-
 void CDeckoraDoc::DeleteContents()
 {
     m_clockRunning = 0;
@@ -260,9 +258,11 @@ int CDeckoraDoc::OnSaveDocument(const std::string& path)
         // replaces only once complete: a failed save never costs the old file.
         const auto& data = memory.Data();
         using std::filesystem::perms;
+        int error = 0;
         if (!AtomicFile::Replace(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
-                                 perms::owner_read | perms::owner_write | perms::group_read | perms::others_read))
-            throw FileException(FileException::FromErrno(errno, path));
+                                 perms::owner_read | perms::owner_write | perms::group_read | perms::others_read,
+                                 &error))
+            throw FileException(FileException::FromErrno(error, path));
     } catch (const std::exception& e) {
         ReportSaveLoadException(path, e, 1);
         return 0;

@@ -257,9 +257,8 @@ void CDeckoraDoc::StopPendingVoices(const CMedia* media, std::int64_t time)
             break;
         if (action->GetMedia() != media || action->GetType() != CAction::kVoice)
             continue;
-        // No voice speaks without speech output, so forgetting it is all there is.
         if (auto* voice = dynamic_cast<CActionVoice*>(action))
-            voice->SetSpeechVoice(nullptr);
+            voice->StopSpeaking();
     }
 }
 

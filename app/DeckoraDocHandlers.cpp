@@ -304,6 +304,7 @@ int CDeckoraDoc::RunPlayAction(CAction* action, CMedia* media)
     ShowStripState(media, kStatePlaying);
 
     if (media->IsPaused()) {
+        StartEqualizerBank(media);
         ApplyOutputEffects(media);
         media->Play();
         NoteLastPlay(media, 1);
@@ -319,6 +320,7 @@ int CDeckoraDoc::RunPlayAction(CAction* action, CMedia* media)
         RunVolumeAction(action, media);
     if (action->GetParam(1) != media->GetBalance())
         RunPanAction(action, media);
+    StartEqualizerBank(media);
     ApplyOutputEffects(media);
     media->Play();
     NoteLastPlay(media, 0);
@@ -373,6 +375,8 @@ int CDeckoraDoc::RunEffectAction(CAction* action, CMedia* media)
 {
     if (media->GetKind() != CMedia::kMusic)
         return 7;
+    if (auto* music = dynamic_cast<CMusic*>(media))
+        music->EnableEffect(action->GetParam(0) + 1, action->GetParam(1), !m_renderMode);
     int slot = -1;
     if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->SetStripEffect(slot, action->GetParam(0), action->GetParam(1));
@@ -460,12 +464,15 @@ int CDeckoraDoc::RunFadeOutStep(CAction* action, CMedia* media)
     return result;
 }
 
-int CDeckoraDoc::RunVoiceAction(CAction* action, CMedia*)
+int CDeckoraDoc::RunVoiceAction(CAction* action, CMedia* media)
 {
     auto* voice = dynamic_cast<CActionVoice*>(action);
-    if (!EngineSettings().voice || !voice || !voice->GetSpeechVoice())
+    // A render runs faster than real time and holds no speech: the card would babble.
+    if (!EngineSettings().voice || !voice || !voice->GetSpeechVoice() || !media || m_renderMode)
         return 3;
-    // Speaking comes with speech output; until then no voice exists to get here.
+    voice->Speak(media->GetTitle(), media->GetAuthor(), media->GetGenre(), media->GetAlbum(), media->GetYear(),
+                 media->GetComment(), media->GetStartPos(), media->GetEndPos(), action->GetRow(),
+                 media->GetListIndex(), static_cast<int>(GetMixTime()));
     return 3;
 }
 
@@ -692,6 +699,8 @@ int CDeckoraDoc::RunEffectVolumeAction(CAction* action, CMedia* media)
 {
     if (media->GetKind() != CMedia::kMusic)
         return 7;
+    if (auto* music = dynamic_cast<CMusic*>(media))
+        music->SetEffectMix(action->GetParam(0), action->GetParam(1), !m_renderMode);
     int slot = -1;
     if (CMixerTableWindow* table = StripFor(action, media, &slot))
         table->SetStripEffectVolume(slot, action->GetParam(0) - 1, action->GetParam(1));

@@ -27,6 +27,34 @@ int LeadingInt(const std::string& s)
     return v > INT_MAX ? INT_MAX : static_cast<int>(v);
 }
 
+// Length in bytes of the character that starts at text[i]: a UTF-8 sequence when it is
+// whole, else one byte (so a stray byte still counts as one character).
+size_t CharLength(const std::string& text, size_t i)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? (lead <= 0xEF ? 3 : 1) : lead >= 0xC2 ? 2 : 1;
+    if (i + n > text.size())
+        return 1;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+            return 1;
+    return n;
+}
+
+// End of a field that starts at i: the first stop character, the end of the text, or the
+// end of its hundredth character. The limit counts characters, not bytes: the files of
+// the Windows version hold one byte per character, and cutting a UTF-8 character in two
+// would spill its rest into a phantom cue and leave the text invalid.
+size_t FieldEnd(const std::string& text, size_t i, bool stopAtTab)
+{
+    for (size_t chars = 0; chars < kMaxField && i < text.size(); ++chars) {
+        if (text[i] == '\n' || (stopAtTab && text[i] == '\t'))
+            break;
+        i += CharLength(text, i);
+    }
+    return i;
+}
+
 } // namespace
 
 void CLocationList::Clear()
@@ -97,14 +125,12 @@ void CLocationList::FromText(const std::string& text)
     const size_t n = text.size();
     while (i < n) {
         const size_t posStart = i;
-        while (i < n && text[i] != '\t' && text[i] != '\n' && i - posStart < kMaxField)
-            ++i;
+        i = FieldEnd(text, i, true);
         const std::string posText = text.substr(posStart, i - posStart);
         if (i < n && text[i] == '\t')
             ++i;
         const size_t nameStart = i;
-        while (i < n && text[i] != '\n' && i - nameStart < kMaxField)
-            ++i;
+        i = FieldEnd(text, i, false);
         const std::string name = text.substr(nameStart, i - nameStart);
         if (i < n && text[i] == '\n')
             ++i;
@@ -130,8 +156,12 @@ void CLocationList::ToText(std::string& out)
         std::snprintf(buf, sizeof buf, "%d", slot.IsFree() ? -1 : slot.GetPosition());
         out += buf;
         out += '\t';
-        if (!slot.IsFree())
-            out += GetName(i);
+        // Only what the reader takes back as this slot's name: up to a line end, at most
+        // 100 characters. The rest would come back as a phantom cue on every open.
+        if (!slot.IsFree()) {
+            const std::string name = GetName(i);
+            out.append(name, 0, FieldEnd(name, 0, false));
+        }
         out += '\n';
     }
 }

@@ -2,10 +2,13 @@
 #include "app/Media.h"
 #include "audio/EffectsOwner.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 class CDeckEngine;
 class CEffects;
+class CPeakCache;
 class CSoundCard;
 
 // A media the program plays itself through its own deck engine (kind 1). While
@@ -133,12 +136,63 @@ public:
     int GetUseDirectShow() const { return m_useDirectShow; }
     void SetUseDirectShow(int on) { m_useDirectShow = on; }
 
-    // The effect chain, owned, in the order the effects were added.
+    // The effect chain, owned, in the order the effects were added. Each effect
+    // sits in slot 1..3 or in none; while the media is open the engine holds the
+    // slot effects (the first of a slot in chain order), never owning them.
     int AddEffect(CEffects* effect);
+    // 0 for an empty chain, the chain length for an effect not in it.
+    int RemoveEffect(CEffects* effect);
+    // Takes the effect from the engine first, then deletes it; 0 when index does not hold it.
+    int RemoveEffectAt(CEffects* effect, int index);
+    void RemoveAllEffects();
+    CEffects* FindEffect(int typeId) const;
     CEffects* GetEffect(int index) const;
+    CEffects* GetEffectInSlot(int slot) const;
     int GetEffectChainLength() const { return static_cast<int>(m_effects.size()); }
+    // Switch and mix from the UI thread; notify tells the effects window (WM_USER+40).
+    void EnableEffect(int slot, int on, int notify);
+    int IsEffectEnabled(int slot) const;
+    void SetEffectMix(int slot, int percent, int notify);
+    // Copies settings into an effect; a lent one is copied and set up again under the engine's lock.
+    void ApplyEffectSettings(CEffects* target, CEffects* source);
+    int AddEffectCopy(const CEffects* source);
+    // Lends the slot effects to the engine, setting up those not yet initialised.
+    void UpdateEngineEffects();
+    // Takes every effect back from the engine and frees their working buffers.
+    void DetachEngineEffects();
+    int CollectSlotEffects(CEffects* out[3]);
+    // The media's fields and a copy of each effect, after any this media already has.
+    void CopyFrom(const CMusic& source);
 
     float GetEffectiveTempo() const override { return m_tempo; }
+
+    // Tempo detection (interface thread): the tempo in a mode of the detection
+    // table, read from the file on a private engine; 0 when none was found or
+    // the file cannot be read, and for a mode outside the table.
+    float DetectBpm(float bpmMin, float bpmMax, int mode);
+    // The tempo of what the open engine's frame holds; the reserved values have no effect.
+    float DetectBpmInBuffer(float bpmMin, float bpmMax, int reserved1, int reserved2, int channel);
+
+    // Waveform peak cache (".tpk" beside the file). Writing, on a temporary
+    // copy of the media (any one thread): CreatePeakFile (opens the media
+    // offline), WritePeakChunk until it returns 0 (bytes of PCM taken, for
+    // progress), WritePeakTrailer (saves the file, 1 when saved), ClosePeakFile,
+    // Unload; the peak maximum is then this media's. Reading: OpenPeakFile (its
+    // length, 0 when there is no cache), ReadPeakFile (the peak byte count),
+    // ClosePeakFile when done.
+    std::string GetPeakFileName() const;
+    int CreatePeakFile();
+    int WritePeakChunk();
+    int WritePeakTrailer();
+    void ClosePeakFile();
+    int OpenPeakFile();
+    int ReadPeakFile();
+    static int FindPeak8(const char* data, int count);
+    static int FindPeak16(const short* data, int count);
+    // What ReadPeakFile read: one byte per block of GetPeakBlockSize samples.
+    const unsigned char* GetPeakData() const;
+    int GetPeakDataSize() const;
+    int GetPeakBlockSize() const;
 
 protected:
     void SerializeEffects(Archive& ar);
@@ -154,4 +208,5 @@ protected:
     int m_savedVolume = 0;
     int m_savedBalance = 0;
     std::vector<CEffects*> m_effects;
+    std::unique_ptr<CPeakCache> m_peakCache; // made at the first peak file use
 };

@@ -86,8 +86,10 @@ int CMusic::Open(void* output, int)
         return 0;
     }
     // An engine left from an earlier opening (offline re-opening, info opening)
-    // is replaced, never leaked.
+    // is replaced, never leaked; its effects are taken back and set up again for
+    // the new format.
     if (m_engine) {
+        DetachEngineEffects();
         m_engine->Close();
         DeleteEngine();
     }
@@ -133,10 +135,16 @@ int CMusic::Open(void* output, int)
     e.SetEqualizer(m_dspEnabled, m_bass, m_bassDesign, m_mid, m_midDesign, m_treble, m_trebleDesign);
     e.SetKills(m_killBass, m_bassKillDesign, m_killMid, m_midKillDesign, m_killTreble, m_trebleKillDesign);
     SetStereoMode(m_stereoMode);
-    // The effect slots are handed over by the effect chain's own code.
+    UpdateEngineEffects();
 
-    if (!m_offline)
+    if (!m_offline) {
+        // The engine filled its frame while opening, before the kills, the
+        // equaliser and the effects above existed: a deck played from where it
+        // was loaded would sound its first frame without them.
+        if ((e.m_options & CDeckEngine::kOptionPrefillOnOpen) && e.GetChain().NeedsProcessing())
+            e.PrefillFrame();
         return 1;
+    }
     if (!e.m_stream)
         return 0;
     return e.m_stream->Start(m_pitch, (m_flags & 1u) ? 1 : 0, m_startPoint);
@@ -146,6 +154,7 @@ void CMusic::Close()
 {
     CMedia::Close();
     if (m_engine) {
+        DetachEngineEffects();
         DeleteEngine(); // its destructor stops the feeder and releases the buffers
     }
     if (m_offline) {

@@ -3,9 +3,10 @@
 #include "app/DeckoraApp.h"
 #include "app/MessageBox.h"
 #include "app/Settings.h"
+#include "audio/CaptureDevices.h"
+#include "audio/ListObjects.h"
 #include "audio/MixerDevice.h"
 #include "audio/SoundCard.h"
-#include "platform/sound/SoundSystem.h"
 #include "platform/win/ProfileStore.h"
 #include "res/StringTable.h"
 
@@ -87,19 +88,15 @@ int LoadSoundCardSettings(CDeckoraApp& app, QObject* window, const SoundOutputLi
     app.m_pDefaultCard = app.m_pCards[0];
     app.m_nCards = count;
 
-    const std::vector<SoundDeviceInfo> captures = SoundSystem::captureDevices();
+    CSoundDeviceList captures;
+    EnumCaptureDevices(captures);
     for (int i = 0; i < count; ++i) {
-        app.m_captureGuids[i] = DeviceId{};
-        bool found = false;
-        for (const SoundDeviceInfo& c : captures)
-            if (c.name == app.m_pCards[i]->GetDeviceName()) {
-                app.m_captureGuids[i] = c.id;
-                found = true;
-                break;
-            }
-        if (!found && i < static_cast<int>(captures.size()))
-            app.m_captureGuids[i] = captures[i].id;
+        const DeviceId* id = FindDeviceByName(captures, app.m_pCards[i]->GetDeviceName());
+        if (!id)
+            id = GetDeviceAt(captures, i);
+        app.m_captureGuids[i] = id ? *id : DeviceId{};
     }
+    DeleteListObjects(captures);
 
     s.monitor = p.GetProfileInt(kSettings, "MONITOR", -1);
     app.m_pMonitorCard = s.monitor >= 0 && s.monitor < count ? app.m_pCards[s.monitor] : nullptr;

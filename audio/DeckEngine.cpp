@@ -180,15 +180,10 @@ int CDeckEngine::Open(const char* path, CSoundCard* card, void* notify)
         }
         if (m_frameBuffer && StartFeeder()) {
             m_open = 1;
-            m_roundsPerFrame = m_frameLength / m_feederInterval;
-            if (m_options & kOptionPrefillOnOpen) {
-                std::lock_guard<std::recursive_mutex> guard(m_lock);
-                const uint32_t chunk = m_chunk.exchange(m_frameBytes);
-                Prefill(m_storedPosition);
-                m_chunk.exchange(chunk);
-            } else {
+            if (m_options & kOptionPrefillOnOpen)
+                PrefillFrame();
+            else
                 m_refillPending = 1;
-            }
             m_notify = notify;
             return 1;
         }
@@ -293,15 +288,29 @@ int CDeckEngine::FeederStep()
     const uint32_t n = GetWritableBytes();
     if (n == 0)
         return 1;
+    const bool playingOut = m_endCountdown != 0;
+    const uint32_t room = m_frameRoom;
     const int r = FillRegion(n);
     if (r < 0) {
         OnEndOfPlay();
         return 0;
     }
     if (uint32_t(r) < n && m_rangeToEnd) {
-        if (m_endCountdown > 1)
-            --m_endCountdown;
-        else
+        if (m_endCountdown == 0) {
+            OnEndOfPlay(); // short without the stream running dry
+            return 1;
+        }
+        // The tail is counted in what the card has played since, not in
+        // passes: a card that falls behind its clock (a stalled sound thread)
+        // would otherwise lose the file's last sound to an early end.
+        if (!playingOut) {
+            m_tailBytes = (m_frameBytes - room) + uint32_t(r); // queued before this fill, and its sound
+        } else {
+            const uint32_t played = room > m_freeAfterFill ? room - m_freeAfterFill : 0;
+            m_tailBytes = m_tailBytes > played ? m_tailBytes - played : 0;
+        }
+        m_freeAfterFill = room - n;
+        if (m_tailBytes == 0)
             OnEndOfPlay();
     }
     return 1;
@@ -315,6 +324,7 @@ uint32_t CDeckEngine::GetWritableBytes()
     const uint32_t w = m_writePosition;
     const uint32_t p = m_frameBuffer->playPosition();
     uint32_t room = w <= p ? p - w : fb - w + p;
+    m_frameRoom = room;
     if (m_monitorBuffer) {
         const uint32_t m = m_monitorBuffer->playPosition();
         const bool far = (p > m ? p - m : m - p) > fb / 2;
@@ -394,7 +404,7 @@ int CDeckEngine::DecodeInto(uint32_t bytes, uint8_t* dst)
             return r + more;
         }
         std::memset(dst + r, SilenceValue(), bytes - uint32_t(r));
-        m_endCountdown = m_roundsPerFrame + 1;
+        m_endCountdown = 1; // the tail plays out (FeederStep counts it)
     }
     AdvanceStreamed(uint32_t(r));
     return r;
@@ -472,6 +482,16 @@ void CDeckEngine::Prefill(int ms)
     }
     m_refillPending = 0;
     m_reverseCopyStale = 1;
+}
+
+void CDeckEngine::PrefillFrame()
+{
+    if (!m_open || m_offline)
+        return;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const uint32_t chunk = m_chunk.exchange(m_frameBytes);
+    Prefill(m_storedPosition);
+    m_chunk.exchange(chunk);
 }
 
 void CDeckEngine::RefillIfIdle()

@@ -73,6 +73,8 @@ public:
     void AdvanceStreamed(uint32_t bytes);
     int SeekStream(int ms);
     void Prefill(int ms);
+    // The whole frame from the stored position, as an opening with the prefill option fills it.
+    void PrefillFrame();
     void UpdateWriteChunk();
     void RefillIfIdle();
     void OnEndOfPlay();
@@ -158,7 +160,9 @@ public:
     void SetPitch(double percent);
     void SetFrequency(int hz);
 
-    // Cursors, level and frame memory for the displays.
+    // Cursors, level and frame memory for the displays. The feeder writes the frame
+    // under the engine lock, so a display never reads it through the pointer
+    // GetBufferView gives: GetLevel reads it under the lock, CopyFrameData copies it.
     int GetPlayCursor() const;
     int SetPlayCursor(int cursor);
     int GetFrameCursor() const;
@@ -234,7 +238,12 @@ public:
     std::atomic<int> m_refillPending{0};
     void* m_notify = nullptr;
     std::atomic<int> m_rangeToEnd{0};
-    int m_roundsPerFrame = 1;
+    // Feeder only, under the lock: the frame's free room the last pass saw, the
+    // room a fill left, and the bytes of sound the card has still to play once
+    // the stream ran dry.
+    uint32_t m_frameRoom = 0;
+    uint32_t m_freeAfterFill = 0;
+    uint32_t m_tailBytes = 0;
     int m_useDirectShowForMp3 = 0;
     int m_streamIsMp3 = 0;
     std::atomic<int> m_pausePosition{0};
@@ -260,6 +269,8 @@ private:
     int ResizeFrame(int ms);
 
     std::unique_ptr<uint8_t[]> m_skipScratch; // skipped MPEG run-in, made at the first such seek
+    int m_lastLevelPeak = 0;                  // GetLevel's last reading (user-interface thread)
+    int m_lastLevelSample = 0;
     mutable std::recursive_mutex m_lock;
     CProcessingChain m_chain{m_lock};
     CFeederThread m_feederThread;

@@ -37,8 +37,10 @@ void CDeckEngine::Play()
     if (!m_offline && !m_frameBuffer)
         return;
     m_endCountdown = 0;
-    if (m_refillPending)
+    if (m_refillPending) {
         Prefill(m_storedPosition);
+        m_chain.ClearEffectHistories();
+    }
     if (m_offline) {
         m_stream->m_hold = 0;
         m_paused = 0;
@@ -426,7 +428,6 @@ int CDeckEngine::ResizeFrame(int ms)
         m_chunk.exchange(N);
     else
         m_chunk.exchange(std::min<uint32_t>(m_chunk, N));
-    m_roundsPerFrame = m_frameLength / m_feederInterval;
     return result;
 }
 
@@ -601,12 +602,25 @@ int CDeckEngine::GetPausePosition(int* cursor)
 
 int CDeckEngine::GetLevel(int* sample, int* position)
 {
+    if ((!m_playing && !m_paused) || m_error)
+        return 0;
+    // The feeder writes the frame under the lock; a meter reading it unlocked reads
+    // samples half written (and a frame being resized). While the feeder holds the
+    // lock the meter shows its last reading instead of holding up the desk.
+    std::unique_lock<std::recursive_mutex> guard(m_lock, std::try_to_lock);
     uint8_t* data = m_frameData;
-    if ((!m_playing && !m_paused) || m_error || !data || m_frameBytes == 0)
+    if (!data || m_frameBytes == 0)
         return 0;
     const uint32_t a = uint32_t(GetPlayCursor());
+    if (a >= m_frameBytes)
+        return 0;
     if (position)
         *position = CursorToPosition(a) + m_rangeStart;
+    if (!guard.owns_lock()) {
+        if (sample)
+            *sample = m_lastLevelSample;
+        return m_lastLevelPeak;
+    }
     int peak = 0;
     if (m_bits == 16) {
         const auto* s = reinterpret_cast<const int16_t*>(data);
@@ -641,6 +655,8 @@ int CDeckEngine::GetLevel(int* sample, int* position)
             }
         }
     }
+    m_lastLevelPeak = peak;
+    m_lastLevelSample = sample ? *sample : 0;
     return peak;
 }
 

@@ -35,6 +35,14 @@ int CEffects::Init(int, int, int channels) {
 
 void CEffects::Free() { m_initialised = 0; }
 
+int CEffects::BeginInit(int bitsPerSample, int channels) {
+    if (bitsPerSample != 16) return 0;
+    m_channels = channels;
+    ApplyParams();
+    Free();
+    return channels >= 1 ? 1 : 0;
+}
+
 void CEffects::SetMix(int percent) {
     if (m_paramCount < 1) return;
     const double wet = percent * 0.01;

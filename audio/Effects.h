@@ -55,6 +55,13 @@ public:
     int GetMix() const;
     float GetBpm() const;
 
+    // For subclasses: the shared start of an Init. Refuses anything but 16-bit
+    // samples (changing nothing); otherwise keeps the channel count, reads the
+    // parameters and drops the old working buffers, and refuses a stream without
+    // channels. 1 when the subclass goes on.
+    int BeginInit(int bitsPerSample, int channels);
+    // Frames per second of a 16-bit stream (integer division); channels >= 1.
+    static int FrameRate(int bytesPerSecond, int channels) { return bytesPerSecond / (channels * 2); }
     // For subclasses: true while samples must be processed.
     bool IsActive() const { return m_enabled.load(std::memory_order_relaxed) != 0 && m_initialised != 0; }
     // Truncates toward zero, then limits to the 16-bit range.

@@ -1,5 +1,6 @@
 #include "audio/ProcessingChain.h"
 
+#include "audio/DenormalGuard.h"
 #include "audio/Effects.h"
 #include "audio/EqBank.h"
 #include "audio/FilterDesign.h"
@@ -115,6 +116,9 @@ void CProcessingChain::ProcessBlock(void* pcm, unsigned bytes) {
     }
     if (m_bits != 16) return;
 
+    // Decaying filter and effect tails stop at zero instead of crawling through
+    // denormals, whichever thread runs the chain (feeder, offline render, frame effects).
+    const CDenormalGuard flushToZero;
     PickUpChanges();
     // A setter racing with this block takes effect from the next one.
     m_blockGain = m_gainFactor.load(std::memory_order_relaxed);
@@ -299,7 +303,15 @@ void CProcessingChain::ApplyEffectSettings(CEffects* running, CEffects* source) 
 }
 
 void CProcessingChain::InitEffect(CEffects* effect) const {
-    if (effect) effect->Init(static_cast<int>(m_bytesPerSecond), m_bits, m_channels);
+    if (!effect) return;
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    effect->Init(static_cast<int>(m_bytesPerSecond), m_bits, m_channels);
+}
+
+void CProcessingChain::ClearEffectHistories() {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    for (CEffects* effect : m_slots)
+        if (effect) effect->Clear();
 }
 
 // ---- ten-band bank ----

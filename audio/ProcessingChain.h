@@ -92,7 +92,10 @@ public:
     CEffects* GetEffect(int slot) const { return slot >= 1 && slot <= kSlots ? m_slots[slot - 1] : nullptr; }
     // Locked: copies the source's settings into a running effect and initialises it again.
     void ApplyEffectSettings(CEffects* running, CEffects* source);
+    // Locked: sets an effect up for the chain's format (the feeder may be running it).
     void InitEffect(CEffects* effect) const;
+    // Locked: the slot effects forget their sound history (delay lines, filter memories).
+    void ClearEffectHistories();
     static bool IsDxEffectType(const CEffects* effect);
 
     // Ten-band bank. Enable takes the lock; Create and Free expect the caller to hold it.

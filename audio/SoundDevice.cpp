@@ -20,6 +20,17 @@ bool holdsName(const CSoundDeviceList& list, const std::string& name)
 
 } // namespace
 
+std::string MakeUniqueDeviceName(const CSoundDeviceList& list, const std::string& description)
+{
+    std::string name = description;
+    for (int i = 2; i <= 11 && holdsName(list, name); ++i) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "(%d)", i);
+        name += suffix;
+    }
+    return name;
+}
+
 int OutputDeviceEnumCallback(const DeviceId* guid, const char* description, CSoundDeviceList& list)
 {
     if (!guid || guid->isNull()) // the primary device entry
@@ -27,13 +38,7 @@ int OutputDeviceEnumCallback(const DeviceId* guid, const char* description, CSou
     const std::string text = description ? description : "";
     if (text.rfind("Maestro AC3", 0) == 0)
         return 1;
-    std::string name = text;
-    for (int i = 2; i <= 11 && holdsName(list, name); ++i) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "(%d)", i);
-        name += suffix;
-    }
-    CSoundDevice* device = new (std::nothrow) CSoundDevice(*guid, name);
+    CSoundDevice* device = new (std::nothrow) CSoundDevice(*guid, MakeUniqueDeviceName(list, text));
     if (!device)
         return 0;
     list.push_back(device);

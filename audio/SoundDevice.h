@@ -19,6 +19,8 @@ public:
 // A device list; the caller owns the entries and deletes them.
 using CSoundDeviceList = std::vector<CSoundDevice*>;
 
+// `description`, or with "(2)", "(3)"... appended while the list already holds that whole name.
+std::string MakeUniqueDeviceName(const CSoundDeviceList& list, const std::string& description);
 // Lists the output devices, drops the unfit ones when a switch is 1; 0 when listing fails.
 int EnumOutputDevices(CSoundDeviceList& list, int need44100, int noEmulated);
 // Adds one listed device under a unique name; 0 ends the listing (no memory).

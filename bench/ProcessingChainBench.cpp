@@ -1,12 +1,16 @@
 // Feeder-pass cost of one deck's processing chain. Each iteration runs one second
 // of stereo 44.1 kHz audio through the chain in feeder chunks (four 50 ms
 // intervals), under the engine lock as the feeder does. "audio_s" is seconds of
-// audio processed per second of wall time; sixteen decks fit in a quarter of a
-// core when it is at least 64 ("decks_per_quarter_core" = audio_s / 4).
-#include "audio/Effects.h"
+// audio processed per second of wall time; "core_share_16_decks" is the share of
+// one core sixteen such decks take (goal: under 0.4 with reverb, phaser and swept filter).
 #include "audio/EqBank.h"
+#include "audio/FXFilter.h"
 #include "audio/FilterDesign.h"
+#include "audio/Phasing.h"
 #include "audio/ProcessingChain.h"
+#include "audio/Reverb.h"
+
+#include "EffectBenchRig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,59 +22,15 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kChunkFrames = kRate * 200 / 1000;
 
-std::vector<int16_t> StereoNoise(int frames)
-{
-    std::vector<int16_t> pcm(2 * size_t(frames));
-    uint32_t seed = 7;
-    for (auto& s : pcm) {
-        seed = seed * 1664525u + 1013904223u;
-        s = static_cast<int16_t>(int32_t(seed >> 16) / 4);
-    }
-    return pcm;
-}
-
-// Stands in for a delay effect (the effect kinds come with their own work): a
-// per-channel delay line with feedback and a wet/dry mix, which is the shape of
-// the per-sample work of the echo, flanger and chorus.
-class DelayLineStandIn : public CEffects {
-public:
-    explicit DelayLineStandIn(int delayFrames) : m_line(2 * size_t(delayFrames), 0.0) {}
-    int Init(int, int, int channels) override
-    {
-        m_channels = channels;
-        m_initialised = 1;
-        m_enabled = 1;
-        return 1;
-    }
-    void Process(int16_t* samples, unsigned count) override
-    {
-        if (!IsActive())
-            return;
-        const double wet = 0.4, dry = 0.6, feedback = 0.35;
-        for (unsigned i = 0; i + 1 < count; i += 2) {
-            for (int c = 0; c < 2; ++c) {
-                double& slot = m_line[m_at + c];
-                const double in = samples[i + c];
-                const double out = in * dry + slot * wet;
-                slot = in + slot * feedback;
-                samples[i + c] = static_cast<int16_t>(ClampSample(out));
-            }
-            m_at += 2;
-            if (m_at >= m_line.size())
-                m_at = 0;
-        }
-    }
-
-private:
-    std::vector<double> m_line;
-    size_t m_at = 0;
-};
-
 struct Deck {
     std::recursive_mutex lock;
     CProcessingChain chain{lock};
     CFilterDesign kill, bands[3];
-    DelayLineStandIn e1{kRate * 300 / 1000}, e2{kRate * 17 / 1000}, e3{kRate * 45 / 1000};
+    benchrig::Owner owner;
+    // Three slot effects with long lines and filter memories.
+    CReverb e1;
+    CPhasing e2;
+    CFXFilter e3;
 
     explicit Deck(bool tenBand)
     {
@@ -87,8 +47,11 @@ struct Deck {
         chain.SetKills(1, &kill, 0, nullptr, 0, nullptr);
         chain.SetEqualizer(1, 30, &bands[0], -20, &bands[1], 40, &bands[2]);
         CEffects* effects[] = {&e1, &e2, &e3};
-        for (CEffects* e : effects)
+        for (CEffects* e : effects) {
+            e->m_owner = &owner;
+            e->m_enabled = 1;
             chain.InitEffect(e);
+        }
         chain.SetEffects(3, effects);
         if (tenBand) {
             SetupEqualizerBands();
@@ -102,7 +65,7 @@ struct Deck {
 void RunDeck(benchmark::State& state, bool tenBand)
 {
     Deck deck(tenBand);
-    const std::vector<int16_t> source = StereoNoise(kRate);
+    const std::vector<int16_t> source = benchrig::StereoNoise(kRate, 7u);
     std::vector<int16_t> pcm(source.size());
     for (auto _ : state) {
         pcm = source;
@@ -115,11 +78,12 @@ void RunDeck(benchmark::State& state, bool tenBand)
         benchmark::DoNotOptimize(pcm.data());
     }
     state.counters["audio_s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["decks_per_quarter_core"] =
-        benchmark::Counter(0.25, benchmark::Counter::kIsIterationInvariantRate);
+    // Share of one core that sixteen such decks take in real time.
+    state.counters["core_share_16_decks"] = benchmark::Counter(
+        1.0 / 16, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Gain, bass kill, three-band equaliser and three effects.
+// Gain, bass kill, three-band equaliser and the reverb, phaser and swept filter.
 void BM_DeckChainFull(benchmark::State& state) { RunDeck(state, false); }
 BENCHMARK(BM_DeckChainFull)->Unit(benchmark::kMillisecond);
 
@@ -134,7 +98,7 @@ void BM_DeckChainIdle(benchmark::State& state)
     CProcessingChain chain(lock);
     chain.SetFormat(16, 2, kRate * 4);
     chain.UpdateNeeded();
-    std::vector<int16_t> pcm = StereoNoise(kRate);
+    std::vector<int16_t> pcm = benchrig::StereoNoise(kRate, 7u);
     for (auto _ : state) {
         for (int at = 0; at < kRate; at += kChunkFrames) {
             std::lock_guard<std::recursive_mutex> pass(lock);

@@ -32,6 +32,13 @@ int CDTableView::SetChannelCount(int count)
     return 1;
 }
 
+void CDTableView::SelectStrip(int n)
+{
+    if (n < 0 || n - 1 == m_selected)
+        return;
+    m_selected = n - 1;
+}
+
 void CDTableView::ResetStrips()
 {
     std::fill(std::begin(m_stripMedia), std::end(m_stripMedia), nullptr);

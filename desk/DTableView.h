@@ -53,6 +53,12 @@ public:
     int IsStripEffectOn(int slot) override;
     int HasPausedMeters() const override { return s_pausedMeters; }
 
+    // Selects strip n (1-based; 0 = none): the selected strip takes the keys.
+    // Ignored for n < 0 and for the strip already selected.
+    void SelectStrip(int n);
+    // The selected strip, 0-based; -1 when none.
+    int GetSelectedStrip() const { return m_selected; }
+
     // Set once the strips have level meters: paused media keep their meters refreshed.
     static int s_pausedMeters;
 
@@ -64,5 +70,6 @@ private:
     int StripIndex(int slot) const;
 
     int m_channelCount = 0;
+    int m_selected = -1;
     CMedia* m_stripMedia[16] = {};
 };

@@ -5,6 +5,7 @@
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
 #include "app/MessageBox.h"
+#include "app/SpeechVoices.h"
 #include "audio/EndOfPlayEvent.h"
 #include "audio/EqBank.h"
 #include "desk/DTableView.h"
@@ -325,6 +326,22 @@ int CMainFrame::GetCrossFaderChannels(int* a, int* b) const
     return 1;
 }
 
+CWindowRect CMainFrame::GetClientRect() const
+{
+    const QRect r = centralWidget() ? centralWidget()->geometry() : rect();
+    return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+void CMainFrame::BeginWaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CMainFrame::EndWaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
 void CMainFrame::UpdateChannelCountCombo()
 {
     // The channel-count combo comes with the main tool bar.
@@ -483,8 +500,11 @@ void CMainFrame::LoadMidiSettings()
 void CMainFrame::LoadVoiceSettings()
 {
     // Read whatever VOICE says, so that saving with speech off keeps the voices;
-    // the voices themselves open with the speech output.
-    LoadVoiceKeys(m_pApp->GetProfile(), m_pApp->m_settings);
+    // the voices themselves are made only with speech on.
+    CDeckoraApp& app = *m_pApp;
+    LoadVoiceKeys(app.GetProfile(), app.m_settings);
+    if (app.m_settings.voice)
+        OpenSpeechVoices(app.m_settings, app.m_pCards, app.m_nCards, app.m_pDefaultCard, app.m_pVoices);
 }
 
 void CMainFrame::LoadVideoWindowSettings()
@@ -846,7 +866,7 @@ int CMainFrame::ShutDown()
     m_pEqualizerBar = nullptr;
     if (m_timer)
         m_timer->stop();
-    // The MIDI input and the speech voices are released by their own code.
+    // The speech voices go with the cards; the MIDI input is released by its own code.
     if (m_pApp) {
         m_pApp->DeleteSoundCards();
         delete m_pApp->m_pDoc;

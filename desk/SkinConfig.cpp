@@ -1,11 +1,17 @@
 #include "desk/SkinConfig.h"
 
 #include "app/FileNames.h"
+#include "desk/pictures/BuiltInPictures.h"
 #include "res/Resources.h"
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QScreen>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -19,25 +25,6 @@ namespace {
 constexpr const char* kMarker = "<Tavello Config>";
 constexpr const char* kBuiltInResource = ":/TLCONFIG/401";
 constexpr int kMaxKeyword = 256;
-
-constexpr int Rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
-
-constexpr SkinItem kMainItems[SKIN_MAIN_COUNT] = {
-    {nullptr, 0, 0, 0, 0, 0, 0, 0, -1, nullptr, 0, -1, 0, 0},
-    {"MAIN", 0, 0, 0, 0, 0, 0, 0, -1, nullptr, 0, -1, 0, 0},
-    {"MEDIABASE", 0, 0, 0, 0, 0, 0xFFFFFF, Rgb(30, 30, 30), -1, nullptr, 0, -1, 1, 0},
-    {"SEQUENCER", 0, 0, 0, 0, 0, 0xFFFFFF, Rgb(30, 30, 30), -1, nullptr, 0, -1, 1, 0},
-};
-
-constexpr SkinFont kBuiltInFonts[kSkinMaxFonts] = {
-    {"MS Sans Serif", 8, 0, 0, 0},
-    {"Terminal", 6, 0, 0, 0},
-    {"MS Sans Serif", 10, 0, 0, 0},
-    {"MS Sans Serif", 14, 0, 0, 0},
-    {"Arial", 18, 3, 0, 0},
-    {nullptr, 0, 0, 0, 0},
-    {nullptr, 0, 0, 0, 0},
-};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -107,7 +94,10 @@ const char* FindItemValue(const char* p)
 
 CSkinConfig::CSkinConfig()
 {
+    for (int kind = 0; kind < SKIN_KIND_COUNT; ++kind)
+        ResetTables(static_cast<SkinWindowKind>(kind));
     ResetMainTables();
+    std::copy(std::begin(kSkinBitmapDefs), std::end(kSkinBitmapDefs), m_bitmapDefs);
 }
 
 CSkinConfig::~CSkinConfig()
@@ -135,6 +125,8 @@ int CSkinConfig::Load(const std::string& path)
     // A bare file name has no folder part of its own.
     const std::string folder = GetDirectoryPart(path);
     m_skinDirectory = folder == path ? std::string() : folder;
+    for (SkinWindowTables& tables : m_tables)
+        tables.bitmapCount = 0;
     m_fontCount = 0;
     return 1;
 }
@@ -142,10 +134,17 @@ int CSkinConfig::Load(const std::string& path)
 void CSkinConfig::Free()
 {
     // Tables pointing into the text must not outlive it.
+    for (int kind = 0; kind < SKIN_KIND_COUNT; ++kind)
+        ResetTables(static_cast<SkinWindowKind>(kind));
     ResetMainTables();
     m_fontCount = 0;
     for (bool& made : m_fontMade)
         made = false;
+    std::copy(std::begin(kSkinBitmapDefs), std::end(kSkinBitmapDefs), m_bitmapDefs);
+    for (auto& picture : m_bitmapOff)
+        picture.reset();
+    for (auto& picture : m_bitmapOn)
+        picture.reset();
     m_text.clear();
     m_text.shrink_to_fit();
     m_pos = nullptr;
@@ -358,34 +357,250 @@ int CSkinConfig::ReadItems(SkinItem* items, int itemCount, int* itemsRead,
     return 1;
 }
 
+void CSkinConfig::ResetTables(SkinWindowKind kind)
+{
+    SkinWindowTables& t = m_tables[kind];
+    const SkinItem* items = nullptr;
+    int count = 0, borderMax = 0, textMax = 0, bitmapMax = 0;
+    switch (kind) {
+    case SKIN_KIND_MAIN: items = kSkinMainItems, count = SKIN_MAIN_COUNT; break;
+    case SKIN_KIND_MIXER: items = kSkinMixerItems, count = SKIN_MIXER_COUNT, bitmapMax = kSkinMixerBitmapMax; break;
+    case SKIN_KIND_CHANNEL:
+        items = kSkinChannelItems, count = SKIN_CHANNEL_COUNT;
+        borderMax = kSkinChannelBorderMax, textMax = kSkinChannelTextMax, bitmapMax = kSkinChannelBitmapMax;
+        break;
+    case SKIN_KIND_CROSSFADER: items = kSkinCrossFaderItems, count = SKIN_CROSSFADER_COUNT; break;
+    case SKIN_KIND_VOLUME: items = kSkinVolumeItems, count = SKIN_VOLUME_COUNT; break;
+    case SKIN_KIND_EQUALIZER: items = kSkinEqualizerItems, count = SKIN_EQUALIZER_COUNT; break;
+    default: return;
+    }
+    if (kind == SKIN_KIND_CROSSFADER || kind == SKIN_KIND_VOLUME || kind == SKIN_KIND_EQUALIZER)
+        borderMax = kSkinBarBorderMax, textMax = kSkinBarTextMax, bitmapMax = kSkinBarBitmapMax;
+    t.items.assign(items, items + count);
+    t.borders.assign(borderMax, SkinBorder{0, 0, 0, 0, -1, -1});
+    t.texts.assign(textMax, SkinText{0, 0, 0, 0, -1, -1, nullptr});
+    t.bitmaps.assign(bitmapMax, SkinBitmapItem{0, 0, 0, 0, 0, -1, nullptr});
+    t.pictures.assign(bitmapMax, CSkinBitmap());
+    t.itemsRead = t.borderCount = t.textCount = t.bitmapCount = 0;
+    if (kind == SKIN_KIND_CHANNEL) {
+        std::copy(std::begin(kSkinChannelTexts), std::end(kSkinChannelTexts), t.texts.begin());
+        std::copy(std::begin(kSkinChannelBorders), std::end(kSkinChannelBorders), t.borders.begin());
+        t.textCount = kSkinChannelBuiltInTexts;
+        t.borderCount = kSkinChannelBuiltInBorders;
+    }
+}
+
 void CSkinConfig::ResetMainTables()
 {
-    std::copy(std::begin(kMainItems), std::end(kMainItems), m_mainItems);
-    std::copy(std::begin(kBuiltInFonts), std::end(kBuiltInFonts), m_fonts);
+    ResetTables(SKIN_KIND_MAIN);
+    std::copy(std::begin(kSkinBuiltInFonts), std::end(kSkinBuiltInFonts), m_fonts);
     m_fontCount = kSkinBuiltInFontCount;
     for (bool& made : m_fontMade)
         made = false;
 }
 
-int CSkinConfig::ReadMainSection()
+int CSkinConfig::ReadWindowSection(SkinWindowKind kind)
 {
-    ResetMainTables();
-    if (FindSection("MAIN"))
-        ReadItems(m_mainItems, SKIN_MAIN_COUNT, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr,
-                  nullptr, 0, nullptr, m_fonts, kSkinMaxFonts, &m_fontCount);
+    if (kind == SKIN_KIND_MAIN)
+        ResetMainTables();
+    else
+        ResetTables(kind);
+    if (!FindSection(SkinSectionName(kind)))
+        return 0;
+    SkinWindowTables& t = m_tables[kind];
+    const bool main = kind == SKIN_KIND_MAIN;
+    ReadItems(t.items.data(), static_cast<int>(t.items.size()), &t.itemsRead,
+              t.borders.data(), static_cast<int>(t.borders.size()), &t.borderCount,
+              t.texts.data(), static_cast<int>(t.texts.size()), &t.textCount,
+              t.bitmaps.data(), static_cast<int>(t.bitmaps.size()), &t.bitmapCount,
+              main ? m_fonts : nullptr, main ? kSkinMaxFonts : 0, main ? &m_fontCount : nullptr);
     return 1;
 }
 
-void CSkinConfig::CreateSkinFonts()
+int CSkinConfig::ReadMainSection()
 {
+    ReadWindowSection(SKIN_KIND_MAIN);
+    return 1;
+}
+
+std::string CSkinConfig::PictureFolder() const
+{
+    return m_bitmapFolder.empty() ? std::string() : m_skinDirectory + m_bitmapFolder;
+}
+
+CSkinBitmap CSkinConfig::LoadPicture(const std::string& folder, const char* file, int transparency) const
+{
+    CSkinBitmap picture(transparency);
+    if (picture.LoadFile(JoinPath(folder, file)))
+        return picture;
+    // Without BMDirectory the names stand as written; on Windows they were found
+    // beside the program, here they are looked for beside the description too.
+    if (folder.empty() && !m_skinDirectory.empty())
+        picture.LoadFile(JoinPath(m_skinDirectory, file));
+    return picture;
+}
+
+void CSkinConfig::LoadItemBitmaps(SkinWindowKind kind)
+{
+    SkinWindowTables& t = m_tables[kind];
+    const std::string folder = PictureFolder();
+    for (std::size_t i = 0; i < t.pictures.size(); ++i) {
+        const bool used = static_cast<int>(i) < t.bitmapCount && t.bitmaps[i].file && *t.bitmaps[i].file;
+        t.pictures[i] = used ? LoadPicture(folder, t.bitmaps[i].file, t.bitmaps[i].transparency) : CSkinBitmap();
+    }
+}
+
+int CSkinConfig::LookupBitmapName(SkinBitmapDef* defs)
+{
+    char keyword[kMaxKeyword + 1];
+    int length = 0;
+    const char* p = m_pos;
+    while (*p && !IsBlank(*p) && !IsLineEnd(*p) && length < kMaxKeyword)
+        keyword[length++] = *p++;
+    keyword[length] = '\0';
+    m_pos = p;
+    for (int i = 0; i < SKIN_BITMAP_COUNT; ++i) {
+        if (defs[i].name && std::strcmp(defs[i].name, keyword) == 0) {
+            defs[i].name = nullptr; // each name is taken once
+            return i;
+        }
+    }
+    return std::strcmp(keyword, "BMDirectory") == 0 ? kSkinBitmapFromFiles : -1;
+}
+
+int CSkinConfig::ReadBitmapDefs()
+{
+    std::copy(std::begin(kSkinBitmapDefs), std::end(kSkinBitmapDefs), m_bitmapDefs);
+    if (!IsLoaded())
+        return 0;
+    if (!FindSection("BITMAPDEF"))
+        return 1;
+    // Names are cleared in a working copy as they are taken; the entries keep theirs.
+    SkinBitmapDef names[SKIN_BITMAP_COUNT];
+    std::copy(std::begin(kSkinBitmapDefs), std::end(kSkinBitmapDefs), names);
+    m_pos = SkipBlanksAndComments(m_pos);
+    while (*m_pos && *m_pos != '%') {
+        const char* value = FindItemValue(m_pos);
+        if (!value)
+            break;
+        m_pos = value;
+        const int code = LookupBitmapName(names);
+        if (code >= 0 && code < SKIN_BITMAP_COUNT) {
+            SkinBitmapDef& def = m_bitmapDefs[code];
+            def.offFile = ReadQuotedText();
+            def.onFile = ReadQuotedText();
+            int transparency = -1;
+            ReadColor(transparency);
+            def.transparency = transparency;
+            if (def.source == -1)
+                def.source = kSkinBitmapFromFiles;
+        } else if (code == kSkinBitmapFromFiles) {
+            const char* folder = ReadQuotedText();
+            m_bitmapFolder = folder ? folder : "";
+        }
+        m_pos = SkipBlanksAndComments(m_pos);
+    }
+    return 1;
+}
+
+CSkinBitmap CSkinConfig::BuiltInBitmap(int resource, int kind, int transparency, double dpr) const
+{
+    CSkinBitmap picture(transparency);
+    QImage image = BuiltInPicture(resource, dpr);
+    if (kind == 0 && !image.isNull()) {
+        // The grey face of a button picture takes the colour of the desk's buttons.
+        QImage face(image.size(), QImage::Format_ARGB32_Premultiplied);
+        face.setDevicePixelRatio(image.devicePixelRatio());
+        face.fill(QGuiApplication::palette().color(QPalette::Button));
+        QPainter painter(&face);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = face;
+    }
+    if (!image.isNull())
+        picture.SetImage(image);
+    return picture;
+}
+
+void CSkinConfig::LoadSkinBitmaps(double devicePixelRatio)
+{
+    if (devicePixelRatio <= 0)
+        devicePixelRatio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const std::string folder = PictureFolder();
+    for (int n = 0; n < SKIN_BITMAP_COUNT; ++n) {
+        SkinBitmapDef& def = m_bitmapDefs[n];
+        m_bitmapOff[n].reset();
+        m_bitmapOn[n].reset();
+        const bool offFile = def.offFile && *def.offFile;
+        const bool onFile = def.onFile && *def.onFile;
+        if (def.source == -1)
+            continue;
+        if (def.source >= 0 && def.source < SKIN_BITMAP_COUNT && !offFile) {
+            const SkinBitmapDef& from = m_bitmapDefs[def.source];
+            m_bitmapOff[n] = m_bitmapOff[def.source];
+            m_bitmapOn[n] = m_bitmapOn[def.source];
+            def.width = from.width;
+            def.height = from.height;
+            def.transparency = from.transparency;
+            continue;
+        }
+        if (def.source >= 0 && def.source < SKIN_BITMAP_COUNT)
+            def.source = kSkinBitmapFromFiles;
+        if (offFile)
+            m_bitmapOff[n] = LoadPicture(folder, def.offFile, def.transparency);
+        else
+            m_bitmapOff[n] = BuiltInBitmap(def.source, def.kind, def.transparency, devicePixelRatio);
+        if (onFile)
+            m_bitmapOn[n] = LoadPicture(folder, def.onFile, def.transparency);
+        else if (!offFile && def.kind == 2)
+            m_bitmapOn[n] = BuiltInBitmap(def.source + 1, def.kind, def.transparency, devicePixelRatio);
+        def.width = m_bitmapOff[n]->width();
+        def.height = m_bitmapOff[n]->height();
+    }
+}
+
+const CSkinBitmap* CSkinConfig::GetBitmapOff(int index) const
+{
+    return index >= 0 && index < SKIN_BITMAP_COUNT && m_bitmapOff[index] ? &*m_bitmapOff[index] : nullptr;
+}
+
+const CSkinBitmap* CSkinConfig::GetBitmapOn(int index) const
+{
+    return index >= 0 && index < SKIN_BITMAP_COUNT && m_bitmapOn[index] ? &*m_bitmapOn[index] : nullptr;
+}
+
+int CSkinConfig::FontPixelHeight(int points, int logicalDpiY)
+{
+    return -(points * logicalDpiY) / 72;
+}
+
+QString CSkinConfig::SubstituteFace(const char* face)
+{
+    const QString name = QString::fromLatin1(face ? face : "");
+    if (name.compare(QLatin1String("Terminal"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("DejaVu Sans Mono");
+    if (name.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("DejaVu Sans");
+    return name;
+}
+
+void CSkinConfig::CreateSkinFonts(int logicalDpiY)
+{
+    if (logicalDpiY <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        logicalDpiY = screen ? static_cast<int>(screen->logicalDotsPerInchY()) : 96;
+    }
     for (int i = 0; i < kSkinMaxFonts; ++i) {
         m_fontMade[i] = false;
         if (i >= m_fontCount || !m_fonts[i].face)
             continue;
-        QFont font(QString::fromLatin1(m_fonts[i].face));
-        font.setPointSize(m_fonts[i].size > 0 ? m_fonts[i].size : 8);
+        QFont font(SubstituteFace(m_fonts[i].face));
+        // A negative height asks for the character height, as the pixel size does.
+        font.setPixelSize(std::max(1, -FontPixelHeight(m_fonts[i].size, logicalDpiY)));
         font.setBold(m_fonts[i].style & 1);
         font.setItalic(m_fonts[i].style & 2);
+        font.setStyleStrategy(QFont::PreferAntialias);
         const QFontMetrics metrics(font);
         m_fonts[i].width = static_cast<int>(1.25 * metrics.averageCharWidth());
         m_fonts[i].height = metrics.height();
@@ -403,4 +618,18 @@ const QFont* CSkinConfig::GetSkinFont(int index, int* width, int defaultIndex) c
     if (width)
         *width = m_fonts[index].width;
     return &m_qfonts[index];
+}
+
+const QFont* CSkinConfig::GetChannelFont(int keyword, int* width, int defaultIndex) const
+{
+    const auto& items = m_tables[SKIN_KIND_CHANNEL].items;
+    const int index = keyword >= 0 && keyword < static_cast<int>(items.size()) ? items[keyword].font : -1;
+    return GetSkinFont(index, width, defaultIndex);
+}
+
+const QFont* CSkinConfig::GetCrossFaderFont(int keyword, int* width, int defaultIndex) const
+{
+    const auto& items = m_tables[SKIN_KIND_CROSSFADER].items;
+    const int index = keyword >= 0 && keyword < static_cast<int>(items.size()) ? items[keyword].font : -1;
+    return GetSkinFont(index, width, defaultIndex);
 }

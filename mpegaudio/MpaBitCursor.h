@@ -47,3 +47,57 @@ inline uint32_t MpaCursorGet1(MpaBitCursor* c)
     ++c->pos;
     return v;
 }
+
+// A 64-bit cache over the same words for the decoders' inner loops: acc holds n valid bits,
+// left aligned. Past the words it reads zero bits, as the cursor does.
+struct MpaBitCache {
+    uint64_t acc;
+    int n;
+    const uint32_t* wp;    // the next word to load
+    const uint32_t* wend;
+    const uint32_t* words;
+};
+
+inline void MpaCacheInit(MpaBitCache* c, const uint32_t* words, uint32_t wordCount, uint32_t pos)
+{
+    c->words = words;
+    c->wp = words + (pos >> 5);
+    c->wend = words + wordCount;
+    const uint32_t first = c->wp < c->wend ? *c->wp : 0u;
+    const int skip = int(pos & 31);
+    c->acc = uint64_t(first) << (32 + skip);
+    c->n = 32 - skip;
+    ++c->wp;
+}
+
+// Tops the cache up to at least 33 bits.
+inline void MpaCacheRefill(MpaBitCache* c)
+{
+    if (c->n <= 32) {
+        const uint32_t w = c->wp < c->wend ? *c->wp : 0u;
+        ++c->wp;
+        c->acc |= uint64_t(w) << (32 - c->n);
+        c->n += 32;
+    }
+}
+
+// The next k bits (1 to 32, no more than the cache holds).
+inline uint32_t MpaCacheTake(MpaBitCache* c, int k)
+{
+    const uint32_t v = uint32_t(c->acc >> (64 - k));
+    c->acc <<= k;
+    c->n -= k;
+    return v;
+}
+
+inline void MpaCacheSkip(MpaBitCache* c, int k)
+{
+    c->acc <<= k;
+    c->n -= k;
+}
+
+// Bits consumed from the start of the words.
+inline uint32_t MpaCachePosition(const MpaBitCache* c)
+{
+    return uint32_t((c->wp - c->words) * 32 - c->n);
+}

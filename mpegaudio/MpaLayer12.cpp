@@ -1,5 +1,6 @@
 #include "mpegaudio/MpaLayer12.h"
 
+#include "mpegaudio/MpaBitCursor.h"
 #include "mpegaudio/MpaStatus.h"
 
 #include <cmath>
@@ -250,38 +251,57 @@ int32_t MpaLayer2Read(MpaLayer12Frame* f, MpaBitReader* r, const MpaFrameHeader*
                 break;
             }
         }
+    // The class of every allocation, checked once for the whole frame.
+    const MpaLayer2Class* classes[2][32];
+    for (int ch = 0; ch < channels; ++ch)
+        for (int sb = 0; sb < sblimit; ++sb) {
+            const int a = f->allocation[ch][sb];
+            classes[ch][sb] = a ? f->rows[sb]->classes[a] : nullptr;
+            if (a && !classes[ch][sb])
+                return MpaErrBitstream;  // an allocation the row does not define
+        }
+    // The samples through a local bit cache over the frame buffer and its zero guard word.
+    MpaBitCache bits;
+    MpaCacheInit(&bits, r->frame, MpaFrameBufferBytes / 4 + 1, uint32_t(MpaBitPosition(r)));
     for (int gr = 0; gr < 12; ++gr) {
         const int part = gr >> 2;
-        for (int sb = 0; sb < 32; ++sb) {
-            float v[2][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
-            if (sb < sblimit) {
-                const int readChannels = sb < f->bound ? channels : 1;
-                for (int ch = 0; ch < readChannels; ++ch) {
-                    const int a = f->allocation[ch][sb];
-                    if (!a)
-                        continue;
-                    const MpaLayer2Class* c = f->rows[sb]->classes[a];
-                    if (!c)
-                        return MpaErrBitstream;  // an allocation the row does not define
-                    float q[3];
+        float* out[2][3];
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < 3; ++k)
+                out[ch][k] = f->samples[ch][gr * 3 + k];
+        for (int sb = 0; sb < sblimit; ++sb) {
+            const int readChannels = sb < f->bound ? channels : 1;
+            for (int ch = 0; ch < readChannels; ++ch) {
+                const MpaLayer2Class* c = classes[ch][sb];
+                float q[3] = {0.0f, 0.0f, 0.0f};
+                if (c) {
+                    MpaCacheRefill(&bits);
                     if (c->grouped) {
-                        const float* d = c->degroup + 3 * MpaGetBits(r, c->bits);
-                        q[0] = d[0]; q[1] = d[1]; q[2] = d[2];
+                        const float* d = c->degroup + 3 * MpaCacheTake(&bits, c->bits);
+                        q[0] = d[0];
+                        q[1] = d[1];
+                        q[2] = d[2];
                     } else {
-                        for (float& x : q)
-                            x = (float(MpaGetBits(r, c->bits)) - c->offset) * c->step;
+                        for (float& x : q) {
+                            MpaCacheRefill(&bits);
+                            x = (float(MpaCacheTake(&bits, c->bits)) - c->offset) * c->step;
+                        }
                     }
+                }
+                const float scale = f->scale[ch][sb][part];
+                for (int k = 0; k < 3; ++k)
+                    out[ch][k][sb] = c ? q[k] * scale : 0.0f;
+                if (readChannels == 1 && channels == 2) {
+                    const float scale1 = f->scale[1][sb][part];
                     for (int k = 0; k < 3; ++k)
-                        v[ch][k] = q[k] * f->scale[ch][sb][part];
-                    if (readChannels == 1 && channels == 2)
-                        for (int k = 0; k < 3; ++k)
-                            v[1][k] = q[k] * f->scale[1][sb][part];
+                        out[1][k][sb] = c ? q[k] * scale1 : 0.0f;
                 }
             }
-            for (int ch = 0; ch < channels; ++ch)
-                for (int k = 0; k < 3; ++k)
-                    f->samples[ch][gr * 3 + k][sb] = v[ch][k];
         }
+        for (int ch = 0; ch < channels; ++ch)
+            for (int k = 0; k < 3; ++k)
+                for (int sb = sblimit; sb < 32; ++sb)
+                    out[ch][k][sb] = 0.0f;
     }
     return MpaOk;
 }

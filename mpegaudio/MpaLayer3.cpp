@@ -11,8 +11,14 @@ namespace {
 constexpr int kPow43Size = 8207;   // 15 + 2^13 - 1 is the largest value a code can carry
 constexpr int kGainOffset = 600;   // quarter-step exponents from -600 to +199
 
+typedef uint32_t Words4 __attribute__((vector_size(16)));
+
 struct Layer3Tables {
     float pow43[kPow43Size];
+    // Count1 quadruples: per value bits, all ones in the lanes of the nonzero values; per sign
+    // bits, the sign bit in the lanes of the negative ones.
+    Words4 quadMagnitude[16];
+    Words4 quadSign[16];
     float gain[800];  // 2^(e / 4)
     // Short and mixed blocks: the store index of each line in stream order.
     int16_t shortMap[9][2][576];
@@ -24,6 +30,11 @@ struct Layer3Tables {
             pow43[i] = float(std::pow(double(i), 4.0 / 3.0));
         for (int e = 0; e < 800; ++e)
             gain[e] = float(std::pow(2.0, (e - kGainOffset) / 4.0));
+        for (uint32_t q = 0; q < 16; ++q)
+            for (int k = 0; k < 4; ++k) {
+                quadMagnitude[q][k] = (q & (8u >> k)) ? 0xFFFFFFFFu : 0u;
+                quadSign[q][k] = (q & (8u >> k)) ? 0x80000000u : 0u;
+            }
         for (int row = 0; row < 9; ++row)
             for (int mixed = 0; mixed < 2; ++mixed) {
                 int16_t* map = shortMap[row][mixed];
@@ -308,38 +319,13 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
     segEnd[nseg] = 1 << 20;  // sentinel
     segGain[nseg] = 0.0f;
 
-    // A local 64-bit bit cache: acc holds n valid bits, left aligned.
-    const uint32_t* wp = c->words + (c->pos >> 5);
-    const uint32_t* wend = c->words + c->wordCount;
-    uint64_t acc = 0;
-    int n = 0;
-    {
-        const uint32_t first = wp < wend ? *wp : 0u;
-        const int skip = int(c->pos & 31);
-        acc = uint64_t(first) << (32 + skip);
-        n = 32 - skip;
-        ++wp;
-    }
-    auto refill = [&]() {
-        if (n <= 32) {
-            const uint32_t w = wp < wend ? *wp : 0u;
-            ++wp;
-            acc |= uint64_t(w) << (32 - n);
-            n += 32;
-        }
-    };
-    auto position = [&]() { return uint32_t((wp - c->words) * 32 - n); };
-    auto take = [&](int k) {
-        const uint32_t v = uint32_t(acc >> (64 - k));
-        acc <<= k;
-        n -= k;
-        return v;
-    };
+    MpaBitCache bits;
+    MpaCacheInit(&bits, c->words, c->wordCount, c->pos);
     // A code from the first level, or from the second one its link points to.
     auto lookup = [&](const uint32_t* e, int first) {
-        uint32_t entry = e[acc >> (64 - first)];
+        uint32_t entry = e[bits.acc >> (64 - first)];
         if (entry & kMpaHuffLink)
-            entry = e[(entry & 0xFFFFu) + ((acc << first) >> (64 - ((entry >> 16) & 31u)))];
+            entry = e[(entry & 0xFFFFu) + ((bits.acc << first) >> (64 - ((entry >> 16) & 31u)))];
         return entry;
     };
     auto zero = [&](int from, int to) {
@@ -374,7 +360,7 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
                 gain = segGain[s];
                 nextEnd = segEnd[s];
             }
-            refill();
+            MpaCacheRefill(&bits);
             const uint32_t entry = lookup(entries, first);
             uint32_t x = (entry >> 4) & 15u;
             uint32_t y = entry & 15u;
@@ -385,27 +371,22 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
                 // Sign bits follow nonzero values only; taken without branches, since they are
                 // as good as random.
                 const uint32_t nzx = x != 0;
-                sx = uint32_t(acc >> (63 - length)) & nzx;
-                sy = uint32_t(acc >> (63 - length - int(nzx))) & uint32_t(y != 0);
-                const int total = int((entry >> 13) & 31u);
-                acc <<= total;
-                n -= total;
+                sx = uint32_t(bits.acc >> (63 - length)) & nzx;
+                sy = uint32_t(bits.acc >> (63 - length - int(nzx))) & uint32_t(y != 0);
+                MpaCacheSkip(&bits, int((entry >> 13) & 31u));
             } else {
-                acc <<= length;
-                n -= length;
+                MpaCacheSkip(&bits, length);
                 if (x == 15)
-                    x += take(linbits);
+                    x += MpaCacheTake(&bits, linbits);
                 uint32_t nz = x != 0;
-                sx = uint32_t(acc >> 63) & nz;
-                acc <<= nz;
-                n -= int(nz);
-                refill();
+                sx = uint32_t(bits.acc >> 63) & nz;
+                MpaCacheSkip(&bits, int(nz));
+                MpaCacheRefill(&bits);
                 if (y == 15)
-                    y += take(linbits);
+                    y += MpaCacheTake(&bits, linbits);
                 nz = y != 0;
-                sy = uint32_t(acc >> 63) & nz;
-                acc <<= nz;
-                n -= int(nz);
+                sy = uint32_t(bits.acc >> 63) & nz;
+                MpaCacheSkip(&bits, int(nz));
             }
             const float fx = WithSign(t.pow43[x] * gain, sx);
             const float fy = WithSign(t.pow43[y] * gain, sy);
@@ -428,25 +409,24 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
     const MpaHuffLookup* quadTable = MpaHuffCount1Lookup(g->count1table_select);
     const uint32_t* quads = MpaHuffEntries(quadTable);
     const int quadBits = MpaHuffFirstBits(quadTable);
-    while (p + 4 <= limit && position() < endBit) {
-        refill();
-        const uint32_t entry = quads[acc >> (64 - quadBits)];
+    // Bits the granule has left; the last quadruple may not run past them.
+    int64_t left = int64_t(endBit) - int64_t(MpaCachePosition(&bits));
+    while (p + 4 <= limit && left > 0) {
+        MpaCacheRefill(&bits);
+        const uint32_t entry = quads[bits.acc >> (64 - quadBits)];
         const int total = int((entry >> 13) & 31u);
-        acc <<= total;
-        n -= total;
-        if (position() > endBit)
+        MpaCacheSkip(&bits, total);
+        left -= total;
+        if (left < 0)
             break;  // the last quadruple ran past the granule's bits: not part of it
-        // Each line is +-gain or +0: its magnitude bits kept or cleared, then its sign.
-        uint32_t gainBits;
-        std::memcpy(&gainBits, &gain, 4);
         const uint32_t q = entry & 15u;
-        const uint32_t signs = entry >> kMpaHuffSignShift;
+        const uint32_t signs = (entry >> kMpaHuffSignShift) & 15u;
         if (!map && p + 4 <= nextEnd) {
-            for (int k = 0; k < 4; ++k) {
-                const uint32_t bit = 8u >> k;
-                const uint32_t bits = (gainBits & (0u - uint32_t((q & bit) != 0))) | (uint32_t((signs & bit) != 0) << 31);
-                std::memcpy(&xr[p + k], &bits, 4);
-            }
+            // Each line is +-gain or +0: the gain's bits kept or cleared, then the sign set.
+            uint32_t gainBits;
+            std::memcpy(&gainBits, &gain, 4);
+            const Words4 lines = (Words4{gainBits, gainBits, gainBits, gainBits} & t.quadMagnitude[q]) | t.quadSign[signs];
+            std::memcpy(&xr[p], &lines, sizeof(lines));
             p += 4;
             continue;
         }
@@ -463,7 +443,7 @@ void MpaLayer3Huffman(MpaLayer3Channel* out, const MpaLayer3SideInfo* si, const 
     }
     if (!map)
         zero(p, 576);
-    c->pos = position();
+    c->pos = MpaCachePosition(&bits);
 
     int top = -1;
     if (map) {

@@ -38,6 +38,14 @@ uint32_t Leaf(const Code& c, bool pairs, bool linbits)
     return c.value | (uint32_t(c.length) << 8) | ((uint32_t(c.length) + signs) << 13) | (escape ? kMpaHuffEscape : 0u);
 }
 
+int Longest(const std::vector<Code>& codes)
+{
+    int longest = 0;
+    for (const Code& c : codes)
+        longest = c.length > longest ? c.length : longest;
+    return longest;
+}
+
 // Fills the 2^width entries at offset with the codes whose first `prefix` bits are already
 // consumed; codes longer than prefix + width go to second-level tables.
 void Fill(MpaHuffLookup* out, size_t offset, int width, const std::vector<Code>& codes, int prefix, bool linbits)
@@ -58,23 +66,12 @@ void Fill(MpaHuffLookup* out, size_t offset, int width, const std::vector<Code>&
     for (size_t i = 0; i < deeper.size(); ++i) {
         if (deeper[i].empty())
             continue;
-        int longest = 0;
-        for (const Code& c : deeper[i])
-            longest = c.length > longest ? c.length : longest;
-        const int subWidth = longest - prefix - width;
+        const int subWidth = Longest(deeper[i]) - prefix - width;
         const size_t sub = out->entries.size();
         out->entries.resize(sub + (size_t(1) << subWidth), 0);
         out->entries[offset + i] = kMpaHuffLink | (uint32_t(subWidth) << 16) | uint32_t(sub);
         Fill(out, sub, subWidth, deeper[i], prefix + width, linbits);
     }
-}
-
-int Longest(const std::vector<Code>& codes)
-{
-    int longest = 0;
-    for (const Code& c : codes)
-        longest = c.length > longest ? c.length : longest;
-    return longest;
 }
 
 MpaHuffLookup* MakePairs(const std::vector<Code>& codes, bool linbits)

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
@@ -170,9 +169,11 @@ template <bool Wide> inline __attribute__((always_inline)) void Antialias(float*
 // Lines of the eight subbands from sb0 as lanes: v[k][l] is line k of subband sb0 + l.
 template <bool Wide> inline __attribute__((always_inline)) void LoadLines8(const float* spectrum, int sb0, Lanes8* v)
 {
+    // Three 8 x 8 blocks: lines 0..7, 8..15 and 10..17, the last one for its lines 16 and 17.
     alignas(32) float lanes[24 * 8];
-    for (int first : {0, 8, 10})
-        MpaTransposeBlock<Wide>(spectrum + sb0 * 18 + first, 18, lanes + 8 * first + (first == 10 ? 48 : 0), 8);
+    const int firstLine[3] = {0, 8, 10};
+    for (int b = 0; b < 3; ++b)
+        MpaTransposeBlock<Wide>(spectrum + sb0 * 18 + firstLine[b], 18, lanes + 64 * b, 8);
     for (int k = 0; k < 18; ++k)
         v[k] = MpaLoad8(lanes + 8 * (k < 16 ? k : k + 6));
 }

@@ -20,9 +20,9 @@ constexpr int32_t kHistoryDoubles = 16 * 64;
 // Eight slots side by side: the matrixing of a batch runs the scalar arithmetic in every lane.
 typedef MpaLanes8 Lanes8;
 
-// The window scaled so that subband samples of full scale 1.0 give 16-bit full scale. Every D is
-// a multiple of 1/65536, so the scaled values are exact in a float, and the product of one with
-// a float sample is exact in a double: a fused multiply-add gives the same sum as the two steps.
+// The window scaled so that subband samples of full scale 1.0 give 16-bit full scale, rounded to
+// floats and held as doubles: the product of one with a float sample is then exact in a double,
+// so a fused multiply-add gives the same sum as a multiply and an add.
 struct ScaledWindow {
     alignas(32) double w[16][32];
 };
@@ -147,14 +147,6 @@ inline double RoundEven(double x)
     return (x + magic) - magic;
 }
 
-inline int16_t ToSample(double sum)
-{
-    if (sum >= 32767.0)
-        return 32767;
-    if (sum <= -32768.0)
-        return -32768;
-    return static_cast<int16_t>(RoundEven(sum));
-}
 
 // Writes the slot's samples at the output and moves the ring on.
 inline void Store(MpaSynthesis* s, const int16_t* pcm)
@@ -195,7 +187,8 @@ void MpaWindowPortable(const float* x, double* history, int32_t ring, int16_t* p
         for (int j = 0; j < 32; ++j)
             sum[j] += w[j] * v[j];
     }
-    // Clipped first, then rounded: the same as ToSample, in a form the compiler vectorises.
+    // Clipped to 16 bits first, then rounded to nearest (ties to even), in a form the compiler
+    // vectorises.
     for (int j = 0; j < 32; ++j) {
         const double clipped = sum[j] < -32768.0 ? -32768.0 : (sum[j] > 32767.0 ? 32767.0 : sum[j]);
         pcm[j] = static_cast<int16_t>(static_cast<int32_t>(RoundEven(clipped)));
@@ -215,11 +208,12 @@ __attribute__((target("avx2,fma"))) void MpaWindowAvx2(const float* x, double* h
     __m256d sum[8];
     for (__m256d& s : sum)
         s = _mm256_setzero_pd();
+#pragma GCC unroll 16
     for (int t = 0; t < 16; ++t) {
         const double* v = history + ((ring + t) & 15) * 64 + (t & 1) * 32;
         const double* w = kWindow.w[t];
         for (int i = 0; i < 8; ++i)
-            sum[i] = _mm256_fmadd_pd(_mm256_load_pd(w + 4 * i), _mm256_load_pd(v + 4 * i), sum[i]);
+            sum[i] = _mm256_fmadd_pd(_mm256_load_pd(w + 4 * i), _mm256_loadu_pd(v + 4 * i), sum[i]);
     }
     // Clipped first, then rounded by the conversion (to nearest, ties to even).
     const __m256d high = _mm256_set1_pd(32767.0);
@@ -227,7 +221,7 @@ __attribute__((target("avx2,fma"))) void MpaWindowAvx2(const float* x, double* h
     for (int i = 0; i < 8; i += 2) {
         const __m128i a = _mm256_cvtpd_epi32(_mm256_max_pd(_mm256_min_pd(sum[i], high), low));
         const __m128i b = _mm256_cvtpd_epi32(_mm256_max_pd(_mm256_min_pd(sum[i + 1], high), low));
-        _mm_store_si128(reinterpret_cast<__m128i*>(pcm + 4 * i), _mm_packs_epi32(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pcm + 4 * i), _mm_packs_epi32(a, b));
     }
 }
 

@@ -26,6 +26,10 @@ set(no_widgets platform mpegaudio audio res app)
 # The composition root: the one file of the core that knows the windows.
 set(root_files app/DeckoraApp.cpp app/DeckoraApp.h)
 set(root_allowed desk views)
+# The black skin's build step writes the desk's own pictures out as files: it may
+# reach the picture module and the tables that name the pictures, no other desk file.
+set(blackskin_files setup/blackskin/BlackskinPictures.cpp)
+set(blackskin_includes desk/pictures/BuiltInPictures.h desk/SkinTables.h)
 # The program's entry makes the Qt application that the windows need.
 set(window_files ${root_files} app/main.cpp)
 
@@ -69,7 +73,8 @@ foreach(folder platform mpegaudio audio res app desk views setup)
         elseif(target MATCHES "^([a-z]+)/")
           set(top "${CMAKE_MATCH_1}")
           # Only the source folders are layers; anything else (a generated file) is not checked.
-          if(top MATCHES "^(platform|mpegaudio|audio|res|app|desk|views|setup)$" AND NOT top IN_LIST allowed)
+          if(top MATCHES "^(platform|mpegaudio|audio|res|app|desk|views|setup)$" AND NOT top IN_LIST allowed
+             AND NOT (rel IN_LIST blackskin_files AND target IN_LIST blackskin_includes))
             string(REPLACE ";" "/, " names "${allowed}")
             set(problem "${folder}/ may not include ${target} (it uses only ${names}/)")
           endif()

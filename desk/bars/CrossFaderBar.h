@@ -1,10 +1,11 @@
 #pragma once
-#include <QDockWidget>
+#include "desk/bars/SkinBar.h"
 
-// The bar of the cross-fader, its jog wheels and pitch benders. Its controls come with the bar's own work; until then
-// it is an empty dockable bar that the main frame creates, docks, floats,
-// shows and hides like the others. UI thread only; reads nothing on the tick yet.
-class CCrossFaderBar : public QDockWidget {
+// The bar of the cross-fader, its jog wheels and pitch benders, laid out from
+// %CROSSFADER. Its controls come with the bar's own work; until then it paints
+// its section and is created, docked, floated, shown and hidden like the others.
+// UI thread only; reads nothing on the tick.
+class CCrossFaderBar : public CSkinBar {
     Q_OBJECT
 public:
     enum { IDD = 9441 };
@@ -13,6 +14,11 @@ public:
 
     // Creates the bar's window in the frame; 1 on success.
     int Create(QWidget* frame);
+    // Reads %CROSSFADER: the bar's size and colours from its CROSSFADER record.
+    void ReadLayout();
+
+    // Working in the bar takes the keys from the mixer's strip.
+    void DeselectStrip(int) override;
 
     // The channel count its A and B selectors offer.
     void SetChannelCount(int count) { m_channelCount = count; }

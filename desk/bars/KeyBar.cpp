@@ -1,14 +1,22 @@
 #include "desk/bars/KeyBar.h"
 
+#include "res/StringTable.h"
+
 CKeyBar::CKeyBar(QWidget* parent)
-    : QDockWidget(parent)
+    : CSkinBar(parent)
 {
-    setObjectName(QStringLiteral("236"));
-    setWindowTitle(QStringLiteral("Pitch keys"));
+    m_width = 380;
+    m_height = 40;
+    m_backColor = 192 | 192 << 8 | 192 << 16;
+    m_textColor = 0;
 }
 
 int CKeyBar::Create(QWidget* frame)
 {
-    setParent(frame);
-    return 1;
+    return CreateBar(frame, IDD, QString::fromStdString(LoadStringResource(IDS_BAR_KEYS)));
+}
+
+void CKeyBar::DeselectStrip(int)
+{
+    DeselectMixerStrip();
 }

@@ -1,10 +1,12 @@
 #pragma once
-#include <QDockWidget>
+#include "desk/bars/SkinBar.h"
 
-// The bar of the pitch keys of the cross-fader sides. Its controls come with the bar's own work; until then
-// it is an empty dockable bar that the main frame creates, docks, floats,
-// shows and hides like the others. UI thread only; reads nothing on the tick yet.
-class CKeyBar : public QDockWidget {
+// The bar of the pitch, cue and play keys of the cross-fader sides: a fixed
+// layout of its own, not described by the interface description. Its buttons
+// come with the bar's own work; until then it is an empty bar of its size that
+// the main frame creates, docks, floats, shows and hides like the others.
+// UI thread only; reads nothing on the tick.
+class CKeyBar : public CSkinBar {
     Q_OBJECT
 public:
     enum { IDD = 236 };
@@ -13,4 +15,7 @@ public:
 
     // Creates the bar's window in the frame; 1 on success.
     int Create(QWidget* frame);
+
+    // Working in the bar takes the keys from the mixer's strip.
+    void DeselectStrip(int) override;
 };

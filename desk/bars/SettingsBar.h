@@ -1,10 +1,11 @@
 #pragma once
-#include <QDockWidget>
+#include "desk/bars/SkinDialogBar.h"
 
-// The bar of the mixer settings. Its controls come with the bar's own work; until then
-// it is an empty dockable bar that the main frame creates, docks, floats,
-// shows and hides like the others. UI thread only; reads nothing on the tick yet.
-class CSettingsBar : public QDockWidget {
+// The bar of the mixer settings changed while mixing (fade time, pitch bend,
+// cross volume, jog time, move step). Its edits come with the bar's own work;
+// until then it is an empty bar that the main frame creates, docks, floats,
+// shows and hides like the others. UI thread only; reads nothing on the tick.
+class CSettingsBar : public CSkinDialogBar {
     Q_OBJECT
 public:
     enum { IDD = 234 };
@@ -13,4 +14,7 @@ public:
 
     // Creates the bar's window in the frame; 1 on success.
     int Create(QWidget* frame);
+
+    // Working in the bar takes the keys from the mixer's strip.
+    void DeselectStrip(int) override;
 };

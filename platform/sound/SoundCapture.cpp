@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+bool SoundCapture::supportsFormat(const SoundFormat& format) const
+{
+    return format.formatTag == 1 && format.bitsPerSample == 16 && (format.channels == 1 || format.channels == 2)
+        && format.blockAlign == format.channels * 2 && format.samplesPerSec > 0 && acceptsFormat(format);
+}
+
 bool SoundCapture::createBuffer(const SoundFormat& format, uint32_t bytes)
 {
-    if (m_capturing.load() || format.formatTag != 1 || format.bitsPerSample != 16
-        || (format.channels != 1 && format.channels != 2) || format.blockAlign != format.channels * 2
-        || bytes == 0 || bytes % format.blockAlign != 0 || !acceptsFormat(format))
+    if (m_capturing.load() || !supportsFormat(format) || bytes == 0 || bytes % format.blockAlign != 0)
         return false;
     m_format = format;
     m_ring.assign(bytes, 0);

@@ -25,6 +25,8 @@ public:
     // A looping buffer of `bytes` (whole frames) in a 16-bit PCM format; only while stopped.
     // Fails when the device does not take the format.
     bool createBuffer(const SoundFormat& format, uint32_t bytes);
+    // Whether createBuffer would take the format; the current buffer stays as it is.
+    bool supportsFormat(const SoundFormat& format) const;
     bool hasBuffer() const { return !m_ring.empty(); }
     const SoundFormat& format() const { return m_format; }
     uint32_t bufferSize() const { return static_cast<uint32_t>(m_ring.size()); }

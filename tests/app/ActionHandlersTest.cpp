@@ -2,6 +2,7 @@
 
 #include "app/Action.h"
 #include "app/ActionVoice.h"
+#include "audio/SpeechVoice.h"
 #include "app/DeckoraDoc.h"
 
 #include <gmock/gmock.h>
@@ -370,9 +371,8 @@ TEST_F(EngineTest, RowsAreSelectedOnlyWhileNotRecording)
 
 TEST_F(EngineTest, PlayingSchedulesTheMediaVoiceAndStoppingSilencesIt)
 {
-    // The engine only lends the voice on; a stand-in address is enough here.
-    int standIn = 0;
-    auto* voice = reinterpret_cast<CSpeechVoice*>(&standIn);
+    // The engine only lends the voice on; one that never opened is enough here.
+    auto* voice = new CSpeechVoice; // the application deletes it
     m_app->m_pVoices[1] = voice;
     Settings().voice = 1;
     Settings().voices[1].start = 2000;
@@ -399,5 +399,4 @@ TEST_F(EngineTest, PlayingSchedulesTheMediaVoiceAndStoppingSilencesIt)
     for (int i = 0; i < 45; ++i)
         Tick();
     EXPECT_TRUE(doc->m_pendingList.empty());
-    m_app->m_pVoices[1] = nullptr;
 }

@@ -83,6 +83,51 @@ TEST(LocationList, FieldsAreCutAtOneHundredCharacters)
     EXPECT_EQ(list.GetName(1), "");
 }
 
+// The limit counts characters: a character of two, three or four UTF-8 bytes is never
+// cut, and a name the reader cannot take back whole is never written.
+TEST(LocationList, NamesAreCutAtOneHundredCharactersNeverInsideOne)
+{
+    const std::string e = "\u00e9", euro = "\u20ac", note = "\U0001D11E";
+    auto times = [](const std::string& c, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += c;
+        return s;
+    };
+    CLocationList list;
+    for (const std::string& c : {e, euro, note}) {
+        SCOPED_TRACE(c.size());
+        list.FromText("5\t" + times(c, 100) + "\n7\tnext\n");
+        EXPECT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(list.GetName(0), times(c, 100));
+        EXPECT_EQ(list.GetPosition(1), 7);
+
+        // A hundred and first character spills as the reader always did, but whole.
+        list.FromText("5\t" + times(c, 101) + "\n");
+        EXPECT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(list.GetName(0), times(c, 100));
+        EXPECT_EQ(list.GetPosition(1), 0);
+    }
+    // Bytes that are no UTF-8 count one character each.
+    list.FromText("5\t" + std::string(120, '\xE9') + "\n");
+    EXPECT_EQ(list.GetName(0), std::string(100, '\xE9'));
+
+    // Writing: only the first 100 characters of a name, and nothing past a line end.
+    CLocationList named;
+    named.SetLocation(0, 100, times(e, 150));
+    named.SetLocation(1, 200, "two\nlines");
+    named.Recount();
+    std::string text;
+    named.ToText(text);
+    EXPECT_EQ(text, "100\t" + times(e, 100) + "\n200\ttwo\n");
+    CLocationList back;
+    back.FromText(text);
+    std::string again;
+    back.ToText(again);
+    EXPECT_EQ(again, text);
+    EXPECT_EQ(back.GetCount(), 2);
+}
+
 TEST(LocationList, AddRemoveAndFindFree)
 {
     CLocationList list;

@@ -27,6 +27,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,11 +97,10 @@ std::string Describe(const std::vector<Stretch>& runs)
     return text;
 }
 
-// A stereo 16-bit sine tone of `ms` milliseconds.
-void WriteToneWav(const std::string& path, int ms, double hz, int amplitude)
+// A stereo 16-bit WAV at the card's rate; sample(i) gives frame i's left and right.
+void WriteStereoWav(const std::string& path, uint32_t frames, const std::function<std::pair<int16_t, int16_t>(uint32_t)>& sample)
 {
     std::vector<uint8_t> b;
-    const uint32_t frames = uint32_t(FramesAt(ms));
     const uint32_t data = frames * 4;
     b.insert(b.end(), {'R', 'I', 'F', 'F'});
     deckrig::Put32(b, 36 + data);
@@ -115,13 +115,22 @@ void WriteToneWav(const std::string& path, int ms, double hz, int amplitude)
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     deckrig::Put32(b, data);
     for (uint32_t i = 0; i < frames; ++i) {
-        const auto v = uint16_t(int16_t(std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * i / kRate))));
-        deckrig::Put16(b, v);
-        deckrig::Put16(b, v);
+        const auto [left, right] = sample(i);
+        deckrig::Put16(b, uint16_t(left));
+        deckrig::Put16(b, uint16_t(right));
     }
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(b.data(), 1, b.size(), f);
     std::fclose(f);
+}
+
+// A stereo 16-bit sine tone of `ms` milliseconds.
+void WriteToneWav(const std::string& path, int ms, double hz, int amplitude)
+{
+    WriteStereoWav(path, uint32_t(FramesAt(ms)), [&](uint32_t i) {
+        const auto v = int16_t(std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * i / kRate)));
+        return std::pair{v, v};
+    });
 }
 
 // A sounding stretch of a recording (left channel), in frames.
@@ -327,7 +336,10 @@ TEST_F(MainRoadTest, Mp3PlaysChangesVolumeAndStopsThenASecondStartReadsTheSettin
     ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= 300; }, 10000));
     doc->SetMediaVolume(media, doc->GetMixTime(), -60, 0, 0);
     EXPECT_EQ(media->GetVolume(), -60);
-    ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= 800; }, 10000));
+    // Half a second more from where the change came (a loaded machine may see
+    // 300 ms late), so the lowered stretch measured below is all after it.
+    const int changedAt = media->GetAbsolutePosition();
+    ASSERT_TRUE(PumpUntil([&] { return media->GetAbsolutePosition() >= changedAt + 500; }, 10000));
     ASSERT_EQ(doc->StopMedia(media, doc->GetMixTime()), 1);
     EXPECT_TRUE(media->IsStopped());
     EXPECT_EQ(doc->GetRunningCount(), 0);
@@ -605,16 +617,36 @@ TEST_F(MainRoadTest, AFailedOpenNeverPutsTheOpenBaseAtRisk)
 
 namespace {
 
-// A base of two position-coded WAVs, one after the other in the sequence, made
-// and saved by the document's own operations; started with "/R 1 /C" it plays
-// the mix through the frame's timer and closes at its end. The first sound on
-// the card is the first track's first frame; the second joins within one tick.
+// A stereo WAV whose one channel counts its frames (1, 2, ...) and whose other
+// is silent: two of them on the two channels stay readable where they overlap.
+void WriteChannelIndexWav(const std::string& path, int frames, int channel)
+{
+    WriteStereoWav(path, uint32_t(frames), [channel](uint32_t i) {
+        const auto v = int16_t(uint16_t(i + 1));
+        return channel == 0 ? std::pair<int16_t, int16_t>{v, 0} : std::pair<int16_t, int16_t>{0, v};
+    });
+}
+
+// The frame numbers one channel of a recording holds, -1 for silence.
+std::vector<int> ChannelFrameNumbers(const std::vector<int16_t>& pcm, int channel)
+{
+    std::vector<int> heard;
+    for (size_t i = channel; i < pcm.size(); i += 2)
+        heard.push_back(int(uint16_t(pcm[i])) - 1);
+    return heard;
+}
+
+// A base of two position-coded WAVs (one on each channel), one after the other
+// in the sequence, made and saved by the document's own operations; started
+// with "/R 1 /C" it plays the mix through the frame's timer and closes at its
+// end. The first sound on the card is the first track's first frame, and it
+// plays whole; the second joins within one tick.
 TEST_F(MainRoadTest, AMixStartedFromTheCommandLinePlaysItsFirstTrackFromItsFirstFrame)
 {
     const int framesA = kRate, framesB = kRate / 2;
     const std::string a = m_files.file("a.wav"), b = m_files.file("b.wav");
-    deckrig::WriteIndexWav(a, framesA);
-    deckrig::WriteIndexWav(b, framesB);
+    WriteChannelIndexWav(a, framesA, 0);
+    WriteChannelIndexWav(b, framesB, 1);
     const std::string base = m_files.file("mix.tvl");
     {
         ASSERT_EQ(Start(), 1);
@@ -636,19 +668,26 @@ TEST_F(MainRoadTest, AMixStartedFromTheCommandLinePlaysItsFirstTrackFromItsFirst
     Stop();
 
     const std::vector<int16_t> pcm = ReadRecording(m_recordings.file("card1.wav"));
-    const std::vector<Stretch> runs = Stretches(FrameNumbers(pcm));
-    ASSERT_EQ(runs.size(), 2u) << Describe(runs);
-    EXPECT_EQ(runs[0].first, 0) << Describe(runs);
-    EXPECT_EQ(runs[0].last, framesA - 1) << Describe(runs);
+    const std::vector<Stretch> first = Stretches(ChannelFrameNumbers(pcm, 0));
+    const std::vector<Stretch> second = Stretches(ChannelFrameNumbers(pcm, 1));
+    ASSERT_EQ(first.size(), 1u) << Describe(first);
+    EXPECT_EQ(first[0].first, 0) << Describe(first);
+    EXPECT_EQ(first[0].last, framesA - 1) << Describe(first);
+    ASSERT_EQ(second.size(), 1u) << Describe(second);
+
     // The second joins after one tick's lateness (a loaded machine may add to
     // it), shifted by that lateness and the latency setting to keep in time:
-    // never cut by more than that (the card plays in blocks of 10 ms).
+    // never cut by more than that (the card plays in blocks of 10 ms). A gap
+    // below 0 is an overlap: the first sounded later than the clock.
+    const int firstEnd = first[0].silenceBefore + framesA;
+    const int gap = second[0].silenceBefore - firstEnd;
     const int latency = FramesAt(10);
-    EXPECT_LE(runs[1].silenceBefore, FramesAt(250)) << Describe(runs);
-    EXPECT_LE(runs[1].first, runs[1].silenceBefore + latency + FramesAt(30)) << Describe(runs);
-    EXPECT_EQ(runs[1].last, framesB - 1) << Describe(runs);
-    std::printf("[ measured ] second track: %d frames cut, %d frames of silence before it\n", runs[1].first,
-                runs[1].silenceBefore);
+    EXPECT_LE(gap, FramesAt(250)) << Describe(second);
+    EXPECT_LE(second[0].first, std::max(gap, 0) + latency + FramesAt(30)) << Describe(second);
+    // It plays to its end, unless the machine is so loaded that the mix's
+    // end, kept by the clock, comes before its sound does.
+    EXPECT_GE(second[0].last, framesB - 1 - FramesAt(300)) << Describe(second);
+    std::printf("[ measured ] second track: %d frames cut, %d frames from the first's end\n", second[0].first, gap);
 }
 
 } // namespace

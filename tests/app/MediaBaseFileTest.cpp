@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -213,6 +215,55 @@ TEST_F(MediaBaseFile, SavingTheGoldenBaseWritesItBackByteForByte)
     const std::string twice = dir.file("twice.tvl");
     ASSERT_EQ(again.OnSaveDocument(twice), 1);
     EXPECT_EQ(ReadBytes(twice), ReadBytes(saved));
+}
+
+TEST_F(MediaBaseFile, EveryFixtureSavedOpenedAndSavedAgainGivesTheSameBytes)
+{
+    for (const char* name : {"golden.tvl", "golden_saved.tvl", "sonarbeam.tvl", "windows_cues.tvl", "effects.tvl"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(doc.OnOpenDocument(CopyFixture(name)), 1);
+        const std::string first = dir.file(std::string("first_") + name);
+        ASSERT_EQ(doc.OnSaveDocument(first), 1);
+        CDeckoraDoc again;
+        again.m_loadSlotsOnOpen = 0;
+        ASSERT_EQ(again.OnOpenDocument(first), 1);
+        const std::string second = dir.file(std::string("second_") + name);
+        ASSERT_EQ(again.OnSaveDocument(second), 1);
+        EXPECT_EQ(ReadBytes(second), ReadBytes(first));
+    }
+    EXPECT_TRUE(log.texts.empty());
+}
+
+// Cue names of 100 accented characters, written on Windows one byte per character: each
+// is read whole, and twelve save and open cycles neither add a cue nor change a byte.
+TEST_F(MediaBaseFile, LongAccentedCueNamesStayWholeThroughTwelveSaveOpenCycles)
+{
+    const QString phrase = QString::fromUtf8("\u00c9t\u00e9 \u00e0 c\u00f4t\u00e9 ").repeated(20);
+    CLocationList expected;
+    for (int k = 0; k < CLocationList::kSlots; ++k)
+        expected.SetLocation(k, 500 + 1000 * k,
+                             (k % 2 ? phrase.mid(k, 100) : QString(100, QChar(0xE9))).toStdString());
+    expected.Recount();
+
+    std::string path = CopyFixture("windows_cues.tvl");
+    Bytes firstSave;
+    for (int cycle = 0; cycle <= 12; ++cycle) {
+        SCOPED_TRACE(cycle);
+        CDeckoraDoc base;
+        base.m_loadSlotsOnOpen = 0;
+        ASSERT_EQ(base.OnOpenDocument(path), 1);
+        ASSERT_EQ(base.GetMediaCount(), 1);
+        const CMedia* music = base.m_mediaList[0];
+        EXPECT_EQ(music->GetTitle(), "Caf\u00e9 \u00e0 Paris");
+        EXPECT_EQ(music->GetLocations(), expected);
+        path = dir.file("cycle" + std::to_string(cycle) + ".tvl");
+        ASSERT_EQ(base.OnSaveDocument(path), 1);
+        if (cycle == 0)
+            firstSave = ReadBytes(path);
+        else
+            ASSERT_EQ(ReadBytes(path), firstSave);
+    }
+    EXPECT_TRUE(log.texts.empty());
 }
 
 TEST_F(MediaBaseFile, OldFormatGetsANewIdOnEveryOpenAndReadsSchemaOneMedia)

@@ -25,9 +25,11 @@ TEST(StartScript, WithoutASoundDeviceTheProgramRunsOnTheVirtualCardsAndSaysWhere
         GTEST_SKIP() << "the program is not built in the source tree's build folder";
     if (std::filesystem::exists("/dev/snd"))
         GTEST_SKIP() << "this machine has sound devices";
-    const QTime soon = QTime::currentTime().addSecs(3);
+    // Far enough ahead that a loaded machine has started the program by then
+    // (a close time already past is ignored, and the program would run on).
+    const QTime soon = QTime::currentTime().addSecs(10);
     const QTime closeAt(soon.hour(), soon.minute(), soon.second());
-    if (closeAt < QTime(0, 0, 10))
+    if (closeAt < QTime(0, 0, 20))
         GTEST_SKIP() << "too close to midnight for a time of day";
 
     TempDir home;
@@ -44,8 +46,10 @@ TEST(StartScript, WithoutASoundDeviceTheProgramRunsOnTheVirtualCardsAndSaysWhere
     run.start(source + QStringLiteral("/scripts/start"), {QStringLiteral("/C"), closeAt.toString(QStringLiteral("HH:mm:ss"))});
     ASSERT_TRUE(run.waitForStarted(10000));
     const bool finished = run.waitForFinished(60000);
-    if (!finished)
+    if (!finished) {
         run.kill();
+        run.waitForFinished(5000);
+    }
     const std::string err = run.readAllStandardError().toStdString();
     ASSERT_TRUE(finished) << err;
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << err;

@@ -7,6 +7,7 @@
 #include "audio/PcmStream.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace deckrig;
 
@@ -40,6 +41,19 @@ protected:
     {
         engine.m_options = options;
         ASSERT_EQ(engine.Open(path.c_str(), &rig.card1, &media), 1);
+    }
+
+    // Plays the card in steps of step(frames heard so far), a feeder pass after
+    // each, until the engine stops (400 passes at most); the frame numbers heard.
+    std::vector<int> PlayToTheEnd(CDeckEngine& engine, const std::function<uint32_t(size_t)>& step)
+    {
+        std::vector<int> heard;
+        for (int passes = 0; engine.m_playing && passes < 400; ++passes) {
+            const auto part = rig.Play(step(heard.size()));
+            heard.insert(heard.end(), part.begin(), part.end());
+            engine.GetFeederThread().Step();
+        }
+        return heard;
     }
 
     // Whole frame from the play cursor, decoded.
@@ -96,7 +110,6 @@ TEST_F(DeckEngineTest, OpenSizesTheFrameFromTheFileAndTheSettings)
         OpenDeck(engine, rig.File(c.name, c.frames, c.rate));
         EXPECT_EQ(engine.m_frameBytes, c.frameBytes) << c.name;
         EXPECT_EQ(engine.m_feederInterval, c.interval) << c.name;
-        EXPECT_EQ(engine.m_roundsPerFrame, c.frameMs / c.interval) << c.name;
         EXPECT_EQ(engine.m_chunk.load(), std::min<uint32_t>(c.frameBytes, c.rate * 4 * c.interval * 4 / 1000)) << c.name;
         EXPECT_EQ(engine.GetEndMs(), int(int64_t(c.frames) * 1000 / c.rate)) << c.name;
         EXPECT_TRUE(engine.GetFeederThread().IsRunning()) << c.name;
@@ -297,14 +310,7 @@ TEST_F(DeckEngineTest, EndOfPlayIsPostedOnceAfterTheLastSampleWasHeard)
     CDeckEngine engine;
     OpenDeck(engine, rig.File("end.wav", length));
     engine.Play();
-    std::vector<int> heard;
-    int passes = 0;
-    while (engine.m_playing && passes < 100) {
-        auto part = rig.Play(2205);
-        heard.insert(heard.end(), part.begin(), part.end());
-        engine.GetFeederThread().Step();
-        ++passes;
-    }
+    const std::vector<int> heard = PlayToTheEnd(engine, [](size_t) { return 2205u; });
     EXPECT_EQ(engine.m_playing.load(), 0);
     EXPECT_EQ(engine.m_paused.load(), 0);
     ASSERT_GE(heard.size(), size_t(length));
@@ -320,6 +326,25 @@ TEST_F(DeckEngineTest, EndOfPlayIsPostedOnceAfterTheLastSampleWasHeard)
     rig.PlayFed(engine, 2205, 20);
     EXPECT_EQ(rig.Delivered(), 1) << "once";
     EXPECT_EQ(rig.Play(100), std::vector<int>(100, -1));
+}
+
+// A card that plays less than the feeder's passes expect (a stalled sound
+// thread catching up later): the end waits for what the card has played, not
+// for a count of passes, so the file's last frames are still heard.
+TEST_F(DeckEngineTest, EndOfPlayWaitsForTheCardEvenWhenItFallsBehindTheFeeder)
+{
+    const int length = 35280; // 0.8 s
+    CDeckEngine engine;
+    OpenDeck(engine, rig.File("slow.wav", length));
+    engine.Play();
+    // A tenth of a pass's worth at first, then the card catches up.
+    const std::vector<int> heard =
+        PlayToTheEnd(engine, [](size_t heardSoFar) { return heardSoFar < size_t(length) ? 441u : 2205u; });
+    EXPECT_EQ(engine.m_playing.load(), 0);
+    ASSERT_GE(heard.size(), size_t(length));
+    EXPECT_EQ(std::vector<int>(heard.begin(), heard.begin() + length), Consecutive(0, length));
+    EXPECT_LE(heard.size(), size_t(length + 2 * 2205)) << "reported within a pass or two of the end";
+    EXPECT_EQ(rig.Delivered(), 1);
 }
 
 TEST_F(DeckEngineTest, RangeEndingBeforeTheFileStopsWhenThePositionReachesIt)

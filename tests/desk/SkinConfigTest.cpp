@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -32,9 +35,9 @@ TEST(SkinConfig, MissingFileFallsBackToTheBuiltInCopy)
     // The built-in %BITMAPDEF stands only in comments.
     EXPECT_EQ(skin.FindSection("BITMAPDEF"), 0);
     skin.ReadMainSection();
-    EXPECT_EQ(skin.GetFontCount(), 5);
-    EXPECT_EQ(Main(skin, SKIN_MEDIABASE).ct, 0xFFFFFF);
-    EXPECT_EQ(Main(skin, SKIN_SEQUENCER).cb, 0x1E1E1E);
+    EXPECT_EQ(skin.GetFontCount(), 7);
+    EXPECT_EQ(Main(skin, SKIN_MEDIABASE).ct, 232 | 234 << 8 | 240 << 16);
+    EXPECT_EQ(Main(skin, SKIN_SEQUENCER).cb, 30 | 33 << 8 | 40 << 16);
 }
 
 TEST(SkinConfig, TextWithoutMarkerIsRefusedAndNotReplaced)
@@ -179,4 +182,157 @@ TEST(SkinConfig, FontsAreMadeAndLookedUp)
     EXPECT_TRUE(skin.GetSkinFont(4, nullptr, 0)->bold());
     EXPECT_EQ(skin.GetSkinFont(9, nullptr, 2), skin.GetSkinFont(2, nullptr, 0));
     EXPECT_EQ(skin.GetSkinFont(5, nullptr, 0), nullptr); // beyond the count of five
+}
+
+namespace {
+
+struct SectionCase {
+    const char* what;
+    const char* text;
+    std::function<void(const CSkinConfig&)> check;
+};
+
+const SkinItem& Channel(const CSkinConfig& skin, int index) { return skin.GetTables(SKIN_KIND_CHANNEL).items[index]; }
+
+} // namespace
+
+TEST(SkinConfig, ChannelSectionReadingRules)
+{
+    const SectionCase cases[] = {
+        {"a section without TEXT and BORDER items has none of the built-in ones",
+         "%CHANNEL\n:CH 1 2 3 4\n",
+         [](const CSkinConfig& s) {
+             EXPECT_EQ(s.GetTables(SKIN_KIND_CHANNEL).textCount, 0);
+             EXPECT_EQ(s.GetTables(SKIN_KIND_CHANNEL).borderCount, 0);
+             EXPECT_EQ(Channel(s, CH_CH).present, 1);
+             EXPECT_EQ(Channel(s, CH_MEDIA).present, 0); // listed keywords only
+         }},
+        {"a missing section keeps the built-in records and decorations",
+         "%MAIN\n",
+         [](const CSkinConfig& s) {
+             EXPECT_EQ(s.GetTables(SKIN_KIND_CHANNEL).textCount, 6);
+             EXPECT_EQ(s.GetTables(SKIN_KIND_CHANNEL).borderCount, 4);
+             EXPECT_EQ(Channel(s, CH_MEDIA).present, 1);
+             EXPECT_STREQ(Channel(s, CH_LEVEL).tooltip, "level (click to change type)");
+         }},
+        {"geometry then a tooltip: option 0, font -1, built-in colours",
+         "%CHANNEL\n:MUTE 1 2 3 4 \"mute\"\n",
+         [](const CSkinConfig& s) {
+             const SkinItem& m = Channel(s, CH_MUTE);
+             EXPECT_EQ(m.x + m.y + m.w + m.h, 10);
+             EXPECT_EQ(m.option, 0);
+             EXPECT_EQ(m.font, -1);
+             EXPECT_EQ(m.ct, -1);
+             EXPECT_STREQ(m.tooltip, "mute");
+         }},
+        {"a comment after option and font ends the item: no tooltip",
+         "%CHANNEL\n:PITCHBEND 1 2 3 4 55 2 // bend \"not a tip\"\n:GAIN 0 0 9 9\n",
+         [](const CSkinConfig& s) {
+             EXPECT_EQ(Channel(s, CH_PITCHBEND).option, 55);
+             EXPECT_EQ(Channel(s, CH_PITCHBEND).font, 2);
+             EXPECT_EQ(Channel(s, CH_PITCHBEND).tooltip, nullptr);
+             EXPECT_EQ(Channel(s, CH_GAIN).w, 9);
+         }},
+        {"keywords match in any case, section names only as written",
+         "%channel\n:mute 1 1 1 1\n%CHANNEL\n:mute 5 5 5 5\n",
+         [](const CSkinConfig& s) { EXPECT_EQ(Channel(s, CH_MUTE).x, 5); }},
+        {"a repeated keyword: the first line counts",
+         "%CHANNEL\n:LOOP 1 1 1 1\n:LOOP 9 9 9 9\n",
+         [](const CSkinConfig& s) { EXPECT_EQ(Channel(s, CH_LOOP).x, 1); }},
+        {"-1 keeps the colour and stops the colours after it",
+         "%CHANNEL\n:CH 0 0 0 0 0 0 -1 RGB(1,2,3) \"tip\"\n",
+         [](const CSkinConfig& s) {
+             EXPECT_EQ(Channel(s, CH_CH).ct, 192 | 192 << 8 | 192 << 16);
+             EXPECT_EQ(Channel(s, CH_CH).cb, -1);
+             EXPECT_EQ(Channel(s, CH_CH).tooltip, nullptr);
+         }},
+        {"tables stop at their maximum",
+         "%CHANNEL\n:BITMAP 0 0 0 0 0 -1 \"1\"\n:BITMAP 0 0 0 0 0 -1 \"2\"\n:BITMAP 0 0 0 0 0 -1 \"3\"\n"
+         ":BITMAP 0 0 0 0 0 -1 \"4\"\n:BITMAP 0 0 0 0 0 -1 \"5\"\n:BITMAP 0 0 0 0 0 -1 \"6\"\n",
+         [](const CSkinConfig& s) {
+             EXPECT_EQ(s.GetTables(SKIN_KIND_CHANNEL).bitmapCount, 5);
+             EXPECT_STREQ(s.GetTables(SKIN_KIND_CHANNEL).bitmaps[4].file, "5");
+         }},
+    };
+    TempDir dir;
+    for (const SectionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSkinConfig skin;
+        ASSERT_EQ(skin.Load(Write(dir, "c.ini", std::string("<Tavello Config>\n") + c.text)), 1);
+        skin.ReadWindowSection(SKIN_KIND_CHANNEL);
+        c.check(skin);
+    }
+}
+
+TEST(SkinConfig, ARefusedReloadLeavesEveryTableBuiltIn)
+{
+    TempDir dir;
+    CSkinConfig skin;
+    ASSERT_EQ(skin.Load(Write(dir, "a.ini", "<Tavello Config>\n%CROSSFADER\n:CROSSFADER 0 0 500 50 0 0 1 2 \"t\"\n"
+                                            "%BITMAPDEF\n:BMPlay \"p.bmp\"\n")), 1);
+    skin.ReadWindowSection(SKIN_KIND_CROSSFADER);
+    skin.ReadBitmapDefs();
+    ASSERT_EQ(skin.GetTables(SKIN_KIND_CROSSFADER).items[CF_CROSSFADER].w, 500);
+    ASSERT_EQ(skin.GetBitmapDef(BM_PLAY).source, 328);
+    ASSERT_STREQ(skin.GetBitmapDef(BM_PLAY).offFile, "p.bmp");
+
+    EXPECT_EQ(skin.Load(Write(dir, "b.ini", "no marker\n%CROSSFADER\n:CROSSFADER 0 0 1 1\n")), 0);
+    EXPECT_EQ(skin.ReadWindowSection(SKIN_KIND_CROSSFADER), 0);
+    EXPECT_EQ(skin.GetTables(SKIN_KIND_CROSSFADER).items[CF_CROSSFADER].w, 300);
+    EXPECT_EQ(skin.GetTables(SKIN_KIND_CROSSFADER).items[CF_CROSSFADER].tooltip, nullptr);
+    EXPECT_EQ(skin.ReadBitmapDefs(), 0);
+    EXPECT_EQ(skin.GetBitmapDef(BM_PLAY).offFile, nullptr);
+    EXPECT_EQ(skin.GetBitmapFolder(), "");
+}
+
+TEST(SkinConfig, NamedBitmapsAreReadByExactNameOnce)
+{
+    TempDir dir;
+    CSkinConfig skin;
+    const std::string text = "<Tavello Config>\n%BITMAPDEF\n"
+                             ":BMDirectory \"Pics\\\\Sub\"\n"
+                             ":BMPlay \"play.bmp\" \"\" RGB(255,0,255)\n"
+                             ":bmstop \"lower.bmp\"\n"
+                             ":BMPitch+ \"p.bmp\" \"pon.bmp\"\n"
+                             ":BMPlay \"again.bmp\"\n"
+                             ":BMMute \"m.bmp\" \"mon.bmp\" // keeps no colour\n";
+    ASSERT_EQ(skin.Load(Write(dir, "d.ini", text)), 1);
+    ASSERT_EQ(skin.ReadBitmapDefs(), 1);
+    EXPECT_EQ(skin.GetBitmapFolder(), "Pics\\\\Sub");
+    EXPECT_STREQ(skin.GetBitmapDef(BM_PLAY).offFile, "play.bmp");
+    EXPECT_EQ(skin.GetBitmapDef(BM_PLAY).onFile, nullptr);
+    EXPECT_EQ(skin.GetBitmapDef(BM_PLAY).transparency, -1); // the colour after "" is not reached
+    EXPECT_EQ(skin.GetBitmapDef(BM_STOP).offFile, nullptr);
+    EXPECT_EQ(skin.GetBitmapDef(BM_PITCHPLUS).source, kSkinBitmapFromFiles);
+    EXPECT_STREQ(skin.GetBitmapDef(BM_PITCHPLUS).onFile, "pon.bmp");
+    EXPECT_EQ(skin.GetBitmapDef(BM_MUTE).transparency, -1); // absent: -1 replaces the built-in 0
+    EXPECT_STREQ(skin.GetBitmapDef(BM_MUTE).name, "BMMute");
+
+    ASSERT_EQ(skin.Load(Write(dir, "e.ini", "<Tavello Config>\n%MAIN\n")), 1);
+    EXPECT_EQ(skin.ReadBitmapDefs(), 1);
+    EXPECT_EQ(skin.GetBitmapDef(BM_PLAY).offFile, nullptr);
+}
+
+TEST(SkinConfig, FontsAreDejaVuAtTheirPixelHeight)
+{
+    QtTestApp();
+    EXPECT_EQ(CSkinConfig::FontPixelHeight(8, 96), -10);
+    EXPECT_EQ(CSkinConfig::FontPixelHeight(10, 120), -16);
+    EXPECT_EQ(CSkinConfig::FontPixelHeight(-7, 96), 9); // toward zero
+    CSkinConfig skin;
+    skin.CreateSkinFonts(96);
+    const struct { int index; const char* family; int pixels; bool bold; } fonts[] = {
+        {0, "DejaVu Sans", 10, false},
+        {1, "DejaVu Sans Mono", 8, false},
+        {3, "DejaVu Sans", 18, false},
+        {4, "DejaVu Sans", 24, true},
+    };
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(f.index);
+        const QFont* font = skin.GetSkinFont(f.index, nullptr, 0);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(QFontInfo(*font).family(), f.family);
+        EXPECT_EQ(font->pixelSize(), f.pixels);
+        EXPECT_EQ(font->bold(), f.bold);
+    }
 }

@@ -280,7 +280,15 @@ TEST(SoundDevices, PortAudioPlaysOverJackDummyBackEnd)
     if (!ready || outputs.empty())
         GTEST_SKIP() << "jackd's dummy back end did not come up within 5 s";
 
-    auto out = SoundSystem::openOutput(outputs.front().id, SoundFormat::pcm(44100, 2, 16), 1);
+    // A loaded machine's server may answer a new client late: each new client
+    // (this output, the capture listing below) is waited for as the first was.
+    std::unique_ptr<SoundOutput> out;
+    waitFor(
+        [&] {
+            out = SoundSystem::openOutput(outputs.front().id, SoundFormat::pcm(44100, 2, 16), 1);
+            return out != nullptr;
+        },
+        std::chrono::seconds(5));
     ASSERT_NE(out, nullptr) << outputs.front().name;
     auto b = out->createBuffer(SoundFormat::pcm(22050, 1, 16), 22050 * 2);
     ASSERT_NE(b, nullptr);
@@ -291,9 +299,21 @@ TEST(SoundDevices, PortAudioPlaysOverJackDummyBackEnd)
     b.reset();
     out.reset();
 
-    const auto captures = SoundSystem::captureDevices();
+    std::vector<SoundDeviceInfo> captures;
+    waitFor(
+        [&] {
+            captures = SoundSystem::captureDevices();
+            return !captures.empty();
+        },
+        std::chrono::seconds(5));
     ASSERT_FALSE(captures.empty());
-    auto capture = SoundSystem::openCapture(captures.front().id);
+    decltype(SoundSystem::openCapture(captures.front().id)) capture;
+    waitFor(
+        [&] {
+            capture = SoundSystem::openCapture(captures.front().id);
+            return capture != nullptr;
+        },
+        std::chrono::seconds(5));
     ASSERT_NE(capture, nullptr);
     ASSERT_TRUE(capture->createBuffer(SoundFormat::pcm(44100, 2, 16), 44100 * 4));
     std::atomic<int> notified{0};

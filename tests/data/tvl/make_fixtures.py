@@ -10,6 +10,9 @@ channel slots), independent of the program's own archive code.
                     the dropped action gone, stored value A 1, frozen clock 0,
                     the unknown slot empty, the mix end the sequence's length.
   sonarbeam.tvl     old format: no id, no header texts, a schema-1 CVideo.
+  windows_cues.tvl  as written on Windows: a CMusic whose title and ten cue names
+                    are Windows-1252 bytes, each cue name exactly 100 accented
+                    characters (the longest a cue name can be).
   effects.tvl       a CMusic carrying one effect of each built-in class, written
                     as the effects' own stream: type id, slot, three reserved
                     fields, enabled, then each parameter's kind and value text.
@@ -41,9 +44,12 @@ def f64(v):
 
 
 def text(s):
-    b = s.encode('ascii')
-    assert len(b) < 255
-    return bytes([len(b)]) + b
+    """The archive's text form; a str must be ASCII, bytes are written as they are."""
+    b = s if isinstance(s, bytes) else s.encode('ascii')
+    if len(b) < 255:
+        return bytes([len(b)]) + b
+    assert len(b) < 0xFFFE
+    return b'\xff' + u16(len(b)) + b
 
 
 def new_class(name, schema):
@@ -188,8 +194,27 @@ def sonarbeam():
     return b
 
 
+# Ten names of exactly 100 characters, every one of them outside ASCII in some.
+WINDOWS_CUE_NAMES = [('\u00c9t\u00e9 \u00e0 c\u00f4t\u00e9 ' * 20)[k:k + 100] if k % 2 else '\u00e9' * 100
+                     for k in range(10)]
+
+
+def windows_cues():
+    assert all(len(n) == 100 for n in WINDOWS_CUE_NAMES)
+    cues = b''.join(str(500 + 1000 * k).encode('ascii') + b'\t' + n.encode('cp1252') + b'\n'
+                    for k, n in enumerate(WINDOWS_CUE_NAMES))
+    music = dict(MUSIC, id=5, title='Caf\u00e9 \u00e0 Paris'.encode('cp1252'), locations=cues)
+    b = text('Sbqx2') + BASE_ID
+    b += text('TVL01') + text('Creator') + text('two') + text('three') + text('')
+    b += u32(1) + new_class('CMusic', 2) + media(music)
+    b += u32(0)                                      # no actions
+    b += tail(1, 0, [5, -1, -1, -1], mix_end=0)
+    return b
+
+
 if __name__ == '__main__':
     for name, data in (('golden.tvl', golden(False)), ('golden_saved.tvl', golden(True)),
-                       ('sonarbeam.tvl', sonarbeam()), ('effects.tvl', effects_base())):
+                       ('sonarbeam.tvl', sonarbeam()), ('windows_cues.tvl', windows_cues()),
+                       ('effects.tvl', effects_base())):
         with open(os.path.join(HERE, name), 'wb') as f:
             f.write(data)

@@ -1,0 +1,156 @@
+#include "desk/controls/SkinWnd.h"
+
+#include "desk/KeyFrameWnd.h"
+#include "desk/SkinTables.h"
+#include "platform/win/WindowMessage.h"
+
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QToolTip>
+
+CSkinWnd::CSkinWnd(QWidget* parent)
+    : QWidget(parent)
+{
+    hide();
+}
+
+CSkinWnd::~CSkinWnd() = default;
+
+void CSkinWnd::OnControlNotify(unsigned, int, int)
+{
+}
+
+int CSkinWnd::OnKey(unsigned)
+{
+    return 0;
+}
+
+void CSkinWnd::SetHighlight(int)
+{
+}
+
+void CSkinWnd::SetValue(int)
+{
+}
+
+int CSkinWnd::GetValue() const
+{
+    return 0;
+}
+
+void CSkinWnd::Reset()
+{
+}
+
+void CSkinWnd::SetText(const QString&)
+{
+}
+
+void CSkinWnd::SetColors(int ct, int cb, int co)
+{
+    m_textColor = ct;
+    m_backColor = cb;
+    m_otherColor = co;
+}
+
+void CSkinWnd::SetFont(const QFont* font)
+{
+    m_hasFont = font != nullptr;
+    m_font = font ? *font : QFont();
+    if (font)
+        setFont(*font);
+}
+
+void CSkinWnd::SetOptions(int bits)
+{
+    m_options = bits;
+}
+
+int CSkinWnd::Create(std::uint32_t, const QRect&, QWidget*, int)
+{
+    return 1;
+}
+
+int CSkinWnd::OnWheel(unsigned, int, const QPoint&)
+{
+    return 0;
+}
+
+int CSkinWnd::VirtualKey(const QKeyEvent* event)
+{
+    // The keypad's divide key has a code of its own; the main keyboard's slash has none here.
+    if (event->key() == Qt::Key_Slash)
+        return event->modifiers() & Qt::KeypadModifier ? 0x6F : 0;
+    return QtKeyToVirtualKey(event->key());
+}
+
+int CSkinWnd::CreateWindow(std::uint32_t style, const QRect& rect, QWidget* parent, int id)
+{
+    if (!parent)
+        return 0;
+    setParent(parent);
+    setGeometry(rect);
+    m_id = id;
+    setVisible((style & kSkinVisibleBit) != 0);
+    return 1;
+}
+
+CSkinOwner* CSkinWnd::Owner() const
+{
+    return dynamic_cast<CSkinOwner*>(parentWidget());
+}
+
+CSkinWnd* CSkinWnd::ParentSkinWnd() const
+{
+    return dynamic_cast<CSkinWnd*>(parentWidget());
+}
+
+void CSkinWnd::Notify(unsigned message, int value)
+{
+    NotifyAs(message, m_id, value);
+}
+
+void CSkinWnd::NotifyAs(unsigned message, int id, int value)
+{
+    if (CSkinOwner* owner = Owner())
+        owner->OnControlNotify(message, id, value);
+}
+
+bool CSkinWnd::SendToParent(unsigned message, int value)
+{
+    QWidget* parent = parentWidget();
+    if (!parent)
+        return false;
+    SendWindowMessage(parent, static_cast<int>(message), static_cast<std::uintptr_t>(m_id), value);
+    return true;
+}
+
+bool CSkinWnd::PostToParent(unsigned message, int value)
+{
+    QWidget* parent = parentWidget();
+    return parent && PostWindowMessage(parent, static_cast<int>(message), static_cast<std::uintptr_t>(m_id), value);
+}
+
+int CSkinWnd::ForwardKey(unsigned virtualKey)
+{
+    if (!m_keyForwarding)
+        return 0;
+    CSkinWnd* parent = ParentSkinWnd();
+    return parent ? parent->OnKey(virtualKey) : 0;
+}
+
+bool CSkinWnd::event(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        const CSkinOwner* owner = Owner();
+        const QString text = owner ? owner->GetToolTipText(m_id) : QString();
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            e->ignore();
+        } else {
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text, this);
+        }
+        return true;
+    }
+    return QWidget::event(e);
+}

@@ -1,0 +1,25 @@
+# Fails unless every test CTest knows gets every variable of the test environment.
+# cmake -DCTEST=<ctest> -DTESTS_DIR=<build>/tests -DEXPECTED=<"NAME=" entries separated by |> -P CheckTestEnvironment.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${CTEST} --show-only=json-v1 WORKING_DIRECTORY ${TESTS_DIR}
+  OUTPUT_VARIABLE json RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ctest --show-only failed: ${rc}")
+endif()
+string(JSON count LENGTH "${json}" tests)
+# Each test's ENVIRONMENT property, as text: its name and its array of values.
+string(REGEX MATCHALL "\"ENVIRONMENT\",[^]]*]" blocks "${json}")
+list(LENGTH blocks with)
+if(NOT with EQUAL count)
+  message(FATAL_ERROR "only ${with} of ${count} tests have an environment")
+endif()
+string(REPLACE "|" ";" expected "${EXPECTED}")
+foreach(block IN LISTS blocks)
+  foreach(entry IN LISTS expected)
+    string(FIND "${block}" "\"${entry}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "a test runs without ${entry}:\n${block}")
+    endif()
+  endforeach()
+endforeach()
+message(STATUS "all ${count} tests get every variable of the test environment")
