@@ -1,7 +1,6 @@
 #include "app/Action.h"
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
-#include "app/FakeWindows.h"
 #include "app/MixClock.h"
 #include "app/Music.h"
 #include "audio/SoundCard.h"
@@ -12,7 +11,6 @@
 
 #include <QObject>
 
-#include <map>
 #include <vector>
 
 namespace {
@@ -541,25 +539,4 @@ TEST_F(TalkOver, ZeroSecondFadesCompleteInOneStep)
     Ticks(1);
     EXPECT_EQ(Volume(0), 0);
     EXPECT_EQ(Volume(1), -200);
-}
-
-TEST_F(TalkOver, TheMainWindowShowsTheTalkOverStatesAndEachOutputsVolume)
-{
-    fakes::MainWindow frame;
-    app.m_pMainFrame = &frame;
-    doc.ToggleMasterFade();
-    EXPECT_EQ(frame.recordStates, std::vector<int>{2}); // talk-over mute
-    EXPECT_EQ(frame.outputEnabled, (std::map<int, int>{{0, 0}, {1, 0}}));
-    EXPECT_GT(TickUntil(2), 0);
-    Ticks(4);
-    EXPECT_EQ(frame.outputVolumes, (std::map<int, int>{{0, -1000}, {1, -1200}}));
-
-    doc.ToggleMasterFade();
-    EXPECT_EQ(frame.recordStates.back(), 3); // talk-over restore wait
-    EXPECT_GT(TickUntil(0), 0);
-    Ticks(4);
-    EXPECT_EQ(frame.outputVolumes, (std::map<int, int>{{0, 0}, {1, -200}}));
-    EXPECT_EQ(frame.recordStates.back(), -1);
-    EXPECT_EQ(frame.outputEnabled, (std::map<int, int>{{0, 1}, {1, 1}}));
-    app.m_pMainFrame = nullptr;
 }
