@@ -303,7 +303,7 @@ void CDeckoraDoc::RefreshMixerView()
     if (m_pApp->m_pTableView) {
         if (!m_pApp->m_pTableView->SetChannelCount(n))
             ShowMessageBox(LoadStringResource(IDS_ERROR_MIXER_VIEW), MB_OK | MB_ICONEXCLAMATION);
-        m_pApp->m_pTableView->OnUpdate(nullptr, 0, nullptr);
+        m_pApp->m_pTableView->OnUpdate(nullptr, kHintReload, nullptr);
     }
     if (m_pApp->m_pMainFrame)
         m_pApp->m_pMainFrame->SetCrossFaderChannelCount(n);

@@ -68,7 +68,7 @@ public:
     const std::string& GetPathName() const { return m_pathName; }
     void SetPathName(const std::string& path) { m_pathName = path; }
     std::string GetTitle() const;
-    // Tells every view but the sender of a change: the MediaHint codes below, or a view's own code.
+    // Tells every view but the sender of a change (a ViewHint code below).
     void UpdateAllViews(CDocumentView* sender, long hint = 0, void* object = nullptr);
 
     // Mix clock.
@@ -80,6 +80,12 @@ public:
     // One tick of the action engine; guarded against re-entry; 1.
     int ActionTick(int mode);
     int IsMixPlaying() const { return m_mixPlaying; }
+    // What the windows read of the mix state.
+    int IsClockRunning() const { return m_clockRunning; }
+    int IsRecording() const { return m_recording; }
+    const CMixSequence& GetSequence() const { return m_sequence; }
+    // "/C" without a time: the program closes when the mix ends.
+    void SetCloseAtEnd(int close) { m_closeAtEnd = close; }
     void SetLoop(int loop) { m_loop = loop; }
     // The mix reached its end without looping: closes the program when "/C"
     // without a time asked for it. Called by the mix control.
@@ -186,16 +192,29 @@ public:
     void NotifySlotsChanged(CDocumentView* sender);
     void NotifyMediaEdited(CDocumentView* sender, CMedia* media);
     void NotifyEffectsChanged(CDocumentView* sender, CEffects* effect);
-    // View hints of these operations.
-    enum MediaHint {
-        kHintSequenceInsert = 5,
+    // The hints the document and the views send through UpdateAllViews; the
+    // object is a media, an index, a slot or a time as said.
+    enum ViewHint {
+        kHintReload = 0,
+        kHintStartTextsChanged = 3,
+        kHintSelectAction = 4,
+        kHintSequenceInsert = 5, // object: the sequence index
+        kHintSelectAtTime = 7,   // object: the time
+        kHintMixReset = 12,
+        kHintMixStopped = 13,
+        kHintActionInserted = 14, // object: the sequence index
+        kHintDeleteRow = 15,
+        kHintRefreshRow = 18,
         kHintMediaDeleted = 21,
         kHintMediaAdded = 22,
         kHintMediaEdited = 24,
         kHintMediaChanged = 27,
-        kHintClearChannel = 28,
+        kHintClearChannel = 28, // object: the slot
+        kHintMediaHidden = 29,
         kHintSlotsChanged = 30,
         kHintEffectsChanged = 31,
+        kHintTempoTapped = 32,
+        kHintMediaAppended = 34, // object: the first new index
         kHintSequenceCleared = 35,
     };
     // The message the mixer table view gets when a slot was filled (WM_USER+24).
@@ -365,6 +384,11 @@ public:
     // frozen clock = current value, clock stopped.
     void FreezeClock();
 
+    // PostAction's flags: without them the action is only stamped and recorded
+    // (it stays the caller's); kPostQueue hands it to the pending list, kPostRunNow
+    // runs a tick at once.
+    static constexpr int kPostQueue = 1;
+    static constexpr int kPostRunNow = 2;
     void PostAction(CAction* action, std::uint32_t time, int flags, int length);
     void HaltMix();
     void InsertPending(CAction* action);

@@ -98,7 +98,7 @@ int CDeckoraDoc::RecordAction(CAction* action, std::uint32_t time)
         return 0;
     if (m_sequence.IsOwnSequence())
         SetModifiedFlag();
-    UpdateAllViews(m_pApp ? m_pApp->m_pMediaView : nullptr, 5,
+    UpdateAllViews(m_pApp ? m_pApp->m_pMediaView : nullptr, kHintSequenceInsert,
                    reinterpret_cast<void*>(static_cast<std::intptr_t>(row)));
     m_lastRecordedTime = time;
     m_lastRecordedMedia = media;
@@ -155,9 +155,9 @@ void CDeckoraDoc::PostAction(CAction* action, std::uint32_t time, int flags, int
 
     // Once queued the action may be run and freed by the tick below.
     const int type = action->GetType();
-    if (flags & 1)
+    if (flags & kPostQueue)
         InsertPending(action);
-    if (flags & 2)
+    if (flags & kPostRunNow)
         ActionTick(1);
     if (m_recording || type == CAction::kPlay || type == CAction::kFrame)
         m_clockRunning = 1;
@@ -497,7 +497,8 @@ int CDeckoraDoc::PlayMedia(CMedia* media, std::uint32_t time)
         return 0;
     if (media->GetKind() != CMedia::kVideo && !LoadMediaIntoChannel(media, 1))
         return 0;
-    PostAction(NewPlayAction(media), time, 3, media->GetEndPos() - media->GetAbsolutePosition());
+    PostAction(NewPlayAction(media), time, kPostQueue | kPostRunNow,
+               media->GetEndPos() - media->GetAbsolutePosition());
     return 1;
 }
 
@@ -510,7 +511,7 @@ int CDeckoraDoc::PlayFrame(CMedia* media, std::uint32_t time)
     auto* action = new CAction(CAction::kFrame, media);
     action->SetParam(0, media->GetFrameLength());
     action->SetParam(1, media->GetAbsolutePosition());
-    PostAction(action, time, 3, 0);
+    PostAction(action, time, kPostQueue | kPostRunNow, 0);
     return 1;
 }
 
@@ -529,7 +530,7 @@ int CDeckoraDoc::PlayMediaWithFadeIn(CMedia* media, std::uint32_t time)
         fade.SetShape(3);
         fade.SetLength(EngineSettings().mixDuree);
     }
-    PostAction(NewPlayAction(media), time, 1, media->GetEndPos() - media->GetAbsolutePosition());
+    PostAction(NewPlayAction(media), time, kPostQueue, media->GetEndPos() - media->GetAbsolutePosition());
     fade.CopyFrom(saved);
     return 1;
 }
@@ -538,7 +539,7 @@ int CDeckoraDoc::StopMedia(CMedia* media, std::uint32_t time)
 {
     if (!media || !(media->IsPlaying() || media->IsPaused()))
         return 0;
-    PostAction(new CAction(CAction::kStop, media), time, 3, 0);
+    PostAction(new CAction(CAction::kStop, media), time, kPostQueue | kPostRunNow, 0);
     return 1;
 }
 
@@ -554,7 +555,7 @@ int CDeckoraDoc::StopMediaWithFadeOut(CMedia* media, std::uint32_t time)
         fade.SetShape(3);
         fade.SetLength(EngineSettings().mixDuree);
     }
-    PostAction(new CAction(CAction::kStop, media), time, 1, 0);
+    PostAction(new CAction(CAction::kStop, media), time, kPostQueue, 0);
     fade.CopyFrom(saved);
     return 1;
 }
@@ -584,7 +585,7 @@ void CDeckoraDoc::CloseMedia(CMedia* media, std::uint32_t time)
         UnloadMedia(media);
         return;
     }
-    PostAction(new CAction(CAction::kClose, media), time, 1, 0);
+    PostAction(new CAction(CAction::kClose, media), time, kPostQueue, 0);
 }
 
 void CDeckoraDoc::SetMediaVolume(CMedia* media, std::uint32_t time, int volume, int fromMixer, int skipSame)

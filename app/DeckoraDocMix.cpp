@@ -423,7 +423,7 @@ void CDeckoraDoc::ToggleMasterFade()
         CFade& ramp = action->GetFade();
         ramp = CFade(fadeOut ? 1 : 0, (fadeOut ? settings.tkFadeOut : settings.tkFadeIn) * 1000);
         ramp.Setup(kMasterFadePeriod, kMasterFadeDivider, saved + attenuation, saved, static_cast<int>(clock));
-        PostAction(action, clock, 3, action->GetLength());
+        PostAction(action, clock, kPostQueue | kPostRunNow, action->GetLength());
         if (fadeOut) {
             if (frame)
                 frame->ShowOutputEnabled(i, 0);

@@ -10,10 +10,11 @@
 
 std::atomic<int> g_DxLatency{10};
 
-std::string NumberedKey(const char* format, int n)
+std::string NumberedKey(const char* pattern, int n)
 {
-    char key[64];
-    std::snprintf(key, sizeof key, format, n);
+    std::string key = pattern;
+    if (const auto at = key.find("%d"); at != std::string::npos)
+        key.replace(at, 2, std::to_string(n));
     return key;
 }
 

@@ -160,8 +160,8 @@ void SaveWindowPlacement(ProfileStore& profile, const CWindowPlacement& placemen
 // Writes every held key in the order of the saver (NBCANAL outside 2..16 becomes 4 first).
 void SaveSettings(ProfileStore& profile, CAppSettings& s);
 
-// A key with a number in it ("GUID%d", 2 gives "GUID2").
-std::string NumberedKey(const char* format, int n);
+// A key with a number in it: the pattern's "%d" becomes n ("GUID%d", 2 gives "GUID2").
+std::string NumberedKey(const char* pattern, int n);
 
 // Profile writes that leave an unchanged value alone: every profile write
 // rewrites and syncs the whole file, and a close writes some 250 keys.

@@ -14,9 +14,9 @@ SERIAL_IMPLEMENT(CParam, SerialObject, 1)
 namespace {
 enum ScrollCode : unsigned { lineUp = 0, pageDown = 3, thumbPosition = 4, thumbTrack = 5, top = 6, bottom = 7 };
 
-std::string Format(const char* format, double v) {
+std::string FormatFixed(double v, int decimals) {
     char text[64];
-    std::snprintf(text, sizeof text, format, v);
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
     return text;
 }
 
@@ -139,8 +139,8 @@ void CParam::ValueToControl(int labelOnly) {
 }
 
 std::string CParam::FormatValue() const {
-    if (m_kind == kindTenths) return Format("%.1f", ParamToDouble(m_value));
-    return Format("%.2f", ParamToDouble(m_value) * 0.1);
+    if (m_kind == kindTenths) return FormatFixed(ParamToDouble(m_value), 1);
+    return FormatFixed(ParamToDouble(m_value) * 0.1, 2);
 }
 
 int CParam::GetControlValue() const {
@@ -168,9 +168,9 @@ int CParam::HandleScroll(unsigned code, int position) {
         if (m_kind == kindSlider)
             text = FormatInt(pos);
         else if (m_kind == kindTenths)
-            text = Format("%.1f", pos * 0.1);
+            text = FormatFixed(pos * 0.1, 1);
         else
-            text = Format("%.2f", pos * 0.01);
+            text = FormatFixed(pos * 0.01, 2);
     } else if (m_kind == kindCheck) {
         text = FormatInt(position);
     } else if (m_kind == kindLfoShape || m_kind == kindFilterType) {

@@ -83,7 +83,7 @@ void CDTableView::OnUpdate(CDocumentView*, long hint, void* object)
 {
     CDeckoraDoc* doc = GetDocument();
     switch (hint) {
-    case 0:
+    case CDeckoraDoc::kHintReload:
     case CDeckoraDoc::kHintSlotsChanged:
         if (doc)
             for (int i = 0; i < CDeckoraDoc::kChannelSlots; ++i)

@@ -1,19 +1,13 @@
 #include "desk/MainFrame.h"
 
-#include "audio/DeckEngine.h"
-
 #include "app/Action.h"
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
-#include "app/MediaFunctions.h"
 #include "app/MessageBox.h"
 #include "app/SpeechVoices.h"
 #include "audio/EndOfPlayEvent.h"
 #include "audio/EqBank.h"
-#include "audio/MixerDevice.h"
-#include "audio/SoundCard.h"
-#include "audio/TimeEdit.h"
 #include "desk/DTableView.h"
 #include "desk/FrameViews.h"
 #include "desk/ProgressDlg.h"
@@ -24,7 +18,6 @@
 #include "desk/bars/SettingsBar.h"
 #include "desk/bars/StatusPanes.h"
 #include "desk/bars/VolumeBar.h"
-#include "platform/sound/SoundSystem.h"
 #include "platform/win/SystemClock.h"
 #include "platform/win/WindowMessage.h"
 #include "res/StringTable.h"
@@ -597,7 +590,7 @@ void CMainFrame::OnTimer50(std::uint32_t now)
     CDeckoraDoc* doc = m_pApp ? m_pApp->m_pDoc : nullptr;
     if (!doc)
         return;
-    if (doc->m_clockRunning) {
+    if (doc->IsClockRunning()) {
         if (s_tickCounter % 2 == 0)
             ShowMixTime(doc->GetMixTime());
         doc->ActionTick(0);
@@ -704,7 +697,7 @@ void CMainFrame::ShowMediaTotal()
 
 void CMainFrame::ShowRecordState(int state)
 {
-    m_pStatus->ShowRecordState(state, m_pApp && m_pApp->m_pDoc && m_pApp->m_pDoc->m_recording);
+    m_pStatus->ShowRecordState(state, m_pApp && m_pApp->m_pDoc && m_pApp->m_pDoc->IsRecording());
 }
 
 void CMainFrame::ShowRecordText(const std::string& text)
@@ -725,7 +718,7 @@ void CMainFrame::SetStatusNoteAndFlag(const std::string& text)
 {
     SetPaneText(5, QString::fromStdString(text));
     if (m_pApp && m_pApp->m_pDoc)
-        m_pApp->m_pDoc->m_closeAtEnd = 1;
+        m_pApp->m_pDoc->SetCloseAtEnd(1);
 }
 
 // ---- keys and mix ---------------------------------------------------------
@@ -765,7 +758,7 @@ void CMainFrame::GoToRandomAction()
 {
     CDeckoraDoc* doc = m_pApp ? m_pApp->m_pDoc : nullptr;
     if (doc)
-        doc->GoToSequenceAction(RandomActionIndex(std::rand(), doc->m_sequence.GetSize()));
+        doc->GoToSequenceAction(RandomActionIndex(std::rand(), doc->GetSequence().GetSize()));
 }
 
 void CMainFrame::OnMixCommand(int command)
@@ -799,7 +792,7 @@ void CMainFrame::OnMixCommand(int command)
         break;
     case 8057:
         doc->ToggleSequenceRecording();
-        ShowRecordState(doc->m_recording ? 1 : 0);
+        ShowRecordState(doc->IsRecording() ? 1 : 0);
         break;
     case 8058:
         doc->ClearSequence();
@@ -810,7 +803,7 @@ void CMainFrame::OnMixCommand(int command)
         break;
     case 8060: // Reset
         doc->StopMix();
-        doc->UpdateAllViews(nullptr, 12);
+        doc->UpdateAllViews(nullptr, CDeckoraDoc::kHintMixReset);
         ResetMixTimeText();
         break;
     default: // 8053 and 8054 are repeated by the timer while their button is held
@@ -824,7 +817,7 @@ void CMainFrame::StopMixCommand()
     if (!doc)
         return;
     doc->StopSequence();
-    doc->UpdateAllViews(nullptr, 13);
+    doc->UpdateAllViews(nullptr, CDeckoraDoc::kHintMixStopped);
     ResetMixTimeText();
 }
 

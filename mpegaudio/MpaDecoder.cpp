@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -163,6 +164,29 @@ char* MpaCopyText(const char* text)
     if (copy)
         std::memcpy(copy, text, n);
     return copy;
+}
+
+int32_t MpaCreateNamedInstance(void** instance, size_t size, const char* name, MpaModuleNode* node,
+                               MpaDecoder* decoder, const char* side)
+{
+    if (!instance || !name || !*name) {
+        char detail[64];
+        std::snprintf(detail, sizeof detail, "null params or null/empty %s name", side);
+        MpaReportError(decoder, node ? node->id : 0, "internal error", detail);
+        return MpaErrBadParam;
+    }
+    auto* head = static_cast<MpaNamedInstance*>(std::calloc(1, size));
+    if (!head)
+        return MpaErrNoMemory;
+    head->name = MpaCopyText(name);
+    if (!head->name) {
+        std::free(head);
+        return MpaErrNoMemory;
+    }
+    head->node = node;
+    head->decoder = decoder;
+    *instance = head;
+    return MpaOk;
 }
 
 int32_t MpaCheckInputState(MpaDecoder* d, int32_t wanted)

@@ -4,6 +4,7 @@
 // A decoder has no lock: one thread at a time; separate decoders share nothing mutable.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "mpegaudio/MpaErrorTrap.h"
@@ -191,3 +192,14 @@ int32_t MpaInternalError(MpaDecoder* decoder, const char* detail); // reports an
 int32_t MpaCheckInputState(MpaDecoder* decoder, int32_t wanted);
 int32_t MpaCheckOutputState(MpaDecoder* decoder, int32_t wanted);
 char* MpaCopyText(const char* text);  // null when the copy cannot be made
+
+// The fields an input or output instance record of a file module begins with.
+struct MpaNamedInstance {
+    char* name;           // owned copy; freed by the module's destroy
+    MpaModuleNode* node;  // its id goes into error reports
+    MpaDecoder* decoder;
+};
+// Makes a zeroed record of size bytes that begins with an MpaNamedInstance for the
+// name; side ("input", "output") names it in the error report of an empty name.
+int32_t MpaCreateNamedInstance(void** instance, size_t size, const char* name, MpaModuleNode* node,
+                               MpaDecoder* decoder, const char* side);

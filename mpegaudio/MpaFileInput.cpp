@@ -11,9 +11,7 @@
 #include <sys/stat.h>
 
 struct MpaFileStream {
-    char* name;
-    MpaModuleNode* node;  // its id goes into error reports
-    MpaDecoder* decoder;
+    MpaNamedInstance head;
     FILE* file;
 };
 
@@ -60,22 +58,7 @@ int32_t Query(MpaModuleInfo* info, int32_t flags)
 
 int32_t Create(void** instance, const char* name, MpaModuleNode* node, MpaDecoder* decoder)
 {
-    if (!instance || !name || !*name) {
-        MpaReportError(decoder, node ? node->id : 0, "internal error", "null params or null/empty input name");
-        return MpaErrBadParam;
-    }
-    auto* s = static_cast<MpaFileStream*>(std::calloc(1, sizeof(MpaFileStream)));
-    if (!s)
-        return MpaErrNoMemory;
-    s->name = MpaCopyText(name);
-    if (!s->name) {
-        std::free(s);
-        return MpaErrNoMemory;
-    }
-    s->node = node;
-    s->decoder = decoder;
-    *instance = s;
-    return MpaOk;
+    return MpaCreateNamedInstance(instance, sizeof(MpaFileStream), name, node, decoder, "input");
 }
 
 int32_t Close(void* instance)
@@ -93,7 +76,7 @@ void Destroy(void* instance)
     if (!s)
         return;
     Close(s);
-    std::free(s->name);
+    std::free(s->head.name);
     std::free(s);
 }
 
@@ -108,26 +91,26 @@ int32_t Open(void* instance)
     auto* s = static_cast<MpaFileStream*>(instance);
     if (s->file)
         Close(s);
-    if (std::strcmp(s->name, "-") == 0) {
+    if (std::strcmp(s->head.name, "-") == 0) {
         s->file = stdin;
         return MpaOk;
     }
-    s->file = std::fopen(s->name, "rb");
+    s->file = std::fopen(s->head.name, "rb");
     if (!s->file) {
         const int error = errno;
-        const int32_t id = s->node ? s->node->id : 0;
+        const int32_t id = s->head.node ? s->head.node->id : 0;
         if (error == ENOENT) {
-            MpaReportError(s->decoder, id, "cannot open input file", "file not found");
+            MpaReportError(s->head.decoder, id, "cannot open input file", "file not found");
             return MpaErrNoFile;
         }
         if (error == EACCES) {
-            MpaReportError(s->decoder, id, "cannot open input file", "permission denied");
+            MpaReportError(s->head.decoder, id, "cannot open input file", "permission denied");
             return MpaErrPermission;
         }
-        MpaReportError(s->decoder, id, "cannot open input file", std::strerror(error));
+        MpaReportError(s->head.decoder, id, "cannot open input file", std::strerror(error));
         return MpaErrOpen;
     }
-    if (EndsWithMp3(s->name))
+    if (EndsWithMp3(s->head.name))
         MpaReadId3v1Tag(s);
     return MpaOk;
 }
@@ -185,7 +168,7 @@ void MpaReadId3v1Tag(MpaFileStream* s)
     uint8_t tag[128];
     const bool whole = std::fread(tag, 1, 128, s->file) == 128;
     if (whole && std::memcmp(tag, "TAG", 3) == 0) {
-        MpaDecoder* d = s->decoder;
+        MpaDecoder* d = s->head.decoder;
         char text[31];
         Field(tag, 3, 30, text);
         d->services.streamSetString(d, "id3/title", text);

@@ -13,9 +13,7 @@ namespace {
 enum : int32_t { TypeRaw = 0, TypeWav = 1, TypeAiff = 2, TypeSun = 3 };
 
 struct OutputFile {
-    char* name;
-    MpaModuleNode* node;
-    MpaDecoder* decoder;
+    MpaNamedInstance head;
     FILE* file;
     int32_t type;
     int32_t sampleRate;
@@ -62,22 +60,7 @@ int32_t Query(MpaModuleInfo* info, int32_t flags)
 
 int32_t Create(void** instance, const char* name, MpaModuleNode* node, MpaDecoder* decoder)
 {
-    if (!instance || !name || !*name) {
-        MpaReportError(decoder, node ? node->id : 0, "internal error", "null params or null/empty output name");
-        return MpaErrBadParam;
-    }
-    auto* o = static_cast<OutputFile*>(std::calloc(1, sizeof(OutputFile)));
-    if (!o)
-        return MpaErrNoMemory;
-    o->name = MpaCopyText(name);
-    if (!o->name) {
-        std::free(o);
-        return MpaErrNoMemory;
-    }
-    o->node = node;
-    o->decoder = decoder;
-    *instance = o;
-    return MpaOk;
+    return MpaCreateNamedInstance(instance, sizeof(OutputFile), name, node, decoder, "output");
 }
 
 void Put32(uint8_t* p, uint32_t v)
@@ -136,7 +119,7 @@ void Destroy(void* instance)
     if (!o)
         return;
     Close(o);
-    std::free(o->name);
+    std::free(o->head.name);
     std::free(o);
 }
 
@@ -153,13 +136,13 @@ int32_t Open(void* instance)
         const char* prefix;
         int32_t type;
     } prefixes[] = {{"raw:", TypeRaw}, {"wav:", TypeWav}, {"aiff:", TypeAiff}, {"sun:", TypeSun}};
-    const char* path = o->name;
+    const char* path = o->head.name;
     o->type = TypeRaw;
     for (const auto& p : prefixes) {
         const size_t n = std::strlen(p.prefix);
-        if (std::strncmp(o->name, p.prefix, n) == 0) {
+        if (std::strncmp(o->head.name, p.prefix, n) == 0) {
             o->type = p.type;
-            path = o->name + n;
+            path = o->head.name + n;
             break;
         }
     }
@@ -170,12 +153,12 @@ int32_t Open(void* instance)
     o->file = std::fopen(path, "wb");
     if (!o->file) {
         const int error = errno;
-        const int32_t id = o->node ? o->node->id : 0;
+        const int32_t id = o->head.node ? o->head.node->id : 0;
         if (error == EACCES) {
-            MpaReportError(o->decoder, id, "cannot open output file", "permission denied");
+            MpaReportError(o->head.decoder, id, "cannot open output file", "permission denied");
             return MpaErrPermission;
         }
-        MpaReportError(o->decoder, id, "cannot open output file", std::strerror(error));
+        MpaReportError(o->head.decoder, id, "cannot open output file", std::strerror(error));
         return MpaErrOpen;
     }
     return MpaOk;

@@ -58,14 +58,6 @@ int AlsaMixer::addControl(int lineId, snd_mixer_elem_t* elem, Access access, Mix
 
 void AlsaMixer::build()
 {
-    struct Source {
-        MixerLineKind kind;
-        const char* element;
-    };
-    // Playback lines: volume and mute where the element has them.
-    const Source playback[] = {{MixerLineKind::WaveOut, "PCM"},     {MixerLineKind::CompactDisc, "CD"},
-                               {MixerLineKind::Microphone, "Mic"},  {MixerLineKind::Synthesizer, "Synth"},
-                               {MixerLineKind::LineIn, "Line"},     {MixerLineKind::Auxiliary, "Aux"}};
     int next = 1;
     if (snd_mixer_elem_t* master = element("Master")) {
         const int id = next++;
@@ -78,8 +70,9 @@ void AlsaMixer::build()
         if (snd_mixer_elem_t* treble = element("Treble"); treble && snd_mixer_selem_has_playback_volume(treble))
             addControl(id, treble, Access::PlaybackVolume, MixerControlKind::Treble);
     }
-    for (const Source& s : playback) {
-        snd_mixer_elem_t* e = element(s.element);
+    // Playback lines: volume and mute where the element has them.
+    for (const MixerSourceLine& s : kMixerSourceLines) {
+        snd_mixer_elem_t* e = element(s.name);
         if (!e || (!snd_mixer_selem_has_playback_volume(e) && !snd_mixer_selem_has_playback_switch(e)))
             continue;
         const int id = next++;

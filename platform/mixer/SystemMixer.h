@@ -21,6 +21,17 @@ enum class MixerLineKind {
     Auxiliary,
 };
 
+// The source lines a mixer offers beside its two destinations, in order, each
+// with the name of its ALSA element (the virtual mixer names its lines the same).
+struct MixerSourceLine {
+    MixerLineKind kind;
+    const char* name;
+};
+inline constexpr MixerSourceLine kMixerSourceLines[] = {
+    {MixerLineKind::WaveOut, "PCM"},       {MixerLineKind::CompactDisc, "CD"}, {MixerLineKind::Microphone, "Mic"},
+    {MixerLineKind::Synthesizer, "Synth"}, {MixerLineKind::LineIn, "Line"},    {MixerLineKind::Auxiliary, "Aux"},
+};
+
 enum class MixerControlKind { Volume, Bass, Treble, Mute, Multiplexer, Mixer };
 
 struct MixerLineInfo {

@@ -9,19 +9,12 @@ VirtualMixer::VirtualMixer(std::string name, const VirtualMixerLayout& layout) :
         addControl(speakers, MixerControlKind::Bass, m, m / 2);
         addControl(speakers, MixerControlKind::Treble, m, m / 2);
     }
-    struct Source {
-        MixerLineKind kind;
-        const char* name;
-        bool present;
+    // Line-in and auxiliary are there only when the layout has them.
+    auto present = [&layout](MixerLineKind kind) {
+        return (kind != MixerLineKind::LineIn || layout.lineIn) && (kind != MixerLineKind::Auxiliary || layout.auxiliary);
     };
-    const Source sources[] = {{MixerLineKind::WaveOut, "Wave", true},
-                              {MixerLineKind::CompactDisc, "CD", true},
-                              {MixerLineKind::Microphone, "Mic", true},
-                              {MixerLineKind::Synthesizer, "Synth", true},
-                              {MixerLineKind::LineIn, "Line", layout.lineIn},
-                              {MixerLineKind::Auxiliary, "Aux", layout.auxiliary}};
-    for (const Source& s : sources) {
-        if (!s.present)
+    for (const MixerSourceLine& s : kMixerSourceLines) {
+        if (!present(s.kind))
             continue;
         const int id = addLine(s.kind, s.name);
         addControl(id, MixerControlKind::Volume, m, m * 3 / 4);
@@ -32,8 +25,8 @@ VirtualMixer::VirtualMixer(std::string name, const VirtualMixerLayout& layout) :
     // Recording: the selector picks one of the inputs; each input has its own record level.
     const int waveIn = addLine(MixerLineKind::WaveIn, "Capture");
     m_selector = addControl(waveIn, MixerControlKind::Multiplexer, 1, 0);
-    for (const Source& s : sources) {
-        if (!s.present || s.kind == MixerLineKind::WaveOut)
+    for (const MixerSourceLine& s : kMixerSourceLines) {
+        if (!present(s.kind) || s.kind == MixerLineKind::WaveOut)
             continue;
         const int id = addLine(s.kind, s.name);
         addControl(id, MixerControlKind::Volume, m, m / 2);

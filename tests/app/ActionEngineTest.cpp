@@ -63,11 +63,7 @@ TEST_F(EngineTest, EqualStartsRunInPostingOrderAndEarlierStartsFirst)
     doc->m_channelSlots[0] = media;
     doc->m_frozenClock = 1000;
     doc->ActionTick(1);
-    std::vector<std::string> volumes;
-    for (const std::string& call : log)
-        if (call.rfind("volume", 0) == 0)
-            volumes.push_back(call);
-    EXPECT_EQ(volumes, (std::vector<std::string>{"volume 0 -300", "volume 0 -100", "volume 0 -200"}));
+    EXPECT_EQ(table.At(0).volumes, (std::vector<int>{-300, -100, -200}));
     // The later action waits for its time.
     ASSERT_EQ(doc->m_pendingList.size(), 1u);
     EXPECT_EQ(doc->m_pendingList.front()->GetParam(0), -400);
@@ -146,7 +142,7 @@ TEST_F(EngineTest, ATickAskedForInsideATickReturnsAtOnce)
     TestMedia* media = AddMedia();
     doc->m_channelSlots[0] = media;
     bool posted = false;
-    m_table->onVolume = [&] {
+    table.onVolume = [&] {
         if (posted)
             return;
         posted = true;
@@ -170,7 +166,7 @@ TEST_F(EngineTest, AHandlerThatFreesItsOwnAndTheNextActionDoesNotBreakTheWalk)
     TestMedia* other = AddMedia(1);
     doc->m_channelSlots[0] = media;
     bool removed = false;
-    m_table->onVolume = [&] {
+    table.onVolume = [&] {
         if (!removed) {
             removed = true;
             doc->RemovePendingActionsOf(media); // the running action and the next one
@@ -229,29 +225,22 @@ TEST_F(EngineTest, MetersRefreshEverySecondTickAndElapsedTimesEveryTwentieth)
     doc->PlayMedia(media, 0);
     ASSERT_EQ(doc->m_runningList.size(), 1u);
     doc->m_runningList.front()->SetRow(4);
-    log.clear();
+    ForgetViews();
     doc->m_tickCounter = 0;
     doc->m_meterRefreshCount = 0;
     for (int i = 0; i < 40; ++i)
         Tick();
-    int playTimes = 0, elapsed = 0, counters = 0;
-    for (const std::string& call : log) {
-        playTimes += call.rfind("playtime", 0) == 0;
-        elapsed += call.rfind("elapsed 4", 0) == 0;
-        counters += call.rfind("counter", 0) == 0;
-    }
-    EXPECT_EQ(playTimes, 20);
-    EXPECT_EQ(elapsed, 2);
-    EXPECT_EQ(counters, 20);
+    EXPECT_EQ(table.At(0).playTimes, 20);
+    EXPECT_EQ(sequencer.elapsed[4].size(), 2u);
+    EXPECT_EQ(table.counterTimes.size(), 20u);
     EXPECT_EQ(doc->m_tickCounter, 40);
 
     // TMODE bit 2 keeps the counter still; mode 1 skips all of it.
     Settings().tmode |= 2;
-    log.clear();
+    ForgetViews();
     Tick();
     Tick();
-    for (const std::string& call : log)
-        EXPECT_NE(call.rfind("counter", 0), 0u) << call;
+    EXPECT_TRUE(table.counterTimes.empty());
     const int ticks = doc->m_tickCounter;
     doc->ActionTick(1);
     EXPECT_EQ(doc->m_tickCounter, ticks);
@@ -264,19 +253,19 @@ TEST_F(EngineTest, MoveNearTheEdgesSeeksOrDoesNothing)
     media->Seek(1500);
     doc->MoveMedia(media, 0, -2000);
     EXPECT_EQ(media->GetAbsolutePosition(), 0);
-    EXPECT_TRUE(Logged("position 0 0"));
-    log.clear();
+    EXPECT_EQ(table.At(0).position, 0);
+    ForgetViews();
     doc->MoveMedia(media, 0, -2000);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(ViewsQuiet());
 
     media->Seek(59000);
     doc->MoveMedia(media, 0, 5000); // a second before the end: to the end
     EXPECT_EQ(media->GetAbsolutePosition(), 60000);
     media->Seek(59800);
-    log.clear();
+    ForgetViews();
     doc->MoveMedia(media, 0, 5000); // 200 ms before the end: dropped
     EXPECT_EQ(media->GetAbsolutePosition(), 59800);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(ViewsQuiet());
 }
 
 TEST_F(EngineTest, ClosingTheLastPlayingMediaOutsideAMixReturnsTheClockToItsFrozenTime)

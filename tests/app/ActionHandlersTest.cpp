@@ -5,7 +5,14 @@
 #include "audio/SpeechVoice.h"
 #include "app/DeckoraDoc.h"
 
+#include <gmock/gmock.h>
+
+#include <map>
+#include <vector>
+
 using namespace engine_test;
+using testing::Contains;
+using testing::Not;
 
 namespace {
 
@@ -43,9 +50,9 @@ TEST_F(EngineTest, ALateSequencePlayStartsLatenessPlusLatencyAfterItsPosition)
         doc->ActionTick(1);
         EXPECT_EQ(media->GetAbsolutePosition(), c.expected) << c.recorded;
         EXPECT_EQ(media->plays, 1);
-        EXPECT_TRUE(Logged("media 0")); // shown in its strip before loading
+        EXPECT_GT(table.At(0).mediaShown, 0); // shown in its strip before loading
         doc->HaltMix();
-        log.clear();
+        ForgetViews();
     }
 }
 
@@ -56,7 +63,7 @@ TEST_F(EngineTest, SequencePlayTakesItsRecordedPitchAndShowsIt)
     doc->InsertPending(SequencePlay(media, 0, 0, 12.5f));
     doc->ActionTick(1);
     EXPECT_DOUBLE_EQ(media->GetPitch(), 12.5);
-    EXPECT_TRUE(Logged("pitch 0 1250"));
+    EXPECT_EQ(table.At(0).pitch, 12.5);
 }
 
 TEST_F(EngineTest, PlayShowsItsStatesSetsVolumeAndPanAndCountsThePlay)
@@ -70,15 +77,15 @@ TEST_F(EngineTest, PlayShowsItsStatesSetsVolumeAndPanAndCountsThePlay)
     doc->PostAction(play, 0, 3, 60000);
     EXPECT_EQ(media->GetVolume(), -250);
     EXPECT_EQ(media->GetBalance(), 300);
-    EXPECT_TRUE(Logged("row 0 2"));
-    EXPECT_TRUE(Logged("state 1 2"));
-    EXPECT_TRUE(Logged("volume 1 -250"));
-    EXPECT_TRUE(Logged("pan 1 300"));
-    EXPECT_TRUE(Logged("lastplay"));
+    EXPECT_THAT(mediaList.StatesOf(0), Contains(CDeckoraDoc::kStatePlaying));
+    EXPECT_THAT(table.At(1).states, Contains(CDeckoraDoc::kStatePlaying));
+    EXPECT_THAT(table.At(1).volumes, Contains(-250));
+    EXPECT_EQ(table.At(1).pan, 300);
+    EXPECT_EQ(mediaList.lastPlayCells, 1);
     EXPECT_EQ(media->GetPlayCount(), 1);
     EXPECT_NE(media->GetLastPlayTime(), 0u);
     // The row is selected in the sequencer (not while recording).
-    EXPECT_TRUE(Logged("select -1"));
+    EXPECT_THAT(sequencer.selected, Contains(-1));
 }
 
 TEST_F(EngineTest, PlayingAPausedMediaResumesItWithoutASecondEntry)
@@ -103,12 +110,12 @@ TEST_F(EngineTest, AMediaThatCannotLoadEndsItsPlayQuietly)
     EXPECT_EQ(doc->PlayMedia(media, 0), 0);
     EXPECT_TRUE(doc->m_pendingList.empty());
     doc->InsertPending(SequencePlay(media, 0, 0));
-    log.clear();
+    ForgetViews();
     doc->ActionTick(1);
     EXPECT_TRUE(doc->m_pendingList.empty());
     EXPECT_TRUE(doc->m_runningList.empty());
     EXPECT_EQ(media->plays, 0);
-    EXPECT_FALSE(Logged("row 0 2"));
+    EXPECT_THAT(mediaList.StatesOf(0), Not(Contains(CDeckoraDoc::kStatePlaying)));
 }
 
 TEST_F(EngineTest, AFadeOutRunsAsFadeStepsThenStopsAndRestoresTheVolume)
@@ -138,7 +145,7 @@ TEST_F(EngineTest, AFadeOutRunsAsFadeStepsThenStopsAndRestoresTheVolume)
     EXPECT_TRUE(media->IsStopped());
     EXPECT_TRUE(doc->m_runningList.empty());
     EXPECT_EQ(media->GetVolume(), -100);
-    EXPECT_TRUE(Logged("row 0 6"));
+    EXPECT_THAT(mediaList.StatesOf(0), Contains(CDeckoraDoc::kStateFadingOut));
 }
 
 TEST_F(EngineTest, ASecondStopDuringTheFadeStopsAtOnce)
@@ -232,18 +239,18 @@ TEST_F(EngineTest, PauseHaltsAndCueStopsAndSeeks)
     doc->PauseMedia(media, doc->GetMixTime());
     EXPECT_TRUE(media->IsStopped());
     EXPECT_TRUE(doc->m_runningList.empty());
-    EXPECT_TRUE(Logged("row 0 11"));
-    EXPECT_TRUE(Logged("state 0 11"));
+    EXPECT_THAT(mediaList.StatesOf(0), Contains(CDeckoraDoc::kStatePaused));
+    EXPECT_THAT(table.At(0).states, Contains(CDeckoraDoc::kStatePaused));
     // The clock stood still with the last media outside a mix.
     EXPECT_EQ(doc->m_clockRunning, 0);
 
     doc->PlayMedia(media, doc->GetMixTime());
     media->SetCuePosition(4000);
-    log.clear();
+    ForgetViews();
     doc->CueMedia(media, doc->GetMixTime());
     EXPECT_TRUE(media->IsStopped());
     EXPECT_EQ(media->GetAbsolutePosition(), 4000);
-    EXPECT_TRUE(Logged("position 0 4000"));
+    EXPECT_EQ(table.At(0).position, 4000);
     EXPECT_TRUE(doc->m_runningList.empty());
 }
 
@@ -258,14 +265,21 @@ TEST_F(EngineTest, ValueSettersTellTheStripUnlessTheMixerSentThem)
     EXPECT_EQ(media->GetVolume(), -300);
     EXPECT_EQ(media->GetBalance(), 400);
     EXPECT_EQ(media->GetBass(), 50);
-    EXPECT_EQ(log, (CallLog{"volume 2 -300", "bass 2 50", "control 2 6 1"}));
-    log.clear();
+    // The pan came from the mixer: the strip is not told back.
+    const fakes::Strip& strip = table.At(2);
+    EXPECT_EQ(strip.volumes, std::vector<int>{-300});
+    EXPECT_EQ(strip.bass, 50);
+    EXPECT_EQ(strip.controls, (std::map<int, int>{{6, 1}}));
+    EXPECT_FALSE(strip.pan.has_value());
+    EXPECT_EQ(table.Calls(), 3);
+    EXPECT_EQ(mediaList.Calls() + sequencer.Calls(), 0);
+    ForgetViews();
     doc->SetMediaVolume(media, 0, -300, 0, 1); // same value skipped
     doc->SetMediaTone(media, 0, 50, CAction::kBass, 0, 1);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(ViewsQuiet());
     // Pitch is shown whatever sent it.
     doc->SetMediaPitch(media, 0, 5.0, 1);
-    EXPECT_TRUE(Logged("pitch 2 500"));
+    EXPECT_EQ(table.At(2).pitch, 5.0);
 }
 
 TEST_F(EngineTest, OutSwitchesToAnExistingOutputOrRefuses)
@@ -275,7 +289,7 @@ TEST_F(EngineTest, OutSwitchesToAnExistingOutputOrRefuses)
     m_app->m_nCards = 4;
     EXPECT_EQ(doc->SetMediaOutput(sound, 0, 3, 0), 7);
     EXPECT_EQ(sound->GetOutput(), 3);
-    EXPECT_TRUE(Logged("output 0 3"));
+    EXPECT_EQ(table.At(0).output, 3);
     EXPECT_EQ(doc->SetMediaOutput(sound, 0, 4, 0), -1);
     EXPECT_EQ(doc->SetMediaOutput(sound, 0, -1, 0), -1);
     EXPECT_EQ(sound->GetOutput(), 3);
@@ -297,7 +311,7 @@ TEST_F(EngineTest, RenderModeTouchesNoView)
     doc->ActionTick(0);
     EXPECT_EQ(media->plays, 1);
     EXPECT_EQ(media->GetVolume(), -20);
-    EXPECT_TRUE(log.empty()) << log.front();
+    EXPECT_TRUE(ViewsQuiet());
 }
 
 TEST_F(EngineTest, FrameLoopsALoadedMediaAndRunsWhenItWasStopped)
@@ -307,7 +321,7 @@ TEST_F(EngineTest, FrameLoopsALoadedMediaAndRunsWhenItWasStopped)
     media->Stop();
     ASSERT_EQ(doc->PlayFrame(media, 0), 1);
     EXPECT_TRUE(media->IsPaused());
-    EXPECT_TRUE(Logged("row 0 512"));
+    EXPECT_THAT(mediaList.StatesOf(0), Contains(CDeckoraDoc::kStateFrameLoop));
     EXPECT_EQ(doc->m_runningList.size(), 1u);
     EXPECT_EQ(doc->m_clockRunning, 1);
 }
@@ -346,13 +360,13 @@ TEST_F(EngineTest, RowsAreSelectedOnlyWhileNotRecording)
     doc->InsertPending(vol);
     doc->m_recording = 1;
     doc->ActionTick(1);
-    EXPECT_FALSE(Logged("select 3"));
+    EXPECT_THAT(sequencer.selected, Not(Contains(3)));
     auto* again = new CAction(CAction::kVol, media);
     again->SetRow(3);
     doc->InsertPending(again);
     doc->m_recording = 0;
     doc->ActionTick(1);
-    EXPECT_TRUE(Logged("select 3"));
+    EXPECT_THAT(sequencer.selected, Contains(3));
 }
 
 TEST_F(EngineTest, PlayingSchedulesTheMediaVoiceAndStoppingSilencesIt)

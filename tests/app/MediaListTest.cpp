@@ -8,12 +8,12 @@
 #include "app/Audio.h"
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
+#include "app/FakeWindows.h"
 #include "app/MediaFilter.h"
 #include "app/Music.h"
 #include "audio/DeckEngine.h"
 #include "desk/DTableView.h"
 #include "desk/MainFrame.h"
-#include "views/DeckoraView.h"
 #include "platform/win/SystemClock.h"
 
 #include <cstdio>
@@ -526,9 +526,11 @@ TEST_F(MediaListTest, HaltingTheLastRunningMediaFreezesTheMixClock)
 
 namespace {
 
-// A media list view that notes the hints it gets.
-class HintSpy : public CDeckoraView {
+// A media list that notes the hints it gets.
+class HintSpy : public fakes::MediaList {
 public:
+    HintSpy() { CDeckoraApp::Get()->m_pMediaView = this; }
+    ~HintSpy() override { CDeckoraApp::Get()->m_pMediaView = nullptr; }
     void OnUpdate(CDocumentView* sender, long hint, void* object) override
     {
         hints.push_back({sender, hint, object});

@@ -21,7 +21,11 @@ namespace {
 
 std::string Fixture(const std::string& name)
 {
-    return std::string(TAVELLO_TEST_DATA) + "/mpeg/" + name;
+    // Appended piece by piece: GCC 12 warns wrongly about the bounds of a chained "+".
+    std::string path = TAVELLO_TEST_DATA;
+    path += "/mpeg/";
+    path += name;
+    return path;
 }
 
 constexpr uint32_t kFrameBytes = 1152 * 4;

@@ -18,7 +18,11 @@ namespace mpatest {
 
 inline std::string Fixture(const std::string& name)
 {
-    return std::string(TAVELLO_TEST_DATA) + "/mpeg/" + name;
+    // Appended piece by piece: GCC 12 warns wrongly about the bounds of a chained "+".
+    std::string path = TAVELLO_TEST_DATA;
+    path += "/mpeg/";
+    path += name;
+    return path;
 }
 
 inline std::vector<uint8_t> ReadAll(const std::string& path)

@@ -19,7 +19,11 @@ inline std::vector<uint8_t> ReadFile(const std::string& path)
 
 inline std::string DataPath(const std::string& name)
 {
-    return std::string(TAVELLO_TEST_DATA) + "/mpeg/" + name;
+    // Appended piece by piece: GCC 12 warns wrongly about the bounds of a chained "+".
+    std::string path = TAVELLO_TEST_DATA;
+    path += "/mpeg/";
+    path += name;
+    return path;
 }
 
 struct Frame {

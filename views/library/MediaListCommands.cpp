@@ -78,9 +78,10 @@ void CMediaListCommands::OnMediaCommand(int id)
     case 8041: {
         const CMedia* media = m_view.GetMediaAt(first);
         bpm = media ? media->GetTagTempo() : 100.0;
-        char text[128];
-        std::snprintf(text, sizeof text, LoadStringResource(IDS_BEAT_MATCH_SELECTED).c_str(),
-                      m_view.GetSelectedCount());
+        // The table's text is no format string the compiler can check: its "%d" is replaced.
+        std::string text = LoadStringResource(IDS_BEAT_MATCH_SELECTED);
+        if (const auto at = text.find("%d"); at != std::string::npos)
+            text.replace(at, 2, std::to_string(m_view.GetSelectedCount()));
         if (m_view.GetDialogs().MatchBeats(text, &m_view, &bpm) != IDOK)
             return;
         break;
