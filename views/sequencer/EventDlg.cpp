@@ -203,8 +203,10 @@ void CEventDlg::ShowAction()
 {
     m_filling = true;
     const CAction::TypeInfo& type = CAction::GetTypeInfo(m_action->GetType());
-    char caption[64];
-    std::snprintf(caption, sizeof caption, LoadStringResource(IDS_EDIT_EVENT).c_str(), m_action->GetRow() + 1);
+    // The table's text is no format string the compiler can check: its "%i" is replaced.
+    std::string caption = LoadStringResource(IDS_EDIT_EVENT);
+    if (const auto at = caption.find("%i"); at != std::string::npos)
+        caption.replace(at, 2, std::to_string(m_action->GetRow() + 1));
     setWindowTitle(QString::fromStdString(caption));
     m_media->clear();
     m_media->addItem(Text(m_action->GetMediaName()));
