@@ -13,6 +13,7 @@ struct StringEntry {
 // Keep in ascending id order: lookup is a binary search.
 constexpr StringEntry kStrings[] = {
     {IDR_MAINFRAME, "Tavello Pro\n\nTavel\ntavello files (*.tvl) \n.tvl\nTavello.Document\nTavello Document"},
+    {IDS_SELECT_WAVE, "Select a wave file"},
     {IDS_BAD_FILE_FORMAT, "Bad file format"},
     {IDS_VOICE_RESTART, "you have to restart \nfor  the program take effects of your changes in voice drivers.\n.."},
     {IDS_RESTART_NEEDED, "You have to restart Tavello for the program takes care of changes."},

@@ -6,6 +6,7 @@
 
 enum StringId : int {
     IDR_MAINFRAME = 100,              // document template string
+    IDS_SELECT_WAVE = 30225,
     IDS_BAD_FILE_FORMAT = 30446,
     IDS_VOICE_RESTART = 30463,
     IDS_RESTART_NEEDED = 30464,
