@@ -20,6 +20,7 @@ class CSequencerWindow;
 class CSkinConfig;
 class CSoundCard;
 class CSpeechVoice;
+class CWaveEditorFactory;
 
 // The application object: starts and stops the program and is the hub through
 // which the other parts reach the document, the views, the sound cards and the
@@ -81,6 +82,8 @@ public:
     CMixerTableWindow* m_pTableView = nullptr;
     CDeckoraDoc* m_pDoc = nullptr;
     CMainWindow* m_pMainFrame = nullptr;
+    // Makes the wave editors; set by the library views, not owned.
+    CWaveEditorFactory* m_pWaveEditorFactory = nullptr;
     CSoundCard* m_pDefaultCard = nullptr;
     CSoundCard* m_pCards[kMaxSoundCards] = {};
     DeviceId m_captureGuids[kMaxSoundCards];

@@ -129,8 +129,6 @@ void CDeckoraDoc::SetMixLength(std::uint32_t ms)
         m_pApp->m_pMainFrame->ShowMixLength(ms);
 }
 
-void CDeckoraDoc::SetupBeatFilters() {}
-
 void CDeckoraDoc::DeleteContents()
 {
     m_clockRunning = 0;

@@ -13,6 +13,7 @@
 class Archive;
 class CAction;
 class CDeckoraApp;
+class CDeckEngine;
 class CDocumentView;
 class CMixerTableWindow;
 struct CAppSettings;
@@ -29,7 +30,8 @@ class CSoundCard;
 // thread only, except the tick-busy flag.
 //
 // The action engine and its handlers live in DeckoraDocActions.cpp and
-// DeckoraDocHandlers.cpp.
+// DeckoraDocHandlers.cpp; the channel filters, the ten-band equaliser and the
+// wave editors in DeckoraDocFilters.cpp.
 class CDeckoraDoc : public CMixSequence::Owner {
 public:
     static constexpr int kChannelSlots = 16;
@@ -83,7 +85,29 @@ public:
     // without a time asked for it. Called by the mix control.
     void OnMixEnded();
     void SetMixLength(std::uint32_t ms);
+
+    // Channel filters and the ten-band equaliser
+    // Designs the three kill and three band filters of every music (m_filters)
+    // from the settings, and the beat detector's low pass. Frequencies that
+    // would make an unstable filter (a corner at 0 Hz or below or at half the
+    // sample rate and above, a band's edges swapped) give way to the default
+    // ones, with a note on the console.
     void SetupBeatFilters();
+    // The equaliser bar's gain (dB) of one band of one side (0 left, 1 right)
+    // reaches every playing music's bank; sides above 1 and bands above 9 change nothing.
+    void SetEqualizerBand(int side, int band, int gain);
+    // Gives every playing music a bank with the settings' gains, or frees the banks.
+    void EnableEqualizers(int on);
+    // The settings' band gains into an engine's bank, when it has one.
+    void ApplyEqualizerBands(CDeckEngine* engine);
+    // The play handler's step: with the equaliser bar's switch on, a music's
+    // engine gets a bank with the settings' gains; with it off, it has none.
+    void StartEqualizerBank(CMedia* media);
+    // Opens a wave editor on the media (loading it, in full-buffer mode), the
+    // editors cascading down the main window; 1, or 0 when none could be made
+    // (the media's full-buffer mode is then as it was).
+    int OpenWaveEditor(CMedia* media);
+    void RemoveWaveEditorMedia(CMedia* media);
 
     // Base id.
     int NewBaseId();

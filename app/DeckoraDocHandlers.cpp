@@ -304,6 +304,7 @@ int CDeckoraDoc::RunPlayAction(CAction* action, CMedia* media)
     ShowStripState(media, kStatePlaying);
 
     if (media->IsPaused()) {
+        StartEqualizerBank(media);
         ApplyOutputEffects(media);
         media->Play();
         NoteLastPlay(media, 1);
@@ -319,6 +320,7 @@ int CDeckoraDoc::RunPlayAction(CAction* action, CMedia* media)
         RunVolumeAction(action, media);
     if (action->GetParam(1) != media->GetBalance())
         RunPanAction(action, media);
+    StartEqualizerBank(media);
     ApplyOutputEffects(media);
     media->Play();
     NoteLastPlay(media, 0);

@@ -20,6 +20,7 @@
 #include "app/MixerTableWindow.h"
 #include "app/Music.h"
 #include "app/SequencerWindow.h"
+#include "app/TempoDetection.h"
 #include "app/Video.h"
 #include "audio/FileKinds.h"
 #include "audio/SoundCard.h"
@@ -552,8 +553,20 @@ int CDeckoraDoc::AutoDetectBpm(CMedia* media)
 {
     if (!media || media->GetTagTempo() != 0.0f || !m_pApp || m_pApp->m_settings.abm != 1)
         return 0;
-    // The music's tempo detection comes with its own work; until then nothing is found.
-    return 0;
+    auto* music = dynamic_cast<CMusic*>(media);
+    if (!music)
+        return 0;
+    CMainWindow* frame = m_pApp->m_pMainFrame;
+    if (frame)
+        frame->BeginWaitCursor();
+    const float bpm = music->DetectBpm(static_cast<float>(m_pApp->m_settings.tMin),
+                                       static_cast<float>(m_pApp->m_settings.tMax), CTempoDetection::kAutoBpm);
+    if (frame)
+        frame->EndWaitCursor();
+    if (bpm == 0.0f)
+        return 0;
+    media->SetDetectedTempo(bpm);
+    return 1;
 }
 
 int CDeckoraDoc::AutoMatchBpm(CMedia* media)

@@ -1,6 +1,11 @@
 #pragma once
 #include <cstdint>
 
+// A rectangle in a window's client coordinates.
+struct CWindowRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // The main window as the document sees it: the status panes, the volume bar,
 // the cross-fader's channel choice and the program's close. The desk's main
 // frame implements it. UI thread only.
@@ -28,4 +33,9 @@ public:
     virtual void SetCrossFaderChannelCount(int count) = 0;
     // The 0-based channels of the cross-fader's sides A and B; 0 when there is no cross-fader.
     virtual int GetCrossFaderChannels(int* a, int* b) const = 0;
+    // The client area, where the wave editors cascade; empty unless the frame tells.
+    virtual CWindowRect GetClientRect() const { return {}; }
+    // The wait cursor around work that holds the interface thread (tempo detection).
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
 };

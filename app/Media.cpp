@@ -909,6 +909,13 @@ void CMedia::UpdateBpm()
     m_tempo = ScaleByPitch(m_tagTempo, m_pitch);
 }
 
+void CMedia::SetDetectedTempo(float bpm)
+{
+    m_tagTempo = bpm;
+    Notify(m_openFlag, kNotifyTempo);
+    UpdateBpm();
+}
+
 int CMedia::IsMidi() const
 {
     return IsMidiFile(m_path);

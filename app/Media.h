@@ -36,6 +36,7 @@ public:
     static constexpr int kNotifyStop = 3;
     static constexpr int kNotifyPosition = 7;
     static constexpr int kNotifyFrameLength = 8;
+    static constexpr int kNotifyTempo = 9;
     static constexpr int kNotifyProcessed = 12;
     static constexpr int kNotifyPause = 512;
 
@@ -224,6 +225,9 @@ public:
     double GetPitch() const { return m_pitch; }
     double GetPitchBend() const { return m_pitchBend; }
     void UpdateBpm();
+    // A detected tempo becomes the tag tempo: the attached window is told and
+    // the effective tempo follows the pitch.
+    void SetDetectedTempo(float bpm);
     void ApplyPitch(double percent);
     int GetBass() const { return m_bass; }
     int GetMid() const { return m_mid; }

@@ -1,8 +1,12 @@
 #include "app/Music.h"
 
+#include "app/MediaPathResolver.h"
+#include "app/PeakCache.h"
+#include "app/TempoDetection.h"
 #include "audio/DeckEngine.h"
 #include "audio/EffectFactory.h"
 #include "audio/Effects.h"
+#include "audio/PcmStream.h"
 #include "platform/afx/Archive.h"
 #include "platform/win/SystemClock.h"
 #include "platform/win/WindowMessage.h"
@@ -249,3 +253,105 @@ void CMusic::CopyFrom(const CMusic& source)
         UpdateEngineEffects();
 }
 
+
+// ---- Tempo detection ----------------------------------------------------------------
+
+float CMusic::DetectBpm(float bpmMin, float bpmMax, int mode)
+{
+    if (!CTempoDetection::Mode(mode))
+        return 0.0f;
+    return CTempoDetection::DetectInFile(MediaPathResolver::Resolve(m_path), GetBytesPerSecond(),
+                                         std::max(0, m_endPoint - m_startPoint), bpmMin, bpmMax, mode);
+}
+
+float CMusic::DetectBpmInBuffer(float bpmMin, float bpmMax, int, int, int channel)
+{
+    if (!m_engine)
+        return 0.0f;
+    return CTempoDetection::DetectInFrame(*m_engine, bpmMin, bpmMax, channel);
+}
+
+// ---- Peak cache -----------------------------------------------------------------------
+
+std::string CMusic::GetPeakFileName() const
+{
+    return CPeakCache::FileNameFor(MediaPathResolver::Resolve(m_path));
+}
+
+int CMusic::CreatePeakFile()
+{
+    if (!m_peakCache)
+        m_peakCache = std::make_unique<CPeakCache>();
+    if (!m_peakCache->Create(GetPeakFileName()))
+        return 0;
+    SaveVolumeAndBalance();
+    m_offline = 1;
+    if (Open(nullptr, 0) != 1 || !m_engine || !m_engine->m_stream)
+        return 0;
+    // The peaks cover the file from its first sample, wherever the media starts.
+    if (m_engine->m_stream->Seek(0) != 1)
+        return 0;
+    if (!m_peakCache->Prepare(m_engine->GetBitsPerSample(), m_engine->GetChannels(), m_engine->GetBlockAlign(),
+                              m_engine->m_stream->GetDataSize()))
+        return 0;
+    m_peakMaximum = 0;
+    return 1;
+}
+
+int CMusic::WritePeakChunk()
+{
+    if (!m_peakCache || !m_engine || !m_peakCache->GetReadBuffer())
+        return 0;
+    // Read without the skip: the peaks follow the sound block for block.
+    const int read = m_engine->ReadDecoded(m_peakCache->GetReadBuffer(), CPeakCache::kChunkBytes, 0);
+    const uint32_t taken = m_peakCache->AddChunk(uint32_t(std::max(0, read)), &m_peakMaximum);
+    return taken >= CPeakCache::kChunkBytes ? int(taken) : 0;
+}
+
+int CMusic::WritePeakTrailer()
+{
+    return m_peakCache ? m_peakCache->WriteTrailer(m_peakMaximum) : 0;
+}
+
+void CMusic::ClosePeakFile()
+{
+    if (m_peakCache)
+        m_peakCache->Close();
+}
+
+int CMusic::OpenPeakFile()
+{
+    if (!m_peakCache)
+        m_peakCache = std::make_unique<CPeakCache>();
+    return m_peakCache->Open(GetPeakFileName());
+}
+
+int CMusic::ReadPeakFile()
+{
+    return m_peakCache ? m_peakCache->Read(&m_peakMaximum) : 0;
+}
+
+int CMusic::FindPeak8(const char* data, int count)
+{
+    return CPeakCache::FindPeak8(data, count);
+}
+
+int CMusic::FindPeak16(const short* data, int count)
+{
+    return CPeakCache::FindPeak16(data, count);
+}
+
+const unsigned char* CMusic::GetPeakData() const
+{
+    return m_peakCache ? m_peakCache->GetPeakData() : nullptr;
+}
+
+int CMusic::GetPeakDataSize() const
+{
+    return m_peakCache ? m_peakCache->GetPeakDataSize() : 0;
+}
+
+int CMusic::GetPeakBlockSize() const
+{
+    return m_peakCache ? m_peakCache->GetBlockSize() : 0;
+}

@@ -2,10 +2,13 @@
 #include "app/Media.h"
 #include "audio/EffectsOwner.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 class CDeckEngine;
 class CEffects;
+class CPeakCache;
 class CSoundCard;
 
 // A media the program plays itself through its own deck engine (kind 1). While
@@ -163,6 +166,34 @@ public:
 
     float GetEffectiveTempo() const override { return m_tempo; }
 
+    // Tempo detection (interface thread): the tempo in a mode of the detection
+    // table, read from the file on a private engine; 0 when none was found or
+    // the file cannot be read, and for a mode outside the table.
+    float DetectBpm(float bpmMin, float bpmMax, int mode);
+    // The tempo of what the open engine's frame holds; the reserved values have no effect.
+    float DetectBpmInBuffer(float bpmMin, float bpmMax, int reserved1, int reserved2, int channel);
+
+    // Waveform peak cache (".tpk" beside the file). Writing, on a temporary
+    // copy of the media (any one thread): CreatePeakFile (opens the media
+    // offline), WritePeakChunk until it returns 0 (bytes of PCM taken, for
+    // progress), WritePeakTrailer (saves the file, 1 when saved), ClosePeakFile,
+    // Unload; the peak maximum is then this media's. Reading: OpenPeakFile (its
+    // length, 0 when there is no cache), ReadPeakFile (the peak byte count),
+    // ClosePeakFile when done.
+    std::string GetPeakFileName() const;
+    int CreatePeakFile();
+    int WritePeakChunk();
+    int WritePeakTrailer();
+    void ClosePeakFile();
+    int OpenPeakFile();
+    int ReadPeakFile();
+    static int FindPeak8(const char* data, int count);
+    static int FindPeak16(const short* data, int count);
+    // What ReadPeakFile read: one byte per block of GetPeakBlockSize samples.
+    const unsigned char* GetPeakData() const;
+    int GetPeakDataSize() const;
+    int GetPeakBlockSize() const;
+
 protected:
     void SerializeEffects(Archive& ar);
     // The frame length the frame-length text asks for, or the DxBuffer default.
@@ -177,4 +208,5 @@ protected:
     int m_savedVolume = 0;
     int m_savedBalance = 0;
     std::vector<CEffects*> m_effects;
+    std::unique_ptr<CPeakCache> m_peakCache; // made at the first peak file use
 };

@@ -137,8 +137,14 @@ int CMusic::Open(void* output, int)
     SetStereoMode(m_stereoMode);
     UpdateEngineEffects();
 
-    if (!m_offline)
+    if (!m_offline) {
+        // The engine filled its frame while opening, before the kills, the
+        // equaliser and the effects above existed: a deck played from where it
+        // was loaded would sound its first frame without them.
+        if ((e.m_options & CDeckEngine::kOptionPrefillOnOpen) && e.GetChain().NeedsProcessing())
+            e.PrefillFrame();
         return 1;
+    }
     if (!e.m_stream)
         return 0;
     return e.m_stream->Start(m_pitch, (m_flags & 1u) ? 1 : 0, m_startPoint);

@@ -13,6 +13,8 @@ constexpr int kMaxSoundCards = 4;
 constexpr int kMaxVoices = 3;
 constexpr int kMaxVideoWindows = 3;
 constexpr int kEqualizerBands = 10;
+// The equaliser bar's on/off switch, after the left and right band gains.
+constexpr int kEqualizerSwitch = 2 * kEqualizerBands;
 
 // One speech voice's settings.
 struct CVoiceSettings {

@@ -180,14 +180,10 @@ int CDeckEngine::Open(const char* path, CSoundCard* card, void* notify)
         }
         if (m_frameBuffer && StartFeeder()) {
             m_open = 1;
-            if (m_options & kOptionPrefillOnOpen) {
-                std::lock_guard<std::recursive_mutex> guard(m_lock);
-                const uint32_t chunk = m_chunk.exchange(m_frameBytes);
-                Prefill(m_storedPosition);
-                m_chunk.exchange(chunk);
-            } else {
+            if (m_options & kOptionPrefillOnOpen)
+                PrefillFrame();
+            else
                 m_refillPending = 1;
-            }
             m_notify = notify;
             return 1;
         }
@@ -486,6 +482,16 @@ void CDeckEngine::Prefill(int ms)
     }
     m_refillPending = 0;
     m_reverseCopyStale = 1;
+}
+
+void CDeckEngine::PrefillFrame()
+{
+    if (!m_open || m_offline)
+        return;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const uint32_t chunk = m_chunk.exchange(m_frameBytes);
+    Prefill(m_storedPosition);
+    m_chunk.exchange(chunk);
 }
 
 void CDeckEngine::RefillIfIdle()

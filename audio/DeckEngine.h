@@ -73,6 +73,8 @@ public:
     void AdvanceStreamed(uint32_t bytes);
     int SeekStream(int ms);
     void Prefill(int ms);
+    // The whole frame from the stored position, as an opening with the prefill option fills it.
+    void PrefillFrame();
     void UpdateWriteChunk();
     void RefillIfIdle();
     void OnEndOfPlay();

@@ -333,6 +333,22 @@ int CMainFrame::GetCrossFaderChannels(int* a, int* b) const
     return 1;
 }
 
+CWindowRect CMainFrame::GetClientRect() const
+{
+    const QRect r = centralWidget() ? centralWidget()->geometry() : rect();
+    return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+void CMainFrame::BeginWaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CMainFrame::EndWaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
 void CMainFrame::UpdateChannelCountCombo()
 {
     // The channel-count combo comes with the main tool bar.

@@ -115,6 +115,9 @@ public:
     void ShowCrossFaderBar(bool show);
     void SetCrossFaderChannelCount(int count) override;
     int GetCrossFaderChannels(int* a, int* b) const override;
+    CWindowRect GetClientRect() const override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
     void UpdateChannelCountCombo() override;
 
     // Commands kept as numbers on the frame's actions.

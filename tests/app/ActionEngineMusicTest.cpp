@@ -2,9 +2,7 @@
 // manual-clock virtual cards: what the actions do is heard on the card.
 #include <gtest/gtest.h>
 
-#include "MusicRig.h"
-
-#include "ActionEngineFixture.h"
+#include "MusicDocFixture.h"
 
 #include "app/Action.h"
 #include "app/DeckoraApp.h"
@@ -26,34 +24,8 @@ int FramesAt(int ms)
     return int(int64_t(ms) * kRate / 1000);
 }
 
-class EngineMusicTest : public ::testing::Test {
+class EngineMusicTest : public musicrig::DocOnCards {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(rig.opened);
-        CDeckEngine::SetDefaultTiming(500, 50);
-        app = std::make_unique<CDeckoraApp>();
-        app->m_settings.channelCount = 4;
-        app->m_pCards[0] = &rig.card1;
-        app->m_pCards[1] = &rig.card2;
-        app->m_nCards = 2;
-        app->m_pDefaultCard = &rig.card1;
-        doc = new CDeckoraDoc; // the application deletes it
-        doc->SetMixClock(&clock);
-    }
-    void TearDown() override
-    {
-        if (doc)
-            doc->DeleteContents();
-        if (app) {
-            // The rig owns the cards.
-            app->m_pCards[0] = app->m_pCards[1] = nullptr;
-            app->m_pDefaultCard = nullptr;
-            app->m_nCards = 0;
-        }
-        app.reset();
-    }
-
     CMusic* AddMusic(const std::string& name, int ms, int channel = 0)
     {
         auto* m = new CMusic;
@@ -73,11 +45,6 @@ protected:
         doc->ActionTick(0);
         return heard;
     }
-
-    musicrig::Rig rig;
-    ManualClock clock;
-    std::unique_ptr<CDeckoraApp> app;
-    CDeckoraDoc* doc = nullptr;
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "audio/FilterDesign.h"
 #include "audio/FilterDesigner.h"
 
+#include "FilterResponse.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,15 +14,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// Response of a designed record at f Hz, divided by its gain:
-// H(z) = sum x[i] z^i / (z^p - sum y[i] z^i).
-std::complex<double> Response(const CFilterDesign& d, double hz) {
-    std::complex<double> z = std::polar(1.0, 2.0 * kPi * hz / 44100.0);
-    std::complex<double> num = 0.0, den = std::pow(z, d.m_poleCount);
-    for (int i = 0; i < d.m_xCount; ++i) num += d.m_x[i] * std::pow(z, i);
-    for (int i = 0; i < d.m_poleCount; ++i) den -= d.m_y[i] * std::pow(z, i);
-    return num / den / d.m_gain;
-}
+using filterresponse::Response;
 
 // Same, from a designer's working coefficients (for designs too large for a record).
 std::complex<double> Response(const CFilterDesigner& d, double hz, double gain) {
