@@ -29,6 +29,7 @@
 #include "res/StringTable.h"
 #include "views/ActionView.h"
 #include "views/DeckoraView.h"
+#include "views/library/AutoRunDlg.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -384,6 +385,12 @@ void CMainFrame::AddFrameCommands()
     };
     for (const auto& [id, text] : bars)
         AddCommand(id, QString::fromLatin1(text), [this, id = id] { OnBarCommand(id); })->setCheckable(true);
+    AddCommand(CAutoRunDlg::ID_CREATE_AUTORUN, QStringLiteral("&Create Autorun"), [this] {
+        if (!m_pDoc)
+            return;
+        CAutoRunDlg dlg(this, m_pDoc);
+        dlg.exec();
+    });
 }
 
 void CMainFrame::OnSplitterMoved()
