@@ -282,6 +282,8 @@ int CDeckoraApp::OnFileNew()
     }
     if (!m_pDoc->OnNewDocument())
         return 0;
+    // As the framework's template does: every view starts over from the new base.
+    m_pDoc->UpdateAllViews(nullptr, 0, nullptr);
     Frame()->OnUpdateFrameTitle();
     return 1;
 }
@@ -314,10 +316,12 @@ int CDeckoraApp::OpenDocumentFile(const std::string& path)
             // The old base is gone from memory: what is left is a new, untitled
             // base, so a Save asks for a name instead of writing over the old file.
             m_pDoc->OnNewDocument();
+            m_pDoc->UpdateAllViews(nullptr, 0, nullptr);
             Frame()->OnUpdateFrameTitle();
         }
         return 0;
     }
+    m_pDoc->UpdateAllViews(nullptr, 0, nullptr);
     AddToRecentFileList(path);
     Frame()->OnUpdateFrameTitle();
     return 1;

@@ -53,6 +53,7 @@ CDeckoraDoc::~CDeckoraDoc()
         delete entry;
     m_runningList.clear();
     ClearChannelSlots();
+    m_pApp = nullptr;
     DeleteAllMedia();
 }
 
@@ -152,13 +153,20 @@ void CDeckoraDoc::ClearAll()
 
 void CDeckoraDoc::DeleteAllMedia()
 {
-    for (CMedia* media : m_mediaList) {
-        if (!media)
+    std::vector<CMedia*> media;
+    media.swap(m_mediaList);
+    // The media list forgets its rows before their media are freed, so no
+    // paint in between (a message box of a failed open) reads a freed one.
+    if (m_pApp && m_pApp->m_pMediaView)
+        m_pApp->m_pMediaView->OnUpdate(nullptr, 0, nullptr);
+    for (CMedia* m : media) {
+        if (!m)
             continue;
-        media->Unload();
-        delete media;
+        m->Unload();
+        m->CloseView();
+        m->CloseEffectsWindow();
+        delete m;
     }
-    m_mediaList.clear();
 }
 
 void CDeckoraDoc::ClearChannelSlots()

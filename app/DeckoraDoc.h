@@ -167,6 +167,11 @@ public:
     void StopMediaNow(CMedia* media, int updateClock);
     void StopRunningMidi();
     int AutoDetectBpm(CMedia* media);
+    // Operations whose work comes with the media's information file and its
+    // link: the media list's commands call them already.
+    void OpenInternetLink(CMedia* media);
+    void SaveMediaInfo(CMedia* media);
+    void LoadMediaInfo(CMedia* media);
     int AutoMatchBpm(CMedia* media);
     int MatchBpm(CMedia* media, CMedia* reference);
     int SetPitchForBpm(CMedia* media, double targetBpm);

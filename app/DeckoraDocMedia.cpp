@@ -200,6 +200,12 @@ void CDeckoraDoc::RemoveMediaAt(int index)
         if (media->IsPlaying())
             HaltMedia(media, 1);
         CloseMediaFile(media);
+        // The caller frees the media next: its effect sheet and wave editor,
+        // which a closed media may still have, must not outlive it.
+        media->CloseView();
+        media->CloseEffectsWindow();
+        m_waveEditorList.erase(std::remove(m_waveEditorList.begin(), m_waveEditorList.end(), media),
+                               m_waveEditorList.end());
         while (CAction* entry = TakeRunningEntry(media))
             delete entry;
         // Every slot that holds it is emptied: the caller frees the media next.
@@ -568,6 +574,10 @@ int CDeckoraDoc::AutoDetectBpm(CMedia* media)
     media->SetDetectedTempo(bpm);
     return 1;
 }
+
+void CDeckoraDoc::OpenInternetLink(CMedia*) {}
+void CDeckoraDoc::SaveMediaInfo(CMedia*) {}
+void CDeckoraDoc::LoadMediaInfo(CMedia*) {}
 
 int CDeckoraDoc::AutoMatchBpm(CMedia* media)
 {

@@ -269,6 +269,10 @@ public:
     void SetPlayCount(int n) { m_playCount = n; }
     int GetEffectCount() const { return m_effectCount; }
     uint32_t GetLiveMarker() const { return m_liveMarker; }
+    // The media list's check mark, kept in reserved value 3 so it is stored,
+    // loaded and copied with the media; not 0 = checked.
+    int GetCheckFlag() const { return m_reserved3; }
+    void SetCheckFlag(int on) { m_reserved3 = on; }
 
     // Colours and voice.
     // Colours 1 to 3 as indices 0 to 2.

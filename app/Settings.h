@@ -39,6 +39,10 @@ struct CVideoWindowSettings {
 struct CAppSettings {
     // Start-up and exit.
     int tmode = 1;
+    // "&Change" (command 8112): a media added from the list also takes its
+    // mixer channel. On while TMODE bit 0 is clear, as its menu item is ticked.
+    int IsMixerChangeOn() const { return (tmode & 1) == 0; }
+    void SetMixerChange(int on) { tmode = on ? (tmode & ~1) : (tmode | 1); }
     int priority = 0;
     int dxLoad = 0;
     int dxMedia = 0;

@@ -140,3 +140,8 @@ int CDTableView::IsStripEffectOn(int)
 {
     return 0;
 }
+
+int CDTableView::StripFromPoint(const QPoint&, bool) const
+{
+    return -1;
+}

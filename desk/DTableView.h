@@ -52,6 +52,9 @@ public:
     void ShowCounterTime(std::uint32_t ms) override;
     int IsStripEffectOn(int slot) override;
     int HasPausedMeters() const override { return s_pausedMeters; }
+    // The strip under a point of the view (device coordinates: the point as the
+    // mouse gives it), or -1. No strip is hit until the strips are laid out.
+    virtual int StripFromPoint(const QPoint& point, bool deviceCoordinates) const;
 
     // Selects strip n (1-based; 0 = none): the selected strip takes the keys.
     // Ignored for n < 0 and for the strip already selected.

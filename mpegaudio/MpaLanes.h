@@ -38,27 +38,22 @@ inline __attribute__((always_inline)) void MpaStore4(float* p, MpaLanes4 v)
 // Rows become columns: r[i][j] goes to r[j][i].
 inline __attribute__((always_inline)) void MpaTranspose8x8(MpaLanes8* r)
 {
-    const MpaMask8 low = {0, 8, 1, 9, 4, 12, 5, 13};
-    const MpaMask8 high = {2, 10, 3, 11, 6, 14, 7, 15};
-    const MpaMask8 pairsLow = {0, 1, 8, 9, 4, 5, 12, 13};
-    const MpaMask8 pairsHigh = {2, 3, 10, 11, 6, 7, 14, 15};
-    const MpaMask8 halvesLow = {0, 1, 2, 3, 8, 9, 10, 11};
-    const MpaMask8 halvesHigh = {4, 5, 6, 7, 12, 13, 14, 15};
+    // __builtin_shufflevector takes its lane numbers as constants; GCC and clang both have it.
     MpaLanes8 t[8];
     for (int i = 0; i < 8; i += 2) {
-        t[i] = __builtin_shuffle(r[i], r[i + 1], low);
-        t[i + 1] = __builtin_shuffle(r[i], r[i + 1], high);
+        t[i] = __builtin_shufflevector(r[i], r[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        t[i + 1] = __builtin_shufflevector(r[i], r[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
     }
     MpaLanes8 u[8];
     for (int i = 0; i < 8; i += 4) {
-        u[i] = __builtin_shuffle(t[i], t[i + 2], pairsLow);
-        u[i + 1] = __builtin_shuffle(t[i], t[i + 2], pairsHigh);
-        u[i + 2] = __builtin_shuffle(t[i + 1], t[i + 3], pairsLow);
-        u[i + 3] = __builtin_shuffle(t[i + 1], t[i + 3], pairsHigh);
+        u[i] = __builtin_shufflevector(t[i], t[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[i + 1] = __builtin_shufflevector(t[i], t[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        u[i + 2] = __builtin_shufflevector(t[i + 1], t[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[i + 3] = __builtin_shufflevector(t[i + 1], t[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);
     }
     for (int i = 0; i < 4; ++i) {
-        r[i] = __builtin_shuffle(u[i], u[i + 4], halvesLow);
-        r[i + 4] = __builtin_shuffle(u[i], u[i + 4], halvesHigh);
+        r[i] = __builtin_shufflevector(u[i], u[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        r[i + 4] = __builtin_shufflevector(u[i], u[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
     }
 }
 
@@ -76,15 +71,14 @@ inline __attribute__((always_inline)) void MpaStoreLanes(float* p, MpaLanes4 v) 
 
 inline __attribute__((always_inline)) void MpaTranspose4x4(MpaLanes4* r)
 {
-    typedef int32_t Mask4 __attribute__((vector_size(16)));
-    const MpaLanes4 t0 = __builtin_shuffle(r[0], r[1], Mask4{0, 4, 1, 5});
-    const MpaLanes4 t1 = __builtin_shuffle(r[0], r[1], Mask4{2, 6, 3, 7});
-    const MpaLanes4 t2 = __builtin_shuffle(r[2], r[3], Mask4{0, 4, 1, 5});
-    const MpaLanes4 t3 = __builtin_shuffle(r[2], r[3], Mask4{2, 6, 3, 7});
-    r[0] = __builtin_shuffle(t0, t2, Mask4{0, 1, 4, 5});
-    r[1] = __builtin_shuffle(t0, t2, Mask4{2, 3, 6, 7});
-    r[2] = __builtin_shuffle(t1, t3, Mask4{0, 1, 4, 5});
-    r[3] = __builtin_shuffle(t1, t3, Mask4{2, 3, 6, 7});
+    const MpaLanes4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
+    const MpaLanes4 t1 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
+    const MpaLanes4 t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
+    const MpaLanes4 t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
+    r[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    r[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    r[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    r[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
 
 // An 8 x 8 block of floats turned over: dst[j * dstStride + i] = src[i * srcStride + j]. Wide

@@ -133,12 +133,13 @@ typedef MpaLanes4 Lanes4;
 template <bool Wide> inline __attribute__((always_inline)) Lanes8 LoadReversed(const float* p)
 {
     if constexpr (Wide) {
-        return __builtin_shuffle(MpaLoad8(p), MpaMask8{7, 6, 5, 4, 3, 2, 1, 0});
+        const MpaLanes8 v = MpaLoad8(p);
+        return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
     } else {
-        typedef int32_t Mask4 __attribute__((vector_size(16)));
         alignas(32) float t[8];
-        MpaStore4(t, __builtin_shuffle(MpaLoad4(p + 4), Mask4{3, 2, 1, 0}));
-        MpaStore4(t + 4, __builtin_shuffle(MpaLoad4(p), Mask4{3, 2, 1, 0}));
+        const MpaLanes4 high = MpaLoad4(p + 4), low = MpaLoad4(p);
+        MpaStore4(t, __builtin_shufflevector(high, high, 3, 2, 1, 0));
+        MpaStore4(t + 4, __builtin_shufflevector(low, low, 3, 2, 1, 0));
         return MpaLoad8(t);
     }
 }

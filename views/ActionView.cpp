@@ -23,3 +23,16 @@ void CActionView::OnUpdate(CDocumentView*, long, void*)
 
 void CActionView::SelectItem(int) {}
 void CActionView::SetElapsedText(int, int) {}
+
+int CActionView::GetItemCount() const
+{
+    return 0;
+}
+
+int CActionView::HitTest(const QPoint&) const
+{
+    return -1;
+}
+
+void CActionView::SetItemCut(int, int) {}
+void CActionView::RefreshStartTexts(int, int) {}

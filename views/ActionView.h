@@ -15,4 +15,14 @@ public:
     void SelectItem(int row) override;
     // The row's "Time past" column.
     void SetElapsedText(int row, int ms) override;
+
+    // What the media list's row drag asks of the rows; they come with the
+    // sequencer's list, until then there are none.
+    virtual int GetItemCount() const;
+    // The row under a point of the view, or -1.
+    virtual int HitTest(const QPoint& point) const;
+    // The drop-target mark (the row ghosted).
+    virtual void SetItemCut(int on, int row);
+    // The start texts of rows first .. end - 1 from their actions.
+    virtual void RefreshStartTexts(int first, int end);
 };

@@ -1,6 +1,7 @@
 // Fuzz target for the sequence file (".tsq"): any bytes loaded as a sequence of a
-// document that holds media 1 to 40; a sequence that loads is saved, loaded again
-// and saved again, and the two saves must be the same bytes.
+// document that holds media 1 to 40. A sequence that loads must save, and its saves
+// must settle: after the first (which may bring old actions up to date), saving what
+// was loaded gives the same bytes again.
 #include "FuzzSupport.h"
 
 #include "app/Media.h"
@@ -33,6 +34,18 @@ private:
     std::map<uint32_t, std::unique_ptr<CMedia>> m_media;
 };
 
+// Loads `from` (which must load) into a new sequence and saves it as `to`; the saved bytes.
+std::string Resave(Owner& owner, const std::string& from, const std::string& to)
+{
+    CMixSequence sequence;
+    sequence.SetOwner(&owner);
+    if (sequence.LoadFile(from, 1) != CMixSequence::kLoadOk)
+        fuzz::Fail("a saved sequence does not load");
+    if (!sequence.SaveFile(to))
+        fuzz::Fail("a loaded sequence could not be saved");
+    return fuzz::ReadWhole(to);
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -43,17 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (sequence.LoadFile(fuzz::WriteInput("input.tsq", data, size), 1) != CMixSequence::kLoadOk)
         return 0;
     sequence.GetTotalLength();
-    const std::string saved = fuzz::ScratchPath("saved.tsq");
-    const std::string resaved = fuzz::ScratchPath("resaved.tsq");
-    if (!sequence.SaveFile(saved))
+    const std::string first = fuzz::ScratchPath("first.tsq");
+    if (!sequence.SaveFile(first))
         fuzz::Fail("a loaded sequence could not be saved");
-    CMixSequence again;
-    again.SetOwner(&owner);
-    if (again.LoadFile(saved, 1) != CMixSequence::kLoadOk)
-        fuzz::Fail("a saved sequence does not load");
-    if (!again.SaveFile(resaved))
-        fuzz::Fail("a reloaded sequence could not be saved");
-    if (fuzz::ReadWhole(saved) != fuzz::ReadWhole(resaved))
+    const std::string second = Resave(owner, first, fuzz::ScratchPath("second.tsq"));
+    if (Resave(owner, fuzz::ScratchPath("second.tsq"), fuzz::ScratchPath("third.tsq")) != second)
         fuzz::Fail("saving a reloaded sequence changed it");
     return 0;
 }

@@ -68,7 +68,8 @@ std::string ReadWhole(const std::string& path)
 
 void Fail(const char* what)
 {
-    std::fprintf(stderr, "fuzz target: %s\n", what);
+    // The scratch files stay (abort runs no destructor), for a look at what was written.
+    std::fprintf(stderr, "fuzz target: %s (files in %s)\n", what, TheScratch().Path().c_str());
     std::abort();
 }
 

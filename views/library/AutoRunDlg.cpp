@@ -304,7 +304,7 @@ void CAutoRunDlg::CopyFiles(const std::vector<CMedia*>& list, const std::string&
                 knownMode = false;
                 break;
             }
-            progress.SetText(LoadStringResource(IDS_COPYING) + source + " to " + (m_pathMode == 0 ? m_folder : target));
+            progress.SetText(LoadStringResource(IDS_COPYING_MEDIA) + source + " to " + (m_pathMode == 0 ? m_folder : target));
             if (progress.CheckCancel())
                 break;
             copy(source, target);
