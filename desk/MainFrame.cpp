@@ -30,6 +30,8 @@
 #include "views/ActionView.h"
 #include "views/DeckoraView.h"
 #include "views/library/AutoRunDlg.h"
+#include "views/library/ScanDlg.h"
+#include "views/library/ScanSettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -163,6 +165,7 @@ int CMainFrame::OnCreate()
     // One read of the profile file for all the loaders below.
     ProfileStore::Batch profileBatch(m_pApp->GetProfile());
     LoadGeneralSettings();
+    LoadScanSettings(m_pApp->GetProfile());
     LoadFrameSettings(m_pApp->GetProfile(), s);
     m_pApp->GetSkin().CreateSkinFonts();
     if (!LoadSoundCardSettings()) {
@@ -391,6 +394,12 @@ void CMainFrame::AddFrameCommands()
         CAutoRunDlg dlg(this, m_pDoc);
         dlg.exec();
     });
+    AddCommand(CScanDlg::ID_SCAN, QStringLiteral("&Scan"), [this] {
+        if (!m_pDoc)
+            return;
+        CScanDlg dlg(this, m_pDoc);
+        dlg.exec();
+    });
 }
 
 void CMainFrame::OnSplitterMoved()
@@ -549,6 +558,7 @@ void CMainFrame::LoadBarSettings()
 void CMainFrame::SaveSettings()
 {
     ::SaveSettings(m_pApp->GetProfile(), m_pApp->m_settings);
+    SaveScanSettings(m_pApp->GetProfile());
 }
 
 // ---- timer, messages, status ----------------------------------------------

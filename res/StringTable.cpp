@@ -20,6 +20,8 @@ constexpr StringEntry kStrings[] = {
     {IDS_RESTART_NEEDED, "You have to restart Tavello for the program takes care of changes."},
     {IDS_VOICE_MESSAGE, "The song is &t from author &a "},
     {IDS_MIX_COMMANDS, "Mix Commands"},
+    {IDS_NO_MORE_FOUND, "No more found in the list"},
+    {IDS_NOT_FOUND, "No found in the list"},
     {IDS_BAR_CROSSFADER, ""},
     {IDS_BAR_VOLUME, "Main Volume"},
     {IDS_TALK_OVER_MUTE, "Talk over mute"},
