@@ -12,6 +12,7 @@
 #include "app/WaveEditorWindow.h"
 #include "audio/BeatDetector.h"
 #include "audio/DeckEngine.h"
+#include "audio/MeterBandFilters.h"
 
 #include <algorithm>
 #include <string>
@@ -74,7 +75,8 @@ CDeckEngine* EngineOf(CMedia* media)
 
 void CDeckoraDoc::SetupBeatFilters()
 {
-    // The level meter's band filters join here once the meter exists.
+    // The level meters' band display shares its six designs with every strip.
+    DesignMeterBandFilters();
     static const CAppSettings defaults;
     const CAppSettings& s = m_pApp ? m_pApp->m_settings : defaults;
     for (int i = 0; i < 6; ++i) {

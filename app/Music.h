@@ -1,6 +1,7 @@
 #pragma once
 #include "app/Media.h"
 #include "audio/EffectsOwner.h"
+#include "audio/MeterSamples.h"
 
 #include <memory>
 #include <string>
@@ -116,6 +117,8 @@ public:
     int GetBlockAlign() override;
     int GetBytesPerSecond() override;
     int GetLevel(int* sample, int* position) override;
+    // The level meters' copy of the playing frames (modes 4 and 7); 0 without an engine.
+    int GetMeterSamples(CMeterSamples& out) const;
     void GetSizeText(std::string& out) override;
     void GetFormatText(std::string& out, int style) override;
     int ReadMixSamples(short* buffer, int frames) override;

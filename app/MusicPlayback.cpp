@@ -694,6 +694,12 @@ int CMusic::GetLevel(int* sample, int* position)
     return m_engine->GetLevel(sample, position);
 }
 
+int CMusic::GetMeterSamples(CMeterSamples& out) const
+{
+    out.frames = 0;
+    return m_engine ? m_engine->CopyMeterSamples(out) : 0;
+}
+
 void CMusic::GetSizeText(std::string& out)
 {
     out = m_engine && m_engine->m_stream ? m_engine->m_stream->GetSizeText() : std::string();

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "audio/ByteBufferQueue.h"
+#include "audio/MeterSamples.h"
 #include "audio/FeederThread.h"
 #include "audio/ProcessingChain.h"
 #include "platform/sound/SoundBuffer.h"
@@ -170,6 +171,9 @@ public:
     int GetPausePosition(int* cursor);
     int GetLevel(int* sample, int* position);
     int GetBufferView(int* frameBytes, uint8_t** data) const;
+    // The level meters' copy: 256 frames from the play cursor, wrapping round
+    // the ring, taken under the lock. 0 when the deck has no buffer.
+    int CopyMeterSamples(CMeterSamples& out) const;
     int CopyFrameData(char* dst, int offset, int bytes);
 
     // Offline mode: the mix renderer pulls stereo 16-bit frames at 44100 Hz.

@@ -669,6 +669,31 @@ int CDeckEngine::GetBufferView(int* frameBytes, uint8_t** data) const
     return m_frameBuffer ? int(m_frameBuffer->playPosition()) : -1;
 }
 
+int CDeckEngine::CopyMeterSamples(CMeterSamples& out) const
+{
+    out.frames = 0;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    out.channels = m_channels == 1 ? 1 : 2;
+    out.bits = m_bits;
+    if (!m_frameBuffer || m_bits != 16 || m_blockAlign <= 0)
+        return 0;
+    const uint8_t* src = WholeBuffer(m_frameBuffer.get());
+    const uint32_t size = m_frameBuffer->size();
+    const uint32_t frameBytes = static_cast<uint32_t>(out.channels) * 2;
+    if (!src || size < frameBytes)
+        return 0;
+    uint32_t at = (m_frameBuffer->playPosition() / frameBytes) * frameBytes;
+    auto* dst = reinterpret_cast<uint8_t*>(out.samples);
+    for (int f = 0; f < CMeterSamples::kFrames; ++f) {
+        if (at + frameBytes > size)
+            at = 0;
+        std::memcpy(dst + f * frameBytes, src + at, frameBytes);
+        at += frameBytes;
+    }
+    out.frames = CMeterSamples::kFrames;
+    return out.frames;
+}
+
 int CDeckEngine::CopyFrameData(char* dst, int offset, int bytes)
 {
     if (!m_frameBuffer || bytes <= 0 || !dst)

@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPalette>
 #include <QScreen>
 
 #include <algorithm>
@@ -505,20 +503,12 @@ int CSkinConfig::ReadBitmapDefs()
 
 CSkinBitmap CSkinConfig::BuiltInBitmap(int resource, int kind, int transparency, double dpr) const
 {
+    // A button picture (kind 0) is a glyph on a transparent ground: where the
+    // original's grey took the button-face colour, the face itself shows, in its
+    // normal, lit and pressed looks alike.
+    (void)kind;
     CSkinBitmap picture(transparency);
-    QImage image = BuiltInPicture(resource, dpr);
-    if (kind == 0 && !image.isNull()) {
-        // The grey face of a button picture takes the colour of the desk's buttons.
-        QImage face(image.size(), QImage::Format_ARGB32_Premultiplied);
-        face.setDevicePixelRatio(image.devicePixelRatio());
-        face.fill(QGuiApplication::palette().color(QPalette::Button));
-        QPainter painter(&face);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        image = face;
-    }
-    if (!image.isNull())
-        picture.SetImage(image);
+    picture.SetImage(BuiltInPicture(resource, dpr));
     return picture;
 }
 

@@ -4,9 +4,13 @@
 #include "desk/SkinTables.h"
 #include "platform/win/WindowMessage.h"
 
+#include "desk/pictures/BuiltInPictures.h"
+
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QToolTip>
+#include <QWheelEvent>
 
 CSkinWnd::CSkinWnd(QWidget* parent)
     : QWidget(parent)
@@ -153,4 +157,61 @@ bool CSkinWnd::event(QEvent* e)
         return true;
     }
     return QWidget::event(e);
+}
+
+unsigned CSkinWnd::KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    unsigned flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= 0x01;
+    if (buttons & Qt::RightButton)
+        flags |= 0x02;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= 0x04;
+    if (modifiers & Qt::ControlModifier)
+        flags |= 0x08;
+    if (buttons & Qt::MiddleButton)
+        flags |= 0x10;
+    return flags;
+}
+
+void CSkinWnd::wheelEvent(QWheelEvent* event)
+{
+    const QPoint pixels = event->angleDelta();
+    m_wheelRest += pixels.y() != 0 ? pixels.y() : pixels.x();
+    const int notches = m_wheelRest / 120;
+    if (notches == 0) {
+        event->accept();
+        return;
+    }
+    m_wheelRest -= notches * 120;
+    const int used = OnWheel(KeyFlags(event->buttons(), event->modifiers()), notches * 120,
+                             event->globalPosition().toPoint());
+    event->setAccepted(used != 0);
+}
+
+void CSkinWnd::enterEvent(QEnterEvent* event)
+{
+    m_hover = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void CSkinWnd::leaveEvent(QEvent* event)
+{
+    m_hover = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void CSkinWnd::PaintFocusRing(QPainter& painter, const QRect& rect) const
+{
+    if (!hasFocus())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QColor::fromRgb(DeskColour::kFocus), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(2, 2, -3, -3));
+    painter.restore();
 }

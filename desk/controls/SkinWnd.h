@@ -12,7 +12,10 @@
 
 #include <cstdint>
 
+class QEnterEvent;
 class QKeyEvent;
+class QPainter;
+class QWheelEvent;
 
 class CSkinWnd : public QWidget, public CSkinOwner {
     Q_OBJECT
@@ -57,6 +60,8 @@ public:
 
     // The Windows virtual-key code of a Qt key event (0 when it has none).
     static int VirtualKey(const QKeyEvent* event);
+    // The Windows key-state flags of a wheel turn (buttons and Shift, Ctrl).
+    static unsigned KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
 protected:
     // The window work shared by the overrides of Create.
@@ -77,6 +82,15 @@ protected:
 
     // Tooltips come from the owner, when the pointer rests on the control.
     bool event(QEvent* event) override;
+    // The wheel: deltas are summed and each whole notch (120) goes to OnWheel; a
+    // turn OnWheel does not use goes on to the parent.
+    void wheelEvent(QWheelEvent* event) override;
+    // The pointer over the control (buttons light up under it).
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool IsHovered() const { return m_hover; }
+    // The keyboard focus: a 1 px ring 2 px inside the rectangle while the control has it.
+    void PaintFocusRing(QPainter& painter, const QRect& rect) const;
 
     int m_backColor = 0;
     int m_textColor = 0xFFFFFF;
@@ -86,4 +100,8 @@ protected:
     int m_options = 0;
     int m_keyForwarding = 0;
     int m_id = 0;
+
+private:
+    bool m_hover = false;
+    int m_wheelRest = 0;
 };

@@ -1,0 +1,228 @@
+#include "desk/controls/SkinButton.h"
+
+#include "desk/controls/SkinPainting.h"
+#include "desk/pictures/BuiltInPictures.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimerEvent>
+
+namespace {
+
+QColor Mix(const QColor& a, const QColor& b, double share)
+{
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * share, a.greenF() + (b.greenF() - a.greenF()) * share,
+                            a.blueF() + (b.blueF() - a.blueF()) * share);
+}
+
+} // namespace
+
+CSkinButton::CSkinButton(const CSkinBitmap* off, const CSkinBitmap* on, int width, int height)
+{
+    SetBitmaps(off, on, width, height);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void CSkinButton::SetBitmaps(const CSkinBitmap* off, const CSkinBitmap* on, int width, int height)
+{
+    m_off.reset();
+    m_on.reset();
+    m_pictureMode = off != nullptr;
+    if (!off)
+        return;
+    m_off = *off;
+    if (on)
+        m_on = *on;
+    m_pictureWidth = width;
+    m_pictureHeight = height;
+}
+
+void CSkinButton::ReplaceBitmaps(const CSkinBitmap* off, const CSkinBitmap* on)
+{
+    if (off)
+        m_off = *off;
+    else
+        m_off.reset();
+    if (on)
+        m_on = *on;
+    else
+        m_on.reset();
+    m_pictureMode = off != nullptr;
+    update();
+}
+
+void CSkinButton::SetCaption(const QString& text)
+{
+    m_caption = text;
+    update();
+}
+
+int CSkinButton::Create(std::uint32_t style, const QRect& rect, QWidget* parent, int id)
+{
+    if (!CreateWindow(style, rect, parent, id))
+        return 0;
+    m_pressed = 0;
+    return 1;
+}
+
+void CSkinButton::SetValue(int value)
+{
+    if (value == m_pressed)
+        return;
+    m_pressed = value;
+    update();
+}
+
+void CSkinButton::SetPushedLook(int pushed)
+{
+    if (pushed == m_pressed)
+        return;
+    m_pressed = pushed;
+    update();
+}
+
+void CSkinButton::FocusParent()
+{
+    // Worked from the keyboard, the button keeps the keys until its key comes up.
+    if (m_byKey)
+        return;
+    if (QWidget* parent = parentWidget())
+        parent->setFocus(Qt::OtherFocusReason);
+}
+
+void CSkinButton::OnTimer(int)
+{
+}
+
+void CSkinButton::OnLButtonDown(const QPoint&) {}
+void CSkinButton::OnLButtonUp(const QPoint&) {}
+void CSkinButton::OnLButtonDblClk(const QPoint&) {}
+void CSkinButton::OnRButtonDown(const QPoint&) {}
+void CSkinButton::OnRButtonUp(const QPoint&) {}
+
+void CSkinButton::DrawFace(QPainter& painter, const QRect& rect, bool pushed) const
+{
+    QColor face = SkinColour(m_backColor, QColor::fromRgb(DeskColour::kButton));
+    // Pressed or lit: the state colour (the other colour, else the accent) shows
+    // in the face and its edge; the face also sits a pixel lower.
+    const QColor lit = m_otherColor != -1 && m_otherColor != 0 ? SkinColour(m_otherColor) : QColor::fromRgb(DeskColour::kFocus);
+    if (pushed)
+        face = Mix(face, lit, 0.35).darker(108);
+    else if (IsHovered())
+        face = face.lighter(115);
+    QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (pushed)
+        box.adjust(0, 1, 0, 0);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(pushed ? lit : QColor::fromRgb(DeskColour::kButtonEdge), 1));
+    painter.setBrush(face);
+    painter.drawRoundedRect(box, 3, 3);
+    painter.restore();
+}
+
+void CSkinButton::DrawButton(QPainter& painter, const QRect& r) const
+{
+    const bool pushed = m_pressed == 1;
+    if (!m_pictureMode) {
+        DrawFace(painter, r, pushed);
+        painter.setPen(SkinColour(m_textColor, Qt::white));
+        painter.setFont(font());
+        const QRect text = pushed ? r.translated(2, 2) : r;
+        const int flags = m_options == 0 ? Qt::AlignCenter | Qt::TextSingleLine : Qt::AlignHCenter | Qt::AlignTop;
+        painter.drawText(text, flags, m_caption);
+        return;
+    }
+    const int x = (r.width() - m_pictureWidth) / 2;
+    const int y = (r.height() - m_pictureHeight) / 2;
+    if (m_on) {
+        // Two pictures: the on picture while pushed, each whole and centred.
+        const CSkinBitmap& picture = pushed ? *m_on : *m_off;
+        picture.DrawSized(painter, r.left() + x, r.top() + y, m_pictureWidth, m_pictureHeight);
+        return;
+    }
+    // One picture on a face, at least a pixel from the edge, a pixel lower while pushed.
+    DrawFace(painter, r, pushed);
+    const int shift = pushed ? 1 : 0;
+    m_off->DrawSized(painter, r.left() + std::max(x, 1) + shift, r.top() + std::max(y, 1) + shift, m_pictureWidth, m_pictureHeight);
+}
+
+void CSkinButton::paintEvent(QPaintEvent*)
+{
+    // The owner's panel shows round the rounded face and through transparent pictures.
+    QPainter painter(this);
+    DrawButton(painter, rect());
+    PaintFocusRing(painter, rect());
+}
+
+void CSkinButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(event->position().toPoint());
+    else if (event->button() == Qt::RightButton)
+        OnRButtonDown(event->position().toPoint());
+    else
+        event->ignore();
+}
+
+void CSkinButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        OnLButtonUp(event->position().toPoint());
+    } else if (event->button() == Qt::RightButton) {
+        const bool held = m_held;
+        OnRButtonUp(event->position().toPoint());
+        // A right release the button does not hold goes on to the parent (its menu).
+        if (!held)
+            event->ignore();
+    } else {
+        event->ignore();
+    }
+}
+
+void CSkinButton::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDblClk(event->position().toPoint());
+    else
+        event->ignore();
+}
+
+void CSkinButton::keyPressEvent(QKeyEvent* event)
+{
+    // Space works the button like the left mouse button; a held key's repeats do nothing.
+    if (event->key() == Qt::Key_Space && !event->modifiers()) {
+        if (!event->isAutoRepeat()) {
+            m_byKey = true;
+            OnLButtonDown(rect().center());
+            m_byKey = false;
+        }
+        return;
+    }
+    if (!ForwardKey(VirtualKey(event)))
+        event->ignore();
+}
+
+void CSkinButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !event->modifiers()) {
+        if (!event->isAutoRepeat()) {
+            m_byKey = true;
+            OnLButtonUp(rect().center());
+            m_byKey = false;
+        }
+        return;
+    }
+    event->ignore();
+}
+
+void CSkinButton::timerEvent(QTimerEvent* event)
+{
+    for (int i = 0; i < 2; ++i)
+        if (event->timerId() == m_timers[i].timerId()) {
+            OnTimer(i);
+            return;
+        }
+    CSkinWnd::timerEvent(event);
+}
