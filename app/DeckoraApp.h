@@ -20,6 +20,7 @@ class CSequencerWindow;
 class CSkinConfig;
 class CSoundCard;
 class CSpeechVoice;
+class CVideoOutput;
 class CWaveEditorFactory;
 
 // The application object: starts and stops the program and is the hub through
@@ -91,6 +92,9 @@ public:
     CSoundCard* m_pMonitorCard = nullptr;
     CSpeechVoice* m_pVoices[kMaxVoices] = {};
     CMidiIn* m_pMidiIn = nullptr;
+    // The three video windows and the probe window (made and owned by the main frame).
+    CVideoOutput* m_pVideoWnds[kMaxVideoWindows] = {};
+    CVideoOutput* m_pProbeWnd = nullptr;
     // The interface description.
     CSkinConfig& GetSkin() { return *m_pSkin; }
     std::string m_skinPath;

@@ -307,6 +307,14 @@ public:
     // Drops the media whose wave editor has closed from the wave-editor list.
     void PruneWaveEditorList();
 
+    // Mix export (command 8065 after its dialog): the sequence from startMs to
+    // endMs rendered into a WAV file, or an MP3 file when the path is not a WAV
+    // name, with a cue sheet beside it on request; encoder 0 Blade, 1 Lame;
+    // stereoMode 0 stereo, 1 joint stereo, 2 dual channels; quality and VBR are
+    // kept, not used. 1 when the file was rendered. See CMixExport.
+    int SaveMix(const std::string& path, int startMs, int endMs, int mono, int bitRate, int cueSheet, int encoder,
+                int stereoMode, int quality, int vbr);
+
     // Ticks run since start (the action engine's own work comes with it).
     long long m_ticksRun = 0;
 

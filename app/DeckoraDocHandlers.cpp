@@ -2,6 +2,7 @@
 // returns the result bits the tick reads (DeckoraDoc.h); in render mode none of
 // them touches a view.
 #include "app/DeckoraDoc.h"
+#include "app/VideoOutput.h"
 
 #include "app/Action.h"
 #include "app/ActionVoice.h"
@@ -558,12 +559,16 @@ int CDeckoraDoc::RunOutputAction(CAction* action, CMedia* media)
     if (media->GetKind() == CMedia::kVideo) {
         if (output < 0 || output > 2)
             return -1;
-        // Video windows join with video playback; until then a video keeps its window.
-        return 7;
+        CVideoOutput* window = m_pApp ? m_pApp->m_pVideoWnds[output] : nullptr;
+        // A loaded video takes the window from the one shown there.
+        if (window && (media->GetOpenFlag() & 1) && window->GetMedia() && window->GetMedia() != media)
+            CloseMediaNow(nullptr, window->GetMedia(), 0);
+        target = window;
+    } else {
+        if (!m_pApp || output < 0 || output >= m_pApp->m_nCards)
+            return -1;
+        target = m_pApp->m_pCards[output];
     }
-    if (!m_pApp || output < 0 || output >= m_pApp->m_nCards)
-        return -1;
-    target = m_pApp->m_pCards[output];
     media->SwitchOutput(target);
     media->SetOutput(output);
     int slot = -1;

@@ -22,6 +22,7 @@
 #include "app/SequencerWindow.h"
 #include "app/TempoDetection.h"
 #include "app/Video.h"
+#include "app/VideoOutput.h"
 #include "audio/FileKinds.h"
 #include "audio/SoundCard.h"
 #include "platform/win/SystemClock.h"
@@ -283,9 +284,15 @@ int CDeckoraDoc::ProbeMediaFile(const std::string& path, int* length, int* size,
         }
     }
 
-    // Video names are probed in the probe video window, which comes with the
-    // video windows; until then they are not taken.
-
+    if (IsVideoOrDatFile(path) && m_pApp && m_pApp->m_pProbeWnd) {
+        CVideoOutput* probe = m_pApp->m_pProbeWnd;
+        if (probe->OpenFile(path)) {
+            len = probe->GetDuration();
+            rate = 0;
+            kind = CMedia::kVideo;
+        }
+        probe->CloseFile();
+    }
     if (kind < 0 && IsAudioFile(path)) {
         auto music = std::make_unique<CMusic>();
         if (music->OpenInfo(path) == 1) {
@@ -441,9 +448,12 @@ int CDeckoraDoc::LoadMediaIntoChannel(CMedia* media, int updateViews)
             music->SetOffline(1);
         }
     } else if (kind == CMedia::kVideo) {
-        // The video windows come with their own work; a video has no output yet
-        // and its opening fails.
-        output = nullptr;
+        const int n = media->GetOutput();
+        CVideoOutput* window = m_pApp && n >= 0 && n < kMaxVideoWindows ? m_pApp->m_pVideoWnds[n] : nullptr;
+        // One video at a time in a window: the one shown there goes first.
+        if (window && window->GetMedia() && window->GetMedia() != media)
+            CloseMediaNow(nullptr, window->GetMedia(), 1);
+        output = window;
     } else if (kind == CMedia::kAudio) {
         if (media->IsMidi())
             StopRunningMidi();

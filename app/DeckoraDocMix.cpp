@@ -1,11 +1,13 @@
 // Mix control: the transport of the mix sequence (start, pause, the stops,
 // seeking, skipping and moving through it), recording into it, clearing it,
-// its length, and the talk-over fades of the sound-card outputs.
+// its length, the talk-over fades of the sound-card outputs, and the export
+// of the mix into a file.
 #include "app/DeckoraDoc.h"
 
 #include "app/Action.h"
 #include "app/DeckoraApp.h"
 #include "app/MainWindow.h"
+#include "app/MixExport.h"
 #include "app/Media.h"
 #include "app/MixerTableWindow.h"
 #include "app/SequencerWindow.h"
@@ -458,4 +460,11 @@ void CDeckoraDoc::RemovePendingMasterFades()
             ++it;
         }
     }
+}
+
+int CDeckoraDoc::SaveMix(const std::string& path, int startMs, int endMs, int mono, int bitRate, int cueSheet,
+                         int encoder, int stereoMode, int quality, int vbr)
+{
+    return CMixExport(*this).SaveMix(path, startMs, endMs, mono, bitRate, cueSheet, encoder, stereoMode, quality,
+                                     vbr);
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include "audio/ProgressWindow.h"
+
 #include <cstdint>
+#include <memory>
 
 // A rectangle in a window's client coordinates.
 struct CWindowRect {
@@ -33,6 +36,9 @@ public:
     virtual void SetCrossFaderChannelCount(int count) = 0;
     // The 0-based channels of the cross-fader's sides A and B; 0 when there is no cross-fader.
     virtual int GetCrossFaderChannels(int* a, int* b) const = 0;
+    // A progress window with the caption string, shown over the main window
+    // for long work; null when it cannot be made.
+    virtual std::unique_ptr<CProgressWindow> CreateProgressWindow(int) { return nullptr; }
     // The client area, where the wave editors cascade; empty unless the frame tells.
     virtual CWindowRect GetClientRect() const { return {}; }
     // The wait cursor around work that holds the interface thread (tempo detection).

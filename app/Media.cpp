@@ -171,7 +171,11 @@ void CMedia::SetLoop(int on)
     }
 }
 
-void CMedia::Unmute() {}
+void CMedia::Unmute()
+{
+    m_muted = 0;
+    ApplyVolume();
+}
 
 void CMedia::Mute() {}
 

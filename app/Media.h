@@ -40,6 +40,10 @@ public:
     static constexpr int kNotifyProcessed = 12;
     static constexpr int kNotifyPause = 512;
 
+    // The pitch range (percent) of the players' rate control.
+    static constexpr int kMinPitch = -95;
+    static constexpr int kMaxPitch = 125;
+
     static constexpr uint32_t kLiveMarker = 0x97543214;
     static constexpr int kColourPresets = 23;
 

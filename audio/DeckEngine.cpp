@@ -1,6 +1,7 @@
 // Opening, the frame, the feeder and positions of the deck engine.
 #include "audio/DeckEngine.h"
 
+#include "audio/DShowStream.h"
 #include "audio/EndOfPlayEvent.h"
 #include "audio/FileKinds.h"
 #include "audio/MpegStream.h"
@@ -78,6 +79,7 @@ uint8_t CDeckEngine::SilenceValue() const
 bool CDeckEngine::MakeStream(const char* path, bool infoOnly)
 {
     m_stream.reset();
+    m_sourcePath = path;
     if (IsWavFile(path)) {
         std::unique_ptr<CPcmStream> wave(new (std::nothrow) CWaveStream);
         if (!wave)
@@ -97,9 +99,14 @@ bool CDeckEngine::MakeStream(const char* path, bool infoOnly)
             return true;
         }
     }
-    // The framework-decoded stream comes with its own reader; until then other
-    // names do not open.
-    return false;
+    // Everything else, and what the readers above refused, the media layer decodes.
+    std::unique_ptr<CPcmStream> other(new (std::nothrow) CDShowStream);
+    if (!other)
+        return false;
+    if ((infoOnly ? other->Open(path) : other->OpenFile(path)) == 0)
+        return false;
+    m_stream = std::move(other);
+    return true;
 }
 
 void CDeckEngine::TakeStreamFormat()

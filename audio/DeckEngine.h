@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "audio/ByteBufferQueue.h"
 #include "audio/MeterSamples.h"
@@ -22,6 +23,7 @@
 #include "platform/sound/SoundFormat.h"
 
 class CPcmStream;
+class CProgressWindow;
 class CSoundCard;
 
 class CDeckEngine {
@@ -179,6 +181,21 @@ public:
     // Offline mode: the mix renderer pulls stereo 16-bit frames at 44100 Hz.
     int ReadMixSamples(int16_t* dst, int count, int volume, int balance);
 
+    // Writing into files (user-interface thread). ConvertToFile writes
+    // endMs - startMs of the stream from the start of the range into a WAV or
+    // MP3 file (1 written, 0 failed, -1 cancelled; the progress window is
+    // required); the transport waits meanwhile and the next play refills the
+    // frame. SaveFrameToWave writes the paused frame once, from the pause cursor.
+    int ConvertToFile(const std::string& path, bool withEffects, bool mp3, uint16_t bitRate, int startMs, int endMs,
+                      CProgressWindow* progress);
+    void SaveFrameToWave(const std::string& path);
+    int IsConverting() const { return m_converting; }
+    // The stream back at the range start, the chain's histories cleared, the
+    // frame to be refilled before it plays.
+    void RewindToRangeStart();
+    // The file the stream was opened from.
+    const std::string& GetSourcePath() const { return m_sourcePath; }
+
     // One-line accessors.
     double GetPitch() const { return m_pitch; }
     int IsOffline() const { return m_offline; }
@@ -259,6 +276,8 @@ public:
     int m_options = 0;
 
 private:
+    friend class CStreamConverter;
+
     // Makes the stream the file name asks for; info opening reads the header only.
     bool MakeStream(const char* path, bool infoOnly);
     void TakeStreamFormat();
@@ -273,6 +292,10 @@ private:
     int ResizeFrame(int ms);
 
     std::unique_ptr<uint8_t[]> m_skipScratch; // skipped MPEG run-in, made at the first such seek
+    std::string m_sourcePath;
+    // Set while ConvertToFile reads the stream: the transport does nothing (the
+    // progress window lets events run, and a play would start the feeder on it).
+    int m_converting = 0;
     int m_lastLevelPeak = 0;                  // GetLevel's last reading (user-interface thread)
     int m_lastLevelSample = 0;
     mutable std::recursive_mutex m_lock;

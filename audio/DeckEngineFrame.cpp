@@ -1,6 +1,6 @@
 // Whole-frame operations of the deck engine (frame copies, processing a region,
 // DC bias removal, normalisation), decoded reads for the tempo detection and
-// the cue to the first attack.
+// the cue to the first attack, and writing the stream or the frame into files.
 #include "audio/DeckEngine.h"
 
 #include "audio/BeatDetector.h"
@@ -8,6 +8,9 @@
 #include "audio/LevelHelpers.h"
 #include "audio/PcmStream.h"
 #include "audio/PitchScaling.h"
+#include "audio/StagedOutputFile.h"
+#include "audio/StreamConverter.h"
+#include "audio/WaveStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -305,4 +308,70 @@ int CDeckEngine::CueToFirstAttack(int mode, int limitMs, int levelDb)
         own = false;
         searched += fb;
     }
+}
+
+// ---- Writing into files --------------------------------------------------------------
+
+int CDeckEngine::ConvertToFile(const std::string& path, bool withEffects, bool mp3, uint16_t bitRate, int startMs,
+                               int endMs, CProgressWindow* progress)
+{
+    if (m_converting)
+        return 0;
+    m_converting = 1;
+    const int result = CStreamConverter(*this).Convert(path, withEffects, mp3, bitRate, startMs, endMs, progress);
+    m_converting = 0;
+    return result;
+}
+
+void CDeckEngine::RewindToRangeStart()
+{
+    // Not a prefill: filling the frame would read its first chunk from the
+    // stream, and that sound would be missing from what follows.
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_chain.ResetFilterHistory();
+    m_chain.ClearEffectHistories();
+    m_endCountdown = 0;
+    SeekStream(0);
+    m_refillPending = 1;
+}
+
+void CDeckEngine::SaveFrameToWave(const std::string& path)
+{
+    if (!m_paused || !m_frameData || m_frameBytes == 0)
+        return;
+    CWaveStream wave;
+    if (!wave.SetPcmFormat(m_channels == 1, uint32_t(m_sampleRate)))
+        return;
+    // The frame as it sounds from the pause on, copied under the lock; 8-bit
+    // frames widened, as the file declares 16 bits.
+    const bool narrow = m_bits == 8;
+    const uint32_t frameBytes = m_frameBytes;
+    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[size_t(frameBytes) * (narrow ? 2 : 1)]);
+    if (!copy)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_pauseCursor > frameBytes)
+            m_pauseCursor = 0;
+        const uint8_t* frame = m_frameData;
+        const uint32_t cursor = m_pauseCursor;
+        std::memcpy(copy.get(), frame + cursor, frameBytes - cursor);
+        std::memcpy(copy.get() + (frameBytes - cursor), frame, cursor);
+    }
+    uint32_t bytes = frameBytes;
+    if (narrow) {
+        WidenPcm8(copy.get(), frameBytes);
+        bytes *= 2;
+    }
+    CStagedOutputFile output;
+    if (!output.Begin(path))
+        return;
+    output.CloseFd();
+    if (!wave.CreateFile(output.GetTempPath(), bytes))
+        return;
+    const int written = wave.Write(copy.get(), bytes);
+    const int finished = wave.FinishFile(written > 0 ? uint32_t(written) : 0);
+    wave.Close();
+    if (written == int(bytes) && finished)
+        output.Commit();
 }

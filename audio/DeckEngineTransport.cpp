@@ -26,7 +26,7 @@ uint8_t* WholeBuffer(SoundBuffer* buffer)
 
 void CDeckEngine::Play()
 {
-    if (m_error || !m_open)
+    if (m_error || !m_open || m_converting)
         return;
     m_rangeToEnd = m_rangeEnd + kRangeEndToleranceMs >= m_streamLength;
     const uint64_t bps = GetStreamOffset();
@@ -70,7 +70,7 @@ void CDeckEngine::Play()
 
 void CDeckEngine::Pause()
 {
-    if (m_error)
+    if (m_error || m_converting)
         return;
     if (m_offline) {
         if (!m_stream)
@@ -133,7 +133,7 @@ void CDeckEngine::Stop()
 
 int CDeckEngine::Seek(int ms)
 {
-    if (m_error)
+    if (m_error || m_converting)
         return 0;
     // Before opening, a range end of 0 still means "to the file's end".
     if ((m_open || m_rangeEnd != 0) && ms > GetRangeLength())
@@ -162,7 +162,7 @@ int CDeckEngine::Seek(int ms)
 
 int CDeckEngine::MovePosition(int delta)
 {
-    if (m_error || !m_frameBuffer)
+    if (m_error || !m_frameBuffer || m_converting)
         return 0;
     if (delta == 0)
         return 1;
@@ -325,7 +325,7 @@ int CDeckEngine::SetFrameLength(int ms)
         return 0;
     if (m_offline)
         return m_stream ? m_stream->SetLatency(ms) : 0;
-    if (!m_outputCard || !m_frameBuffer)
+    if (!m_outputCard || !m_frameBuffer || m_converting)
         return 0;
     if (ms == m_frameLength)
         return 1;

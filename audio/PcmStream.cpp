@@ -18,6 +18,16 @@ constexpr int kWorkSlack = 8;
 
 } // namespace
 
+void WidenPcm8(uint8_t* data, uint32_t count)
+{
+    // From the end, where no byte is still to be read.
+    for (uint32_t i = count; i-- > 0;) {
+        const uint16_t v = uint16_t(int16_t((int(data[i]) - 128) * 256));
+        data[2 * size_t(i)] = uint8_t(v);
+        data[2 * size_t(i) + 1] = uint8_t(v >> 8);
+    }
+}
+
 uint32_t MsToBytes(int ms, uint32_t bytesPerSec)
 {
     double b = double(bytesPerSec) * ms * 0.001;
@@ -83,8 +93,9 @@ std::string CPcmStream::MakeSizeText() const
 
 int CPcmStream::SetSpeed(double pitch)
 {
+    // The step is general: any rate a file may carry resamples to 44100 Hz.
     const int rate = int(m_sampleRate);
-    if (rate != 11025 && rate != 22050 && rate != 44100 && rate != 48000)
+    if (rate < kMinOfflineRate || rate > kMaxOfflineRate)
         return 0;
     int r = ScaleByPitchInt(rate, pitch);
     // The ratio to 44100 Hz output is already in the step, 48000 Hz included.

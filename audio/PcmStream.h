@@ -19,6 +19,10 @@ struct PcmWaveFormat {
     uint16_t extraSize = 0;
 };
 
+// Unsigned 8-bit samples widened in place to signed 16-bit ones, (b - 128) x 256:
+// the buffer holds 2 x count bytes.
+void WidenPcm8(uint8_t* data, uint32_t count);
+
 // trunc(bytesPerSec x ms x 0.001), not rounded to frames.
 uint32_t MsToBytes(int ms, uint32_t bytesPerSec);
 // Milliseconds of `bytes` at `bytesPerSec`; 0 for a rate of 0.
@@ -30,6 +34,9 @@ int BytesToMs(uint32_t bytes, uint32_t bytesPerSec);
 class CPcmStream {
 public:
     static constexpr int kDefaultWorkSize = 262144;
+    // The source rates the offline resampler takes.
+    static constexpr int kMinOfflineRate = 8000;
+    static constexpr int kMaxOfflineRate = 96000;
 
     CPcmStream() = default;
     virtual ~CPcmStream();

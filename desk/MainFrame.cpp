@@ -16,6 +16,7 @@
 #include "audio/TimeEdit.h"
 #include "desk/DTableView.h"
 #include "desk/FrameViews.h"
+#include "desk/ProgressDlg.h"
 #include "desk/SkinConfig.h"
 #include "desk/bars/CrossFaderBar.h"
 #include "desk/bars/EqualizerBar.h"
@@ -32,6 +33,8 @@
 #include "views/library/AutoRunDlg.h"
 #include "views/library/ScanDlg.h"
 #include "views/library/ScanSettings.h"
+#include "views/dialogs/ProbeVideoWnd.h"
+#include "views/dialogs/VideoWindowSet.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -91,6 +94,12 @@ CMainFrame::~CMainFrame()
     }
     if (m_timer)
         m_timer->stop();
+    if (m_pApp) {
+        // The video windows go with the frame.
+        for (auto*& window : m_pApp->m_pVideoWnds)
+            window = nullptr;
+        m_pApp->m_pProbeWnd = nullptr;
+    }
     if (m_pApp && m_pApp->m_pMainFrame == this)
         m_pApp->m_pMainFrame = nullptr;
     if (g_mainFrame == this)
@@ -337,6 +346,14 @@ int CMainFrame::GetCrossFaderChannels(int* a, int* b) const
     return 1;
 }
 
+std::unique_ptr<CProgressWindow> CMainFrame::CreateProgressWindow(int captionId)
+{
+    auto window = std::make_unique<CProgressDlg>(captionId);
+    if (!window->Create(this))
+        return nullptr;
+    return window;
+}
+
 CWindowRect CMainFrame::GetClientRect() const
 {
     const QRect r = centralWidget() ? centralWidget()->geometry() : rect();
@@ -400,6 +417,7 @@ void CMainFrame::AddFrameCommands()
         CScanDlg dlg(this, m_pDoc);
         dlg.exec();
     });
+    AddCommand(ID_OPTIONS_VIDEO, QStringLiteral("&Video"), [this] { OnVideoOptions(); });
 }
 
 void CMainFrame::OnSplitterMoved()
@@ -532,8 +550,25 @@ void CMainFrame::LoadVoiceSettings()
 
 void CMainFrame::LoadVideoWindowSettings()
 {
-    // The three video windows are made from these by the video windows' own code.
     LoadVideoWindowKeys(m_pApp->GetProfile(), m_pApp->m_settings);
+    m_videoWindows = std::make_unique<CVideoWindowSet>();
+    m_videoWindows->SetCards(m_pApp->m_pCards, m_pApp->m_nCards, m_pApp->m_pDefaultCard);
+    m_videoWindows->Create(m_pApp->m_settings, this);
+    for (int i = 0; i < kMaxVideoWindows; ++i)
+        m_pApp->m_pVideoWnds[i] = m_videoWindows->GetWindow(i);
+    m_pApp->m_pProbeWnd = m_videoWindows->GetProbe();
+}
+
+void CMainFrame::SetVideoAudioOutput(int index, int number)
+{
+    if (m_videoWindows)
+        m_videoWindows->SetAudioOutput(index, number);
+}
+
+void CMainFrame::OnVideoOptions()
+{
+    if (m_videoWindows && m_pApp && m_pApp->m_pDoc)
+        m_videoWindows->RunDialog(this);
 }
 
 void CMainFrame::LoadBarSettings()
@@ -557,6 +592,8 @@ void CMainFrame::LoadBarSettings()
 
 void CMainFrame::SaveSettings()
 {
+    if (m_videoWindows)
+        m_videoWindows->Store(m_pApp->m_settings);
     ::SaveSettings(m_pApp->GetProfile(), m_pApp->m_settings);
     SaveScanSettings(m_pApp->GetProfile());
 }
@@ -869,7 +906,8 @@ int CMainFrame::OnClose()
     placement.cy = r.height();
     SaveWindowPlacement(p, placement);
     batch.Commit();
-    // The video windows close with their own code.
+    if (m_videoWindows)
+        m_videoWindows->CloseAll();
     return ShutDown();
 }
 

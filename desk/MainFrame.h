@@ -30,6 +30,7 @@ class CMedia;
 class CSettingsBar;
 class CFrameViews;
 class CStatusPanes;
+class CVideoWindowSet;
 class CVolumeBar;
 
 // The program's only top-level window: the splitters with the sequencer, the
@@ -62,6 +63,7 @@ public:
         ID_BAR_CROSSFADER = 9441,
         ID_BAR_VOLUME = 8011,
         ID_BAR_EQUALIZER = 32043,
+        ID_OPTIONS_VIDEO = 8005,
         WM_SHOW_TIME = 1026,   // WM_USER+2
         WM_MEDIA_EVENT = 1052, // WM_USER+28
     };
@@ -84,7 +86,14 @@ public:
     void SaveEqualizerSettings();
     void LoadMidiSettings();
     void LoadVoiceSettings();
+    // Reads the VIDEO* keys and makes the video windows and the probe window from them.
     void LoadVideoWindowSettings();
+    // Video window 0..2 plays its sound on output n: 0 the default device, 1 to the
+    // card count that card; other numbers change nothing.
+    void SetVideoAudioOutput(int index, int number);
+    // Command 8005: the video dialog.
+    void OnVideoOptions();
+    CVideoWindowSet* GetVideoWindows() const { return m_videoWindows.get(); }
     void LoadBarSettings();
     void SaveSettings();
 
@@ -119,6 +128,7 @@ public:
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     void UpdateChannelCountCombo() override;
+    std::unique_ptr<CProgressWindow> CreateProgressWindow(int captionId) override;
 
     // Commands kept as numbers on the frame's actions.
     QAction* AddCommand(int id, const QString& text, std::function<void()> handler);
@@ -219,6 +229,7 @@ private:
     std::uint32_t m_windowStyle = 0;
     QTimer* m_timer = nullptr;
     std::map<int, QAction*> m_commands;
+    std::unique_ptr<CVideoWindowSet> m_videoWindows;
     bool m_created = false;
     bool m_closed = false;
 

@@ -1,5 +1,6 @@
 #include "desk/ProgressDlg.h"
 
+#include "app/MessageBox.h"
 #include "res/StringTable.h"
 
 #include <QApplication>
@@ -144,6 +145,11 @@ int CProgressDlg::StepIt()
         m_bar->setValue(m_pos);
     UpdatePercent(previous + m_step);
     return previous;
+}
+
+void CProgressDlg::ShowMessage(int stringId, const std::string& first, const std::string& second)
+{
+    ShowMessageBox(FormatPrintfResource(stringId, first, second), MB_OK | MB_ICONEXCLAMATION, this);
 }
 
 void CProgressDlg::PumpMessages()

@@ -1,4 +1,6 @@
 #pragma once
+#include "audio/ProgressWindow.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -11,8 +13,8 @@ class QPushButton;
 // Modeless progress window for long work on the user-interface thread. It
 // disables its owner while it exists, keeps the application responsive by
 // handling waiting events on each progress call, and records a Cancel press
-// for the work to poll; it never closes itself.
-class CProgressDlg : public QDialog {
+// for the work to poll; it never closes itself. UI thread only.
+class CProgressDlg : public QDialog, public CProgressWindow {
     Q_OBJECT
 public:
     enum { IDD = 226, IDC_PERCENT = 1800, IDC_MESSAGE = 1801, IDC_PROGRESS = 1802 };
@@ -24,14 +26,16 @@ public:
     int Create(QWidget* owner = nullptr);
     void DestroyWindow();
 
-    void SetText(const std::string& text);
-    void SetRange(int low, int high);
-    int SetStep(int step);   // the previous step
-    int SetPos(int position); // the previous position
-    int StepIt();            // the previous position
+    void SetText(const std::string& text) override;
+    void SetRange(int low, int high) override;
+    int SetStep(int step) override;   // the previous step
+    int SetPos(int position) override; // the previous position
+    int StepIt() override;            // the previous position
     void PumpMessages();
 
-    int IsCancelled() const { return m_cancel; }
+    int IsCancelled() const override { return m_cancel; }
+    // A message box owned by this window.
+    void ShowMessage(int stringId, const std::string& first, const std::string& second) override;
 
     // The percentage text the window shows for a position.
     static std::string PercentText(int position, int low, int high);

@@ -57,6 +57,17 @@ constexpr StringEntry kStrings[] = {
     {IDS_ERROR_OPENING_FILE, "Error opening file "},
     {IDS_SCAN_ADDING, "adding media %d - %s"},
     {IDS_SCAN_REJECTING, "rejecting media %s"},
+    {IDS_DISK_FULL, "cannot write disk full"},
+    {IDS_SAVE_MIX_CAPTION, "Save mix in file"},
+    {IDS_MIX_READ_ERROR, "Error reading the mix"},
+    {IDS_CHOOSE_FILE, "Choose a file"},
+    {IDS_ENCODER_NOT_FOUND, "%s encoder (%s) not found, install the libmp3lame0 package"},
+    {IDS_MIX_CREATE_ERROR, "Error creating mix file"},
+    {IDS_ENCODER_BAD_INTERFACES, "BladeEncoder bad interfaces"},
+    {IDS_CUE_SHEET_WRITTEN, "Cue sheet file %s successful written"},
+    {IDS_CUE_SHEET_ERROR, "Cue sheet file creation error"},
+    {IDS_CUE_SHEET_TOO_LONG, "Too long for a cue sheet file, the mix duration exceed 74 minutes\nDo you want to continue ?"},
+    {IDS_CUE_SHEET_TOO_MANY, "Too many tracks for a cue sheet file, 99 tracks limited\nDo you want to continue ?"},
     {IDS_BEAT_MATCH_SELECTED, "beat match the %d selected media with the bpm :"},
     {IDS_BAR_SETTINGS, "Settings"},
     {IDS_BAR_KEYS, "Cross Fader Key"},
@@ -94,5 +105,20 @@ std::string FormatStringResource(int id, const std::string& argument)
     const auto at = text.find("%1");
     if (at != std::string::npos)
         text.replace(at, 2, argument);
+    return text;
+}
+
+std::string FormatPrintfResource(int id, const std::string& first, const std::string& second)
+{
+    std::string text = LoadStringResource(id);
+    const std::string* args[] = {&first, &second};
+    std::string::size_type from = 0;
+    for (const std::string* arg : args) {
+        const auto at = text.find("%s", from);
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, *arg);
+        from = at + arg->size();
+    }
     return text;
 }

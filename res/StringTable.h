@@ -37,6 +37,17 @@ enum StringId : int {
     IDS_ERROR_OPENING_FILE = 61232,
     IDS_SCAN_ADDING = 61233,
     IDS_SCAN_REJECTING = 61234,
+    IDS_DISK_FULL = 61241,
+    IDS_SAVE_MIX_CAPTION = 61242,
+    IDS_MIX_READ_ERROR = 61243,
+    IDS_CHOOSE_FILE = 61244,
+    IDS_ENCODER_NOT_FOUND = 61245,    // "%s" encoder name, then its library file
+    IDS_MIX_CREATE_ERROR = 61246,
+    IDS_ENCODER_BAD_INTERFACES = 61247,
+    IDS_CUE_SHEET_WRITTEN = 61248,    // "%s" the cue sheet's path
+    IDS_CUE_SHEET_ERROR = 61249,
+    IDS_CUE_SHEET_TOO_LONG = 61251,
+    IDS_CUE_SHEET_TOO_MANY = 61252,
     IDS_BEAT_MATCH_SELECTED = 61253,
     IDS_BAR_SETTINGS = 61254,
     IDS_BAR_KEYS = 61256,
@@ -53,3 +64,6 @@ std::string LoadStringResource(int id);
 
 // The same text with "%1" replaced by the argument.
 std::string FormatStringResource(int id, const std::string& argument);
+
+// The text with its "%s" replaced by the arguments in order (a missing one by nothing).
+std::string FormatPrintfResource(int id, const std::string& first, const std::string& second = {});

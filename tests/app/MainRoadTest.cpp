@@ -199,20 +199,6 @@ protected:
         unsetenv("TAVELLO_AUDIO_RECORD");
     }
 
-    // Runs the event loop (the frame's timer, posted end-of-play) until the
-    // condition holds or the bound passes; the condition's last value.
-    static bool PumpUntil(const std::function<bool()>& done, int boundMs)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > boundMs)
-                return done();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
-    }
-
     // Closes the program without saving the media base (the cards finish
     // their recordings) and reads what card 1 played.
     std::vector<int16_t> CloseAndReadCard1()

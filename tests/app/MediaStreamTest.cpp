@@ -238,9 +238,10 @@ TEST(MediaStream, GoldenMusicLoadsAndStoresByteForByte)
 
 TEST(MediaStream, StoringFoldsTheKillsAndRebuildsTheLocationsText)
 {
+    // A video's own kill setters do nothing: the stored kills are set on the media.
     CVideo video;
-    video.SetKillBass(1);
-    video.SetKillTreble(5);
+    video.CMedia::SetKillBass(1);
+    video.CMedia::SetKillTreble(5);
     video.SetLoop(1);
     video.GetLocations().Add(300, "a");
     const Bytes bytes = WriteOne(&video);
@@ -255,7 +256,7 @@ TEST(MediaStream, StoringFoldsTheKillsAndRebuildsTheLocationsText)
     EXPECT_EQ(video.GetLocationsText(), "300\ta\n");
 
     // Switching a kill off clears its bit on the next store.
-    video.SetKillBass(0);
+    video.CMedia::SetKillBass(0);
     auto again = ReadOne(WriteOne(&video));
     EXPECT_EQ(again->GetFlags(), 0x81u);
 }

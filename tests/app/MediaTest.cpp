@@ -3,6 +3,8 @@
 #include "app/MediaWnd.h"
 #include "app/Music.h"
 #include "app/Video.h"
+#include "audio/SoundCard.h"
+#include "FakeVideoOutput.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -319,20 +321,28 @@ TEST(Media, KindsFailToOpenCleanly)
     EXPECT_EQ(music.GetOpenFlag(), 2);
     EXPECT_EQ(music.OpenInfo("/x.wav"), 0);
 
+    // A card that was never opened has no output for the graph.
+    CSoundCard unopened(0);
     CAudio audio;
     EXPECT_EQ(audio.Open(nullptr, 0), 0);
     EXPECT_EQ(audio.GetOpenFlag(), 0);
-    EXPECT_EQ(audio.Open(&card, 0), 0);
+    EXPECT_EQ(audio.Open(&unopened, 0), 0);
     EXPECT_EQ(audio.GetOpenFlag(), 2);
     EXPECT_EQ(audio.GetState(), 13u);
 
+    // A window that cannot play the file: the video does not keep it and ignores
+    // the transport calls.
+    FakeVideoOutput window;
+    window.openSucceeds = false;
     CVideo video;
-    EXPECT_EQ(video.Open(&card, 0), 0);
+    EXPECT_EQ(video.Open(nullptr, 0), 0);
+    EXPECT_EQ(video.Open(&window, 0), 0);
     EXPECT_EQ(video.GetOpenFlag(), 2);
-    video.Play();
-    EXPECT_EQ(video.IsRunning(), 1);
+    EXPECT_EQ(video.GetWindow(), nullptr);
+    EXPECT_EQ(video.Play(), 0);
+    EXPECT_EQ(video.IsRunning(), 0);
     video.Pause();
-    EXPECT_EQ(video.IsPlayingPaused(), 1);
+    EXPECT_EQ(video.IsPlayingPaused(), 0);
 }
 
 TEST(Media, TagRoundTripThroughTheFile)

@@ -119,6 +119,15 @@ inline int Decode(int16_t left, int16_t right)
     return int(v) - 1;
 }
 
+// The frame numbers of position-coded stereo samples.
+inline std::vector<int> DecodeFrames(const std::vector<int16_t>& samples)
+{
+    std::vector<int> v;
+    for (size_t i = 0; i + 1 < samples.size(); i += 2)
+        v.push_back(Decode(samples[i], samples[i + 1]));
+    return v;
+}
+
 inline std::vector<int> Consecutive(int from, int count, int step = 1)
 {
     std::vector<int> v;

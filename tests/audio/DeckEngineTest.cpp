@@ -119,8 +119,15 @@ TEST_F(DeckEngineTest, OpenSizesTheFrameFromTheFileAndTheSettings)
 TEST_F(DeckEngineTest, OpenFailsCleanlyWithoutAStreamOrACard)
 {
     const std::string wav = rig.File("real.wav", 44100);
-    const std::string mp3 = rig.File("song.mp3", 44100); // a WAV file: no MPEG frame decodes
-    const std::string other = rig.File("song.ogg", 44100);
+    // Bytes no reader decodes, under an MPEG name and under another name.
+    const std::string mp3 = rig.dir.file("song.mp3");
+    const std::string other = rig.dir.file("song.ogg");
+    for (const std::string& junk : {mp3, other}) {
+        FILE* f = std::fopen(junk.c_str(), "wb");
+        for (int i = 0; i < 20000; ++i)
+            std::fputc("tavello"[i % 7], f);
+        std::fclose(f);
+    }
     struct Case {
         const char* what;
         const char* path;

@@ -69,7 +69,9 @@ TEST(PcmStreamResampler, StepFromRateAndPitch)
         {44100, -8.0, 1, 60293}, // 65536 x 0.92 = 60293.12
         {44100, 100.0, 1, 131072}, {22050, 8.0, 1, 35389}, // 23814 x 65536/44100 = 35389.44
         {44100, -100.0, 1, 0},   {44100, -150.0, 1, 0}, // stands still, never runs backwards
-        {32000, 0.0, 0, -1},     {8000, 0.0, 0, -1},
+        // Every rate a file may carry, 32 kHz and 24 kHz MP3s among them.
+        {32000, 0.0, 1, 47554},  {24000, 0.0, 1, 35665},   {8000, 0.0, 1, 11888}, {96000, 0.0, 1, 142663},
+        {7999, 0.0, 0, -1},      {96001, 0.0, 0, -1},
     };
     for (const Case& c : cases) {
         MemoryPcmStream s(c.rate, 2, 16, {});

@@ -28,17 +28,6 @@ namespace {
 
 constexpr const char* S = "Settings";
 
-// Runs the event loop until `done` holds, for at most `limitMs`: a loaded machine may
-// run the frame's timer late, and the test should wait for it rather than fail.
-template <typename Pred> bool PumpUntil(Pred done, int limitMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 void SendKey(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
              bool autoRepeat = false)
 {

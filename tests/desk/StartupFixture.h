@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,21 @@ protected:
             Frame()->close();
         m_exitCode = m_app->ExitInstance();
         m_app.reset();
+    }
+
+    // Runs the event loop (the frame's timer, posted messages) until the condition
+    // holds or the bound passes; the condition's last value. A loaded machine may
+    // run the timer late: tests wait for its effect rather than fail.
+    static bool PumpUntil(const std::function<bool()>& done, int boundMs = 10000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > boundMs)
+                return done();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
     }
 
     static void Pump(int ms)

@@ -8,6 +8,9 @@ own, byte by byte from the file layouts (never through the program's writers):
                   chunk that claims more bytes than the file has.
   settings/       profiles: typical values of every group; values out of range.
   genre_list/     a genre list extending the built-in names.
+  midi_file/      Standard MIDI files: two tracks with a tempo change and running
+                  status; a time-code division; the same song in a RIFF "RMID" file.
+  station_playlist/ a ".pls" and an ".asx" station playlist.
 """
 import os
 import struct
@@ -131,6 +134,39 @@ NBCANAL=8
 
 GENRES = "148 Trance Remix\n149 Hard House\n\n200 \xc3\x89lectro\n255 Last\n300 Too far\nnot a number\n12 Other again\n"
 
+def be32(v):
+    return struct.pack('>I', v & 0xFFFFFFFF)
+
+
+def smf_chunk(cid, body):
+    return cid + be32(len(body)) + body
+
+
+def smf(fmt_, division, tracks):
+    header = smf_chunk(b'MThd', struct.pack('>HHH', fmt_, len(tracks), division))
+    return header + b''.join(smf_chunk(b'MTrk', t) for t in tracks)
+
+
+def midis():
+    tempo = (b'\x00\xff\x03\x04Song'
+             b'\x00\xff\x51\x03\x07\xa1\x20'      # 500000 us a quarter
+             b'\x87\x40\xff\x51\x03\x03\xd0\x90'  # at 960: 250000 us
+             b'\x87\x40\xff\x2f\x00')
+    notes = (b'\x00\xc0\x00'
+             b'\x00\x90\x3c\x64\x00\x40\x64'          # running status
+             b'\x83\x60\x80\x3c\x00\x00\x40\x00'
+             b'\x00\xf0\x05\x7e\x7f\x09\x01\xf7'    # a sysex
+             b'\x83\x60\xff\x2f\x00')
+    song = smf(1, 480, [tempo, notes])
+    timecode = smf(0, 0xE728, [b'\x00\x90\x40\x64\x8f\x50\x80\x40\x00\x00\xff\x2f\x00'])
+    rmid = b'RIFF' + u32(4 + 8 + len(song)) + b'RMID' + b'data' + u32(len(song)) + song
+    return [('two_tempos.mid', song), ('timecode.mid', timecode), ('wrapped.rmi', rmid)]
+
+
+PLS = "[playlist]\nNumberOfEntries=2\nFile1=mms://radio.example/live\nFile2=http://radio.example:8000/live\nTitle2=Live\n"
+ASX = ('<ASX version="3.0"><Entry><Ref href="mms://x.example/a"/>'
+       '<REF HREF="https://x.example/live?a=1&amp;b=2"/></Entry></ASX>\n')
+
 if __name__ == '__main__':
     files = {
         'sequence_file/play_stop.tsq': sequence([(11, 1, -100, 1000, 60000), (11, 2, 0, 30000, 0)]),
@@ -138,7 +174,11 @@ if __name__ == '__main__':
         'settings/typical.ini': SETTINGS_TYPICAL.encode('latin-1'),
         'settings/out_of_range.ini': SETTINGS_OUT_OF_RANGE.encode('ascii'),
         'genre_list/genre.txt': GENRES.encode('latin-1'),
+        'station_playlist/radio.pls': PLS.encode('ascii'),
+        'station_playlist/radio.asx': ASX.encode('ascii'),
     }
+    for name, data in midis():
+        files['midi_file/' + name] = data
     for name, data in waves():
         files['wave_file/' + name] = data
     for name, data in files.items():

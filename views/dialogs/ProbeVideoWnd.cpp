@@ -1,0 +1,7 @@
+#include "views/dialogs/ProbeVideoWnd.h"
+
+int CProbeVideoWnd::Prepare()
+{
+    GetPlayer().Init();
+    return GetPlayer().CreateGraph();
+}
