@@ -503,9 +503,8 @@ int CSkinConfig::ReadBitmapDefs()
 
 CSkinBitmap CSkinConfig::BuiltInBitmap(int resource, int kind, int transparency, double dpr) const
 {
-    // A button picture (kind 0) is a glyph on a transparent ground: where the
-    // original's grey took the button-face colour, the face itself shows, in its
-    // normal, lit and pressed looks alike.
+    // A button picture (kind 0) is a glyph on a transparent ground, so the
+    // button's own face shows round it in its normal, lit and pressed looks.
     (void)kind;
     CSkinBitmap picture(transparency);
     picture.SetImage(BuiltInPicture(resource, dpr));

@@ -187,7 +187,14 @@ int CJogWheel::OnKey(unsigned vk)
 
 void CJogWheel::keyPressEvent(QKeyEvent* event)
 {
-    if (!OnKey(VirtualKey(event)) && !ForwardKey(VirtualKey(event)))
+    const int vk = VirtualKey(event);
+    // The jog's own keys stay here, also a repeat too soon to turn the dot:
+    // passed on, a held arrow would reach the strip between the turns.
+    if (vk >= 0x21 && vk <= 0x28) {
+        OnKey(vk);
+        return;
+    }
+    if (!ForwardKey(vk))
         event->ignore();
 }
 

@@ -1,6 +1,7 @@
 #include "desk/controls/LabelKnob.h"
 
 #include "desk/controls/KnobGeometry.h"
+#include "desk/controls/SkinKnob.h"
 #include "desk/controls/SkinPainting.h"
 
 #include <QKeyEvent>
@@ -100,21 +101,7 @@ void CLabelKnob::keyPressEvent(QKeyEvent* event)
 void CLabelKnob::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_outerPen, 1));
-    painter.setBrush(m_outerFill);
-    painter.drawEllipse(m_outer);
-    const double r = m_outer.width() / 2.0;
-    if (r > 0) {
-        const double start = 180 + std::atan2(12, r) * 180 / kPi;
-        const double end = 360 + std::atan2(4, r) * 180 / kPi;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 150));
-        painter.drawChord(m_outer, static_cast<int>(start * 16), static_cast<int>((end - start) * 16));
-    }
-    painter.setPen(QPen(m_innerPen, 1));
-    painter.setBrush(m_innerFill);
-    painter.drawEllipse(m_inner);
+    CSkinKnob::PaintDiscs(painter, m_outer, m_inner, m_outerPen, m_outerFill, m_innerPen, m_innerFill);
     const QPointF c = QRectF(m_outer).center();
     painter.setFont(font());
     const int ascent = painter.fontMetrics().ascent();

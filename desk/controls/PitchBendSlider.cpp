@@ -55,18 +55,6 @@ void CPitchBendSlider::mousePressEvent(QMouseEvent* event)
     m_dragging = true;
 }
 
-void CPitchBendSlider::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!m_dragging)
-        return;
-    const std::uint32_t now = CControlClock::Now();
-    if (static_cast<std::int32_t>(now - m_lastMove) <= m_moveThrottle)
-        return;
-    m_lastMove = now;
-    const QPoint p = event->position().toPoint();
-    UserValue(m_geometry.ValueAt(p.x(), p.y()));
-}
-
 void CPitchBendSlider::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !m_dragging)

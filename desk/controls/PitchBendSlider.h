@@ -23,7 +23,6 @@ protected:
     void DrawControl(QPainter& painter, const QRect& repaint, const QRect& trackArea) override;
     void DrawThumb(QPainter& painter, bool focused) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -91,23 +91,29 @@ void CSkinKnob::UserValue(int value)
 
 void CSkinKnob::PaintDiscs(QPainter& painter) const
 {
+    PaintDiscs(painter, m_outer, m_inner, m_outerPen, m_outerFill, m_innerPen, m_innerFill);
+}
+
+void CSkinKnob::PaintDiscs(QPainter& painter, const QRect& outer, const QRect& inner, const QColor& outerPen,
+                           const QColor& outerFill, const QColor& innerPen, const QColor& innerFill)
+{
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_outerPen, 1));
-    painter.setBrush(m_outerFill);
-    painter.drawEllipse(m_outer);
+    painter.setPen(QPen(outerPen, 1));
+    painter.setBrush(outerFill);
+    painter.drawEllipse(outer);
     // The lower part of the outer disc in shade: a chord from the left below
     // the middle, round the bottom, to the right above it.
-    const double r = m_outer.width() / 2.0;
+    const double r = outer.width() / 2.0;
     if (r > 0) {
         const double start = 180 + std::atan2(12, r) * 180 / kPi;
         const double end = 360 + std::atan2(4, r) * 180 / kPi;
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 150));
-        painter.drawChord(m_outer, static_cast<int>(start * 16), static_cast<int>((end - start) * 16));
+        painter.drawChord(outer, static_cast<int>(start * 16), static_cast<int>((end - start) * 16));
     }
-    painter.setPen(QPen(m_innerPen, 1));
-    painter.setBrush(m_innerFill);
-    painter.drawEllipse(m_inner);
+    painter.setPen(QPen(innerPen, 1));
+    painter.setBrush(innerFill);
+    painter.drawEllipse(inner);
 }
 
 void CSkinKnob::PaintIndicator(QPainter& painter) const

@@ -33,6 +33,10 @@ public:
     // Draws the face again after the owner changed its colours once created.
     void RefreshFace();
 
+    // The rotary look every knob shares: the outer disc, its shaded lower part and the inner disc.
+    static void PaintDiscs(QPainter& painter, const QRect& outer, const QRect& inner, const QColor& outerPen,
+                           const QColor& outerFill, const QColor& innerPen, const QColor& innerFill);
+
 protected:
     // The knob's discs, shading and marks; the jog wheel draws its own on them.
     void PaintDiscs(QPainter& painter) const;

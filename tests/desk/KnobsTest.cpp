@@ -79,6 +79,7 @@ TEST_F(KnobTest, JogFromKeysAndWheel)
 {
     CJogWheel jog(1);
     jog.SetJogRange(2000);
+    jog.SetKeyForwarding(1);
     jog.Create(kSkinChildVisible, QRect(0, 0, 96, 96), &m_owner, 36);
     Key(&jog, Qt::Key_Right); // the first key only touches
     Advance(61);
@@ -90,6 +91,9 @@ TEST_F(KnobTest, JogFromKeysAndWheel)
     Key(&jog, Qt::Key_PageUp, true);
     KeyUp(&jog, Qt::Key_PageUp);
     EXPECT_EQ(m_owner.Values(SKN_VALUE), (std::vector<int>{CJogWheel::kTouched, 125, -250, 0}));
+    // Its keys never reach the strip, not even the repeat it did not take; others do.
+    Key(&jog, Qt::Key_A);
+    EXPECT_EQ(m_owner.keys, (std::vector<unsigned>{0x41}));
     m_owner.reports.clear();
     // A notch forward turns the dot a twentieth counter-clockwise and reports -scale/20;
     // 800 ms after the last step the wheel lets go.

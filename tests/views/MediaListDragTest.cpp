@@ -305,3 +305,36 @@ TEST_F(DroppedFilesTest, ConvertRefusesToWriteOverItsSourceAndRendersTheOthers)
     // A media loaded for the conversion stays loaded.
     EXPECT_TRUE(doc->m_mediaList[1]->GetOpenFlag() & 1);
 }
+
+TEST_F(DroppedFilesTest, ConvertWritesAWaveOfTheMediaRangeWithTheDeckEngine)
+{
+    Fill("");
+    std::filesystem::create_directory(rig.dir.path() / "in");
+    const std::string source = rig.dir.file("in/two.dots.wav");
+    deckrig::WriteIndexWav(source, 44100);
+    CMedia* media = nullptr;
+    ASSERT_NE(doc->AddMediaFile(source, 0, &media, nullptr), 0);
+    media->SetStart(250);
+    media->SetEnd(750);
+    doc->UpdateAllViews(nullptr, 0, nullptr);
+    std::vector<std::string> messages;
+    SetMessageBoxHook([&](const std::string& text, unsigned) {
+        messages.push_back(text);
+        return static_cast<int>(IDNO);
+    });
+    Select({0});
+    view->GetConverter().Convert(rig.dir.path().string(), 0, 128, 1);
+    SetMessageBoxHook(nullptr);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    // About half a second of 16-bit stereo at 44.1 kHz in the data chunk.
+    const std::string output = rig.dir.file("two.dots.wav");
+    std::ifstream in(output, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 4), "WAVE");
+    const auto data = bytes.find("data", 12);
+    ASSERT_NE(data, std::string::npos);
+    EXPECT_NEAR(static_cast<double>(bytes.size() - data - 8), 22050.0 * 4, 4410.0 * 4);
+    EXPECT_EQ(std::filesystem::file_size(source), 44u + 44100u * 4);
+}

@@ -23,8 +23,8 @@ TEST_F(StartupTest, TheMediaListInARealWindowShowsHundredsOfRows)
     frame->resize(1500, 950);
     frame->move(0, 0);
     CDeckoraDoc* doc = m_app->m_pDoc;
-    const char* authors[] = {"Daft Punk", "Moby", "Massive Attack", "The Chemical Brothers", "Underworld", "Orbital",
-                             "Fatboy Slim", "Air", "Royksopp", "Leftfield"};
+    const char* authors[] = {"Nightline", "Kora Vance", "Blue Static", "The Lowlands", "Mira Sol", "Deepwater",
+                             "Echo Harbour", "Lumen", "Parallel Lines", "Tidal Works"};
     const char* genres[] = {"House", "Techno", "Trip-Hop", "Big Beat", "Electronic", "Ambient"};
     for (int i = 0; i < 320; ++i) {
         CMedia* m = CDeckoraDoc::CreateMedia(i % 17 == 5 ? CMedia::kVideo : CMedia::kMusic);

@@ -4,6 +4,7 @@
 #include "app/FileNames.h"
 #include "app/MessageBox.h"
 #include "app/Music.h"
+#include "audio/DeckEngine.h"
 #include "desk/ProgressDlg.h"
 #include "res/StringTable.h"
 #include "views/DeckoraView.h"
@@ -14,10 +15,13 @@
 
 namespace {
 
-// The deck engine's own conversion comes with the export of mixes into files.
-int RenderWithEngine(CMusic&, const std::string&, int, int, int, int, int, CProgressDlg*)
+int RenderWithEngine(CMusic& music, const std::string& output, int throughChain, int mp3, int bitRate, int startMs,
+                     int endMs, CProgressDlg* progress)
 {
-    return 0;
+    CDeckEngine* engine = music.GetEngine();
+    return engine ? engine->ConvertToFile(output, throughChain != 0, mp3 != 0, static_cast<uint16_t>(bitRate), startMs,
+                                          endMs, progress)
+                  : 0;
 }
 
 } // namespace
@@ -98,10 +102,10 @@ void CMediaConverter::Convert(const std::string& folder, int mp3, int bitRate, i
         if (music->GetEngine()) {
             const int done = m_render(*music, output, directMode ? 0 : 1, mp3, bitRate, music->GetStartPos(),
                                       music->GetEndPos(), &progress);
-            if (!done) {
+            if (done == 0) {
                 if (ShowMessageBox(LoadStringResource(IDS_CONVERT_ERROR), MB_YESNO | MB_ICONQUESTION) != IDYES)
                     break;
-            } else if (progress.IsCancelled()) {
+            } else if (done < 0 || progress.IsCancelled()) {
                 break;
             }
         }

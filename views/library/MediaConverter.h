@@ -14,7 +14,8 @@ class CProgressDlg;
 class CMediaConverter {
 public:
     // What a render is given: the output path, through the processing chain or
-    // not, MP3 or WAV, the MP3 bit rate, the range in ms, the progress window.
+    // not, MP3 or WAV, the MP3 bit rate, the range in ms, the progress window;
+    // 1 written, 0 failed, -1 cancelled (the deck engine's own conversion by default).
     using Renderer = std::function<int(CMusic& music, const std::string& output, int throughChain, int mp3,
                                        int bitRate, int startMs, int endMs, CProgressDlg* progress)>;
 
