@@ -4,6 +4,8 @@
 #include "app/DeckoraDoc.h"
 #include "app/FileNames.h"
 #include "app/GenreList.h"
+#include "app/Media.h"
+#include "app/PlaylistFile.h"
 #include "app/MessageBox.h"
 #include "app/SpeechVoices.h"
 #include "audio/SoundCard.h"
@@ -12,20 +14,24 @@
 #include "desk/MessageBoxDlg.h"
 #include "desk/SkinConfig.h"
 #include "desk/controls/DeskPalette.h"
+#include "platform/shell/ShellOpen.h"
 #include "platform/win/SystemClock.h"
 #include "res/StringTable.h"
 #include "views/AboutDlg.h"
+#include "views/ShellHelpers.h"
 #include "views/WaitDlg.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTime>
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -46,6 +52,7 @@ CDeckoraApp::CDeckoraApp()
 {
     g_theApp = this;
     SetMessageBoxPresenter(&RunMessageBoxDialog);
+    ShellOpen::SetOpener(&OpenUrlInDesktop);
 }
 
 CMainFrame* CDeckoraApp::Frame() const
@@ -335,6 +342,9 @@ void CDeckoraApp::AddAppCommands()
     frame->AddCommand(57603, QStringLiteral("&Save"), [this] { OnFileSave(); })->setShortcut(QKeySequence::Save);
     frame->AddCommand(57604, QStringLiteral("Save &As..."), [this] { OnFileSaveAs(); });
     frame->AddCommand(57664, QStringLiteral("&About"), [this] { OnAppAbout(); });
+    frame->AddCommand(8000, QStringLiteral("&Import file"), [this] { OnImportPlaylist(); });
+    frame->AddCommand(8001, QStringLiteral("&Export file"), [this] { OnExportPlaylist(); });
+    frame->AddCommandUpdate(8001, [this] { return OnUpdateExportPlaylist(); });
 }
 
 void CDeckoraApp::OnFileOpen()
@@ -369,6 +379,95 @@ int CDeckoraApp::OnFileSaveAs()
     AddToRecentFileList(path.toStdString());
     Frame()->OnUpdateFrameTitle();
     return 1;
+}
+
+namespace {
+
+const QString kPlaylistFilter = QStringLiteral("m3u Files (*.m3u)");
+
+} // namespace
+
+void CDeckoraApp::OnImportPlaylist()
+{
+    if (!m_pDoc)
+        return;
+    const QString path = QFileDialog::getOpenFileName(Frame(), QString(), QString(), kPlaylistFilter);
+    if (!path.isEmpty())
+        ImportPlaylist(path.toStdString());
+}
+
+void CDeckoraApp::OnExportPlaylist()
+{
+    if (!OnUpdateExportPlaylist())
+        return;
+    // The lines are added to an existing file, so choosing one overwrites nothing.
+    QString path = QFileDialog::getSaveFileName(Frame(), QString(), QString::fromStdString(GetExportPlaylistName()),
+                                                kPlaylistFilter, nullptr, QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".m3u");
+    ExportPlaylist(path.toStdString());
+}
+
+bool CDeckoraApp::OnUpdateExportPlaylist() const
+{
+    return m_pDoc && m_pDoc->GetMediaCount() > 0;
+}
+
+std::string CDeckoraApp::GetExportPlaylistName() const
+{
+    if (!m_pDoc)
+        return {};
+    const std::string title = m_pDoc->GetTitle();
+    const size_t dot = title.rfind('.');
+    return dot == std::string::npos ? title : title.substr(0, dot);
+}
+
+int CDeckoraApp::ImportPlaylist(const std::string& path)
+{
+    std::vector<std::string> entries;
+    if (!m_pDoc || !CPlaylistFile::ReadEntries(path, entries))
+        return -1;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    const std::string folder = (ec ? std::filesystem::path(path) : absolute).parent_path().string();
+
+    if (m_pMainFrame)
+        m_pMainFrame->BeginWaitCursor();
+    int added = 0;
+    for (const std::string& entry : entries) {
+        CMedia* media = nullptr;
+        const std::string file = CPlaylistFile::ResolveEntry(entry, folder);
+        if (!m_pDoc->AddMediaFile(file, m_pDoc->GetMediaCount(), &media, nullptr))
+            break;
+        if (!media)
+            continue;
+        // A deck that is open keeps its slot: the new media waits in the list.
+        const int slot = m_pDoc->GetMediaChannel(media);
+        CMedia* current = m_pDoc->GetChannelMedia(slot);
+        if (!current || !(current->GetOpenFlag() & 1))
+            m_pDoc->SetChannelMedia(media, media->GetChannel());
+        media->SetChannel(slot);
+        m_pDoc->NotifyMediaAdded(nullptr, media);
+        ++added;
+    }
+    if (m_pMainFrame) {
+        m_pMainFrame->EndWaitCursor();
+        m_pMainFrame->ShowMediaTotal();
+    }
+    return added;
+}
+
+int CDeckoraApp::ExportPlaylist(const std::string& path)
+{
+    if (!OnUpdateExportPlaylist())
+        return 0;
+    std::vector<std::string> paths;
+    for (const CMedia* media : m_pDoc->m_mediaList)
+        if (media)
+            paths.push_back(media->GetPath());
+    return CPlaylistFile::AppendPaths(path, paths) ? 1 : 0;
 }
 
 void CDeckoraApp::OnAppAbout()

@@ -69,6 +69,21 @@ public:
     int OnFileSaveAs();
     void OnAppAbout();
 
+    // Playlists: commands 8000 "&Import file" and 8001 "&Export file".
+    void OnImportPlaylist();
+    void OnExportPlaylist();
+    // 8001 is greyed while the base holds no media.
+    bool OnUpdateExportPlaylist() const;
+    // The media of the playlist's lines join the end of the media list, each in
+    // its channel slot and announced; the number added, -1 when the playlist
+    // cannot be read. Lines that name no playable file are passed over.
+    int ImportPlaylist(const std::string& path);
+    // Appends the base's media paths to the playlist; 1, or 0 when nothing was
+    // written (no media, or the file cannot be written).
+    int ExportPlaylist(const std::string& path);
+    // The export's proposed name: the base's title without its extension.
+    std::string GetExportPlaylistName() const;
+
     // The options "/L", "/R", "/C" (step after the frame exists).
     void ApplyCommandLineOptions(const CCommandLine& line);
     // The process priority class of PRIORITY: 1 high, 2 real-time, else normal.

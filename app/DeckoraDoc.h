@@ -167,11 +167,6 @@ public:
     void StopMediaNow(CMedia* media, int updateClock);
     void StopRunningMidi();
     int AutoDetectBpm(CMedia* media);
-    // Operations whose work comes with the media's information file and its
-    // link: the media list's commands call them already.
-    void OpenInternetLink(CMedia* media);
-    void SaveMediaInfo(CMedia* media);
-    void LoadMediaInfo(CMedia* media);
     int AutoMatchBpm(CMedia* media);
     int MatchBpm(CMedia* media, CMedia* reference);
     int SetPitchForBpm(CMedia* media, double targetBpm);
@@ -243,6 +238,31 @@ public:
     std::uint32_t m_lastRecordedTime = 0;
     CMedia* m_lastRecordedMedia = nullptr;
     std::int32_t m_ticksPerSecond = 100;
+
+    // Media information file and internet links
+    // A media's settings in a ".tfo" file beside its file: the marker text, then
+    // the media's own storage (music with its effect chain), without class tag.
+    static constexpr const char* kInfoMarker = ">\nTavello\r<";
+    // The media's file path (as it is found on this machine) with its extension
+    // replaced by ".tfo", or ".tfo" appended when the file name has none.
+    std::string GetMediaInfoFileName(const CMedia* media) const;
+    static std::string MakeInfoFileName(const std::string& mediaPath);
+    // 1 when saved; 0 without a media, for a URL or a file that is not there,
+    // or when the file cannot be written (the old one then stays whole).
+    int SaveMediaInfo(CMedia* media);
+    // 1 when the media took the file's settings; 0 without a file or for a
+    // file that is not an information file. The media keeps its id, its path
+    // and, while open, its channel and output; a music's effect chain is
+    // replaced. A damaged file throws (ArchiveException) for the caller to
+    // report, and the media stays as it was.
+    int LoadMediaInfo(CMedia* media);
+    static std::string NormalizeLink(const std::string& text);
+    // Opens a web or file-transfer link in the desktop's browser; 1 when handed
+    // over, 0 when the link is not an http, https or ftp address with a host.
+    int OpenLink(const std::string& link);
+    // The link of the media's comment, else of its album; 0 when neither has one.
+    int OpenInternetLink(CMedia* media);
+    void SetMediaFrameLength(CMedia* media, int ms);
 
     // Media-base file
     // The ".tvl" layout: tag "Sbqx2" (or the older "Sonarbeam", which has no id

@@ -585,10 +585,6 @@ int CDeckoraDoc::AutoDetectBpm(CMedia* media)
     return 1;
 }
 
-void CDeckoraDoc::OpenInternetLink(CMedia*) {}
-void CDeckoraDoc::SaveMediaInfo(CMedia*) {}
-void CDeckoraDoc::LoadMediaInfo(CMedia*) {}
-
 int CDeckoraDoc::AutoMatchBpm(CMedia* media)
 {
     if (!media || !m_pApp || m_pApp->m_settings.aum == 0 || !m_pApp->m_pMainFrame || !m_pApp->m_pTableView)

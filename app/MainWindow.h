@@ -44,4 +44,6 @@ public:
     // The wait cursor around work that holds the interface thread (tempo detection).
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}
+    // Status pane 3 shows the number of media in the base.
+    virtual void ShowMediaTotal() {}
 };

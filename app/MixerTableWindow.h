@@ -38,6 +38,8 @@ public:
     virtual void SetStripEffectVolume(int slot, int effect, int volume) = 0;
     virtual void SetStripControl(int slot, int control, int value) = 0;
     virtual void UpdateStripFrame(int slot) = 0;
+    // The strip shows the media's new frame length; its frame display shows it too.
+    virtual void UpdateStripFrameLength(int slot) { UpdateStripFrame(slot); }
     // Levels and position of a playing media, about ten times a second.
     virtual void UpdateStripPlayTime(int slot, int timeMs, int level, int sample) = 0;
     // The same for a paused media.

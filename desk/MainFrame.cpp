@@ -391,6 +391,11 @@ QAction* CMainFrame::FindCommand(int id) const
     return it == m_commands.end() ? nullptr : it->second;
 }
 
+void CMainFrame::AddCommandUpdate(int id, std::function<bool()> enabled)
+{
+    m_commandUpdates[id] = std::move(enabled);
+}
+
 void CMainFrame::AddFrameCommands()
 {
     AddCommand(ID_VIEW_MIXER, QStringLiteral("&Mixer"), [this] { OnViewMixer(); });
@@ -498,6 +503,9 @@ void CMainFrame::UpdateCommandStates()
     set(ID_BAR_CROSSFADER, m_pCrossFaderBar != nullptr, m_pCrossFaderBar && !m_pCrossFaderBar->isHidden());
     set(ID_BAR_VOLUME, m_pVolumeBar != nullptr, m_pVolumeBar && !m_pVolumeBar->isHidden());
     set(ID_BAR_EQUALIZER, m_pEqualizerBar != nullptr, m_pEqualizerBar && !m_pEqualizerBar->isHidden());
+    for (const auto& [id, enabled] : m_commandUpdates)
+        if (QAction* a = FindCommand(id))
+            a->setEnabled(enabled());
 }
 
 // ---- settings -------------------------------------------------------------

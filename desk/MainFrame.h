@@ -133,6 +133,8 @@ public:
     // Commands kept as numbers on the frame's actions.
     QAction* AddCommand(int id, const QString& text, std::function<void()> handler);
     QAction* FindCommand(int id) const;
+    // A command greyed or not by its owner's answer, asked with the frame's own states.
+    void AddCommandUpdate(int id, std::function<bool()> enabled);
 
     // Timer and messages.
     void OnTimer50(std::uint32_t now);
@@ -148,7 +150,7 @@ public:
     void ResetMixTimeText();
     void ShowMixLength(std::uint32_t ms) override;
     void ShowMediaCount(int number, int total);
-    void ShowMediaTotal();
+    void ShowMediaTotal() override;
     void ShowEventCount(int number, int total);
     void ShowRecordState(int state) override;
     // The volume bar's main volume and on/off button of an output.
@@ -229,6 +231,7 @@ private:
     std::uint32_t m_windowStyle = 0;
     QTimer* m_timer = nullptr;
     std::map<int, QAction*> m_commands;
+    std::map<int, std::function<bool()>> m_commandUpdates;
     std::unique_ptr<CVideoWindowSet> m_videoWindows;
     bool m_created = false;
     bool m_closed = false;

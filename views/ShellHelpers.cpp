@@ -13,6 +13,11 @@ void OpenInNotepad(const std::string& path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
+bool OpenUrlInDesktop(const std::string& url)
+{
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
 QPoint ShowContextMenu(QWidget* window, int x, int y, QMenu* menu)
 {
     CDeckoraApp* app = CDeckoraApp::Get();

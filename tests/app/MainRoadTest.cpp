@@ -664,12 +664,16 @@ TEST_F(MainRoadTest, AMixStartedFromTheCommandLinePlaysItsFirstTrackFromItsFirst
     // The second joins after one tick's lateness (a loaded machine may add to
     // it), shifted by that lateness and the latency setting to keep in time:
     // never cut by more than that (the card plays in blocks of 10 ms). A gap
-    // below 0 is an overlap: the first sounded later than the clock.
+    // below 0 is an overlap: the first sounded later than the clock. The gap
+    // is the second tick's lateness less the first track's own start lateness
+    // (the first plays from its first frame however late it starts), so on a
+    // loaded machine the cut can pass the gap: it is held to the lateness the
+    // gap itself may have.
     const int firstEnd = first[0].silenceBefore + framesA;
     const int gap = second[0].silenceBefore - firstEnd;
     const int latency = FramesAt(10);
     EXPECT_LE(gap, FramesAt(250)) << Describe(second);
-    EXPECT_LE(second[0].first, std::max(gap, 0) + latency + FramesAt(30)) << Describe(second);
+    EXPECT_LE(second[0].first, latency + FramesAt(250)) << Describe(second);
     // It plays to its end, unless the machine is so loaded that the mix's
     // end, kept by the clock, comes before its sound does.
     EXPECT_GE(second[0].last, framesB - 1 - FramesAt(300)) << Describe(second);

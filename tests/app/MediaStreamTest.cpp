@@ -1,3 +1,5 @@
+#include "ArchiveBytes.h"
+
 #include "app/Audio.h"
 #include "app/Media.h"
 #include "app/Music.h"
@@ -16,22 +18,11 @@
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<uint8_t>;
+using archivebytes::Append;
+using archivebytes::AppendText;
+using archivebytes::Bytes;
 
 namespace {
-
-
-void Append(Bytes& b, std::initializer_list<int> bytes)
-{
-    for (int v : bytes)
-        b.push_back(static_cast<uint8_t>(v));
-}
-
-void AppendText(Bytes& b, const std::string& s)
-{
-    b.push_back(static_cast<uint8_t>(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-}
 
 // The music of the golden fixture, written by hand from the stream table:
 // class tag, then items 1 to 51.

@@ -21,6 +21,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <exception>
 #include <cstdio>
 
 namespace {
@@ -145,7 +146,12 @@ bool CMediaListCommands::ApplyToMedia(int id, CMedia* m, std::uint32_t now, doub
         break;
     case 8048:
         doc->CloseMedia(m, 0);
-        doc->LoadMediaInfo(m);
+        try {
+            doc->LoadMediaInfo(m);
+        } catch (const std::exception&) {
+            // A damaged file has left the media as it was.
+            ShowMessageBox("Unexpected file format.\n" + doc->GetMediaInfoFileName(m), MB_OK | MB_ICONEXCLAMATION);
+        }
         doc->NotifyMediaEdited(nullptr, m);
         break;
     default:

@@ -1,0 +1,72 @@
+#include "app/PlaylistFile.h"
+
+#include "app/FileNames.h"
+#include "platform/afx/TextCodec.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+bool IsBlank(const std::string& line)
+{
+    return std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+bool IsDrivePath(const std::string& path)
+{
+    return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':'
+        && (path[2] == '/' || path[2] == '\\');
+}
+
+} // namespace
+
+bool CPlaylistFile::ReadEntries(const std::string& path, std::vector<std::string>& entries)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string line;
+    bool first = true;
+    while (std::getline(in, line)) {
+        if (first && line.rfind("\xEF\xBB\xBF", 0) == 0)
+            line.erase(0, 3); // the byte-order mark some players write
+        first = false;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (IsBlank(line) || line.front() == '#')
+            continue;
+        entries.push_back(TextCodec::StoredBytesToUtf8(line));
+    }
+    return !in.bad();
+}
+
+std::string CPlaylistFile::ResolveEntry(const std::string& entry, const std::string& playlistFolder)
+{
+    if (IsUrl(entry))
+        return entry;
+    namespace fs = std::filesystem;
+    std::string path = entry;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (IsDrivePath(path))
+        return (fs::path(playlistFolder) / GetFileNamePart(path)).lexically_normal().string();
+    if (path.front() == '/')
+        return fs::path(path).lexically_normal().string();
+    return (fs::path(playlistFolder) / path).lexically_normal().string();
+}
+
+bool CPlaylistFile::AppendPaths(const std::string& path, const std::vector<std::string>& paths)
+{
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "ab"), &std::fclose);
+    if (!file)
+        return false;
+    for (const std::string& p : paths) {
+        if (std::fwrite(p.data(), 1, p.size(), file.get()) != p.size() || std::fputc('\n', file.get()) == EOF)
+            return false;
+    }
+    return std::fflush(file.get()) == 0;
+}
