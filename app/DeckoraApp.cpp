@@ -8,6 +8,7 @@
 #include "app/PlaylistFile.h"
 #include "app/MessageBox.h"
 #include "app/SpeechVoices.h"
+#include "audio/DxPluginList.h"
 #include "audio/SoundCard.h"
 #include "desk/KeyFrameWnd.h"
 #include "desk/MainFrame.h"
@@ -177,6 +178,14 @@ void CDeckoraApp::ApplyPriority(int priority)
         setpriority(PRIO_PROCESS, 0, nice);
 }
 
+std::string CDeckoraApp::PluginListPath(const std::string& stored) const
+{
+    // The program folder is not the user's to write: a relative list file lives
+    // beside the user's settings.
+    const std::filesystem::path path(stored);
+    return path.is_absolute() ? stored : (m_profile.GetPath().parent_path() / path).string();
+}
+
 int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)
 {
     LoadRecentFiles();
@@ -212,8 +221,11 @@ int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)
     }
     frame->ShowInitialLayout();
 
-    // The cached plug-in list joins with the plug-in host.
     m_settings.dxLoad = GetProfileInt(kSettings, "DXLOAD", 0);
+    if (m_settings.dxLoad == 1) {
+        const std::string stored = GetProfileString(kSettings, "tldxlist.dat");
+        GetDxPluginList().Load(stored.empty() ? stored : PluginListPath(stored));
+    }
     return 1;
 }
 
@@ -494,6 +506,12 @@ int CDeckoraApp::ExitInstance()
     m_pSkin->Free();
     WriteProfileInt(kSettings, "PRIORITY", m_settings.priority);
     WriteProfileInt(kSettings, "TMODE", m_settings.tmode);
+    if (m_settings.dxLoad == 1) {
+        const std::string path = PluginListPath("tldxlist.dat");
+        if (GetDxPluginList().Save(path))
+            WriteProfileString(kSettings, "tldxlist.dat", path);
+    }
+    GetDxPluginList().RemoveAll();
     SaveRecentFiles();
     FreeGenreNames();
     if (m_profile.WriteFailed())

@@ -42,6 +42,9 @@ public:
     int ExitInstance();
 
     std::string GetProgramDirectory() const;
+    // Where the cached plug-in list is read and saved: a relative path is taken
+    // below the user's settings folder.
+    std::string PluginListPath(const std::string& stored) const;
     void SetProgramDirectory(const std::string& folder) { m_programDirectory = folder; }
     void ReadSkinsFileSetting();
     void SaveSkinsFileSetting();

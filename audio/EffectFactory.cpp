@@ -1,6 +1,7 @@
 #include "audio/EffectFactory.h"
 
 #include "audio/Chorus.h"
+#include "audio/DxEffects.h"
 #include "audio/Echo.h"
 #include "audio/FXFilter.h"
 #include "audio/Flanging.h"
@@ -19,6 +20,13 @@ CEffects* CreateEffect(int typeId) {
     case CEffects::typeFlanging: return new (std::nothrow) CFlanging;
     case CEffects::typeModulation: return new (std::nothrow) CModulation;
     case CEffects::typeFilter: return new (std::nothrow) CFXFilter;
+    case CEffects::typeDx1:
+    case CEffects::typeDx2:
+    case CEffects::typeDx3: {
+        CDxEffects* effect = new (std::nothrow) CDxEffects;
+        if (effect) effect->m_typeId = typeId;
+        return effect;
+    }
     default: return nullptr;
     }
 }

@@ -1,5 +1,6 @@
 #include "audio/EffectsCombos.h"
 
+#include "audio/DxPluginList.h"
 #include "audio/Effects.h"
 
 void FillEffectSlotCombo(CParamControl& combo) {
@@ -12,6 +13,12 @@ void FillLfoShapeCombo(CParamControl& combo) {
 
 void FillFilterTypeCombo(CParamControl& combo) {
     for (const char* item : {"Low Pass", "High Pass", "Band Pass", "Band Stop"}) combo.AddItem(item);
+}
+
+void FillDxPluginListBox(CParamControl& listBox) {
+    CDxPluginList& list = GetDxPluginList();
+    if (!list.IsLoaded()) list.Enumerate();
+    for (const auto& entry : list.GetEntries()) listBox.AddItem(entry->m_name);
 }
 
 int ScrollMixSlider(CEffects* effect, const CParamControl& slider, unsigned code, int position) {

@@ -1,6 +1,7 @@
 #include "audio/ProcessingChain.h"
 
 #include "audio/DenormalGuard.h"
+#include "audio/DxEffects.h"
 #include "audio/Effects.h"
 #include "audio/EqBank.h"
 #include "audio/FilterDesign.h"
@@ -297,8 +298,13 @@ void CProcessingChain::ApplyEffectSettings(CEffects* running, CEffects* source) 
     if (!running || !source) return;
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     // A plug-in effect drops its hosted instance before it takes the new settings.
+    auto* dxRunning = dynamic_cast<CDxEffects*>(running);
+    auto* dxSource = dynamic_cast<const CDxEffects*>(source);
     if (IsDxEffectType(running)) running->Free();
-    running->CopyFrom(*source);
+    if (dxRunning && dxSource)
+        dxRunning->CopyFrom(*dxSource);  // the plug-in's name and class id too
+    else
+        running->CopyFrom(*source);
     InitEffect(running);
 }
 
