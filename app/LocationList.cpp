@@ -178,6 +178,14 @@ int CLocationList::Recount()
     return m_count;
 }
 
+void CLocationList::EnsureCount(int n)
+{
+    if (n > kSlots)
+        n = kSlots;
+    if (m_count < n)
+        m_count = n;
+}
+
 void CLocationList::SortByPosition()
 {
     const int n = m_count < kSlots ? m_count : kSlots;

@@ -22,6 +22,8 @@ public:
     void FromText(const std::string& text);
     void ToText(std::string& out);
     int Recount();
+    // Raises the count to n (at most ten): the editors count every row they read.
+    void EnsureCount(int n);
     void SortByPosition();
 
     std::string GetName(int index) const;

@@ -23,6 +23,9 @@
 #include "res/StringTable.h"
 #include "views/ActionView.h"
 #include "views/DeckoraView.h"
+#include "views/library/AutoRunDlg.h"
+#include "views/library/ScanDlg.h"
+#include "views/library/ScanSettings.h"
 #include "views/dialogs/ProbeVideoWnd.h"
 #include "views/dialogs/VideoWindowSet.h"
 
@@ -164,6 +167,7 @@ int CMainFrame::OnCreate()
     // One read of the profile file for all the loaders below.
     ProfileStore::Batch profileBatch(m_pApp->GetProfile());
     LoadGeneralSettings();
+    LoadScanSettings(m_pApp->GetProfile());
     LoadFrameSettings(m_pApp->GetProfile(), s);
     m_pApp->GetSkin().CreateSkinFonts();
     if (!LoadSoundCardSettings()) {
@@ -399,6 +403,18 @@ void CMainFrame::AddFrameCommands()
     };
     for (const auto& [id, text] : bars)
         AddCommand(id, QString::fromLatin1(text), [this, id = id] { OnBarCommand(id); })->setCheckable(true);
+    AddCommand(CAutoRunDlg::ID_CREATE_AUTORUN, QStringLiteral("&Create Autorun"), [this] {
+        if (!m_pDoc)
+            return;
+        CAutoRunDlg dlg(this, m_pDoc);
+        dlg.exec();
+    });
+    AddCommand(CScanDlg::ID_SCAN, QStringLiteral("&Scan"), [this] {
+        if (!m_pDoc)
+            return;
+        CScanDlg dlg(this, m_pDoc);
+        dlg.exec();
+    });
     AddCommand(ID_OPTIONS_VIDEO, QStringLiteral("&Video"), [this] { OnVideoOptions(); });
 }
 
@@ -580,6 +596,7 @@ void CMainFrame::SaveSettings()
     if (m_videoWindows)
         m_videoWindows->Store(m_pApp->m_settings);
     ::SaveSettings(m_pApp->GetProfile(), m_pApp->m_settings);
+    SaveScanSettings(m_pApp->GetProfile());
 }
 
 // ---- timer, messages, status ----------------------------------------------

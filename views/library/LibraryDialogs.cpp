@@ -1,0 +1,69 @@
+#include "views/library/LibraryDialogs.h"
+
+#include "app/DeckoraApp.h"
+#include "app/DeckoraDoc.h"
+#include "app/LocationList.h"
+#include "app/Media.h"
+#include "app/MessageBox.h"
+#include "views/DeckoraView.h"
+#include "views/dialogs/LocationsDlg.h"
+#include "views/library/ChangePathDlg.h"
+#include "views/library/FindDlg.h"
+#include "views/library/MediaFind.h"
+
+void CLibraryDialogs::Find(CDeckoraView* view)
+{
+    if (!view || view->GetRowCount() <= 1)
+        return;
+    CMediaFindState& state = view->GetFindState();
+    CFindDlg dialog(view, state.fieldNames);
+    dialog.m_text = state.text;
+    dialog.m_field = state.field;
+    dialog.m_matchCase = state.matchCase;
+    dialog.m_wholeText = state.wholeText;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    state.text = dialog.m_text;
+    state.field = dialog.m_field;
+    state.matchCase = dialog.m_matchCase;
+    state.wholeText = dialog.m_wholeText;
+    CMediaFind::StartSearch(*view);
+}
+
+void CLibraryDialogs::FindNext(CDeckoraView* view)
+{
+    if (view)
+        CMediaFind::FindNext(*view);
+}
+
+void CLibraryDialogs::ChangePath(CDeckoraView* view)
+{
+    if (!view)
+        return;
+    CChangePathDlg dialog(view);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    bool changed = false;
+    for (int row : view->GetSelectedRows()) {
+        CMedia* media = view->GetMediaAt(row);
+        if (!media)
+            continue;
+        // An open media keeps playing its old file; the new path counts from its next opening.
+        media->SetPath(CChangePathDlg::MovedPath(dialog.m_folder, media->GetPath()));
+        view->UpdateRow(media);
+        changed = true;
+    }
+    if (changed && view->GetDoc())
+        view->GetDoc()->SetModifiedFlag();
+}
+
+int CLibraryDialogs::EditLocations(CMedia* media, CLocationList& locations, QWidget* parent)
+{
+    CDeckoraApp* app = CDeckoraApp::Get();
+    // The dialog edits the media's own list and marks the base modified when it changed.
+    if (CLocationsDlg::EditLocations(parent, media, app ? app->m_pDoc : nullptr) != QDialog::Accepted)
+        return IDCANCEL;
+    locations.Clear();
+    locations.Copy(media->GetLocations());
+    return IDOK;
+}
