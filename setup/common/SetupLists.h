@@ -10,11 +10,13 @@ namespace SetupLists {
 inline constexpr const char* MainProgram = "tavellopro";
 inline constexpr const char* HelpPage = "tavellohelppro.html";
 inline constexpr const char* Uninstaller = "uninstall";
+// Run by the main program to try each plug-in library in a child process of its own.
+inline constexpr const char* PluginScanner = "tavello-ladspa-scan";
 
 // Copied from the setup folder into the installation folder, in this order.
 // The uninstaller removes all but the last (it is the running uninstaller).
-inline constexpr std::array<const char*, 6> DistributionFiles = {
-    MainProgram, HelpPage, "readme.txt", "license.txt", "news.txt", Uninstaller,
+inline constexpr std::array<const char*, 7> DistributionFiles = {
+    MainProgram, PluginScanner, HelpPage, "readme.txt", "license.txt", "news.txt", Uninstaller,
 };
 inline constexpr const char* ReadMe = "readme.txt";
 inline constexpr const char* License = "license.txt";

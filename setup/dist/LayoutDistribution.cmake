@@ -1,5 +1,5 @@
 # Lays out the distribution folder (the folder tavellosetup installs from).
-# Called at build time with DIST, SOURCE, SETUP, PROGRAM and REMOVE set.
+# Called at build time with DIST, SOURCE, SETUP, PROGRAM, REMOVE and SCANNER set.
 # Files that have not changed are left alone, so a rebuild copies nothing.
 
 function(copy_program from to)
@@ -17,6 +17,7 @@ file(MAKE_DIRECTORY "${DIST}")
 copy_program("${SETUP}" tavellosetup)
 copy_program("${PROGRAM}" tavellopro)
 copy_program("${REMOVE}" uninstall)
+copy_program("${SCANNER}" tavello-ladspa-scan)
 
 foreach(_text readme.txt license.txt news.txt)
   copy_data("${SOURCE}/setup/dist/${_text}")
