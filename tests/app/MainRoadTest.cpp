@@ -429,7 +429,10 @@ TEST_F(MainRoadTest, ClosingWhileAMediaPlaysAsksAndYesSilencesTheCard)
     const std::vector<int16_t> pcm = ReadRecording(m_recordings.file("card1.wav"));
     const std::vector<Sound> sounds = Sounds(pcm);
     ASSERT_EQ(sounds.size(), 1u) << Describe(sounds);
-    EXPECT_GT(sounds[0].end - sounds[0].begin, size_t(FramesAt(300)));
+    // It lasted at least as long as the short one, which ended before the close;
+    // a millisecond less, since the tones' samples at their zero crossings lie
+    // under the silence threshold.
+    EXPECT_GE(sounds[0].end - sounds[0].begin, size_t(FramesAt(299))) << Describe(sounds);
     EXPECT_LT(sounds[0].end - sounds[0].begin, size_t(FramesAt(3500))) << "cut by the close";
 }
 
