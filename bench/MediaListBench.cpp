@@ -1,6 +1,7 @@
 // The media list over a base of 10,000 media: sorting (keys, renumbering and
 // the document's new order included), the full reload, and painting a full-HD
 // report view at the top and at the end of the list.
+#include "BenchApp.h"
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
@@ -24,18 +25,6 @@
 namespace {
 
 constexpr int kMediaCount = 10000;
-
-QApplication& BenchApp()
-{
-    static int argc = 1;
-    static char name[] = "tavello-bench";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication* app = QApplication::instance() ? static_cast<QApplication*>(QApplication::instance())
-                                                        : new QApplication(argc, argv);
-    return *app;
-}
 
 // A document of 10,000 file-less music media whose titles and authors repeat
 // (about 400 authors), with tempos, so ties and the tempo tie-break both occur.

@@ -1,6 +1,7 @@
 // The sequencer over a long night's recording of 5,000 actions: the full
 // reload, and one action-engine tick writing "Time past" for 16 running events
 // into a shown view (each a new second, so every cell is reported changed).
+#include "BenchApp.h"
 #include "app/Action.h"
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
@@ -19,18 +20,6 @@ namespace {
 
 constexpr int kActionCount = 5000;
 constexpr int kRunning = 16;
-
-QApplication& BenchApp()
-{
-    static int argc = 1;
-    static char name[] = "tavello-bench";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication* app = QApplication::instance() ? static_cast<QApplication*>(QApplication::instance())
-                                                        : new QApplication(argc, argv);
-    return *app;
-}
 
 // 50 media, each played and then moved, faded and stopped over the night.
 struct SequencerRig {
