@@ -117,7 +117,10 @@ void CDeckoraApp::ReadSkinsFileSetting()
 
 void CDeckoraApp::SaveSkinsFileSetting()
 {
-    WriteProfileString(kSettings, "SKINSFILE", GetFileNamePart(m_skinPath));
+    // A description of the program folder is kept by name; one chosen from the
+    // user's own folder keeps its path, or the next start would not find it.
+    const bool inProgram = GetDirectoryPart(m_skinPath) == GetDirectoryPart(GetProgramDirectory());
+    WriteProfileString(kSettings, "SKINSFILE", inProgram ? GetFileNamePart(m_skinPath) : m_skinPath);
 }
 
 int CDeckoraApp::LoadSkin()
@@ -528,11 +531,12 @@ bool CDeckoraApp::eventFilter(QObject* watched, QEvent* event)
         CMainFrame* frame = Frame();
         auto* key = static_cast<QKeyEvent*>(event);
         const int vk = frame ? QtKeyToVirtualKey(key->key()) : 0;
-        if (vk && key->isAutoRepeat() && IsFunctionVirtualKey(vk))
-            return true; // a held key counts once: X11 repeats come as release and press pairs
+        const bool repeat = key->isAutoRepeat();
+        if (vk && repeat && event->type() == QEvent::KeyRelease && IsFunctionVirtualKey(vk))
+            return true; // a held key is released once: X11 repeats come as release and press pairs
         if (vk) {
             const unsigned mods = key->modifiers();
-            const int handled = event->type() == QEvent::KeyPress ? frame->OnFunctionKeyDown(vk, mods, 0)
+            const int handled = event->type() == QEvent::KeyPress ? frame->OnFunctionKeyDown(vk, mods, repeat ? 1 : 0)
                                                                   : frame->OnFunctionKeyUp(vk, mods, 0);
             if (handled)
                 return true;

@@ -286,6 +286,14 @@ public:
     int OpenInternetLink(CMedia* media);
     void SetMediaFrameLength(CMedia* media, int ms);
 
+    // Sequence files (".tsq"). The dialogs' default name (save: the first free
+    // name of the base's own sequence, else its file); a load that reports its
+    // own errors, then shows the mix length and the rows read (1 when the
+    // sequence took the file); a save, which says when the file cannot be written.
+    std::string GetSequenceFileName(int save) const;
+    int LoadSequence(const std::string& path);
+    int SaveSequence(const std::string& path);
+
     // Media-base file
     // The ".tvl" layout: tag "Sbqx2" (or the older "Sonarbeam", which has no id
     // and header texts), base id, header texts, media objects, the sequence's

@@ -7,6 +7,7 @@
 #include "app/FileNames.h"
 #include "app/Media.h"
 #include "app/MessageBox.h"
+#include "app/SequencerWindow.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/ArchiveException.h"
 #include "res/StringTable.h"
@@ -221,4 +222,29 @@ int CDeckoraDoc::SaveForAutorun(Archive& ar, std::vector<CMedia*>& list, int mod
     m_sequence.WriteActions(ar);
     WriteBaseTail(ar);
     return 1;
+}
+
+std::string CDeckoraDoc::GetSequenceFileName(int save) const
+{
+    return m_sequence.GetSequenceFileName(GetTitle(), save ? 1 : 0, GetDirectoryPart(m_pathName));
+}
+
+int CDeckoraDoc::LoadSequence(const std::string& path)
+{
+    const int result = m_sequence.LoadFile(path, 1);
+    if (result != CMixSequence::kLoadOk && result != CMixSequence::kLoadRefused)
+        return 0;
+    // A refusal after dropped actions keeps what was read: show it all the same.
+    UpdateMixLength();
+    if (m_pApp && m_pApp->m_pActionView)
+        static_cast<CDocumentView*>(m_pApp->m_pActionView)->OnUpdate(nullptr, kHintReload, nullptr);
+    return result == CMixSequence::kLoadOk ? 1 : 0;
+}
+
+int CDeckoraDoc::SaveSequence(const std::string& path)
+{
+    if (m_sequence.SaveFile(path))
+        return 1;
+    ShowMessageBox("The mix sequence could not be written to \"" + path + "\".", MB_OK | MB_ICONEXCLAMATION);
+    return 0;
 }

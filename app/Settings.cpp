@@ -59,11 +59,13 @@ int CheckDxInterval(int value) { return InUnsigned(value, 10, 400) ? value : 50;
 int CheckDxLatency(int value) { return InUnsigned(value, 5, 100) ? value : 10; }
 int CheckVideoLatency(int value) { return value >= 10 && value <= 1500 ? value : 100; }
 int CheckChannelCount(int value) { return value >= 2 && value <= 16 ? value : 4; }
+int CheckAvance(int value) { return value >= 100 && value <= 10000 ? value : 400; }
+int CheckAccel(int value) { return value >= 1 && value <= 10 ? value : 4; }
 
 void LoadGeneralSettings(const ProfileStore& p, CAppSettings& s)
 {
     s.avance = p.GetProfileInt(S, "AVANCE", 400);
-    s.accel = p.GetProfileInt(S, "ACCEL", 4);
+    s.accel = CheckAccel(p.GetProfileInt(S, "ACCEL", 4));
     s.warning = InRangeOr(p.GetProfileInt(S, "WARNING", 10), 0, 24 * 3600, 10) * 1000;
     s.mixDuree = InRangeOr(p.GetProfileInt(S, "MIXDUREE", 10000), 0, kHourMs, 10000);
     s.autoArrange = p.GetProfileInt(S, "AUTOARRANGE", 1);

@@ -175,3 +175,7 @@ int CheckDxInterval(int value);
 int CheckDxLatency(int value);
 int CheckVideoLatency(int value);
 int CheckChannelCount(int value);
+// The first step of a held forward or backward button (100..10000 ms, else 400)
+// and the factor it grows by (1..10, else 4: a factor 0 would stop the mix moving).
+int CheckAvance(int value);
+int CheckAccel(int value);

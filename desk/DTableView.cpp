@@ -39,6 +39,16 @@ void CDTableView::SelectStrip(int n)
     m_selected = n - 1;
 }
 
+void CDTableView::RebuildFromSkin()
+{
+    update();
+}
+
+CKeyStrip* CDTableView::GetKeyStrip(int) const
+{
+    return nullptr;
+}
+
 void CDTableView::ResetStrips()
 {
     std::fill(std::begin(m_stripMedia), std::end(m_stripMedia), nullptr);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CKeyStrip;
 class CMedia;
 
 // The mixer table view: one channel strip per mixer channel, laid out from the
@@ -55,6 +56,13 @@ public:
     // The strip under a point of the view (device coordinates: the point as the
     // mouse gives it), or -1. No strip is hit until the strips are laid out.
     virtual int StripFromPoint(const QPoint& point, bool deviceCoordinates) const;
+
+    // After the interface description was reloaded: the strips are laid out
+    // again from it.
+    virtual void RebuildFromSkin();
+    // The strip of a channel (0-based) as the function keys see it; null when
+    // there is none.
+    virtual CKeyStrip* GetKeyStrip(int channel) const;
 
     // Selects strip n (1-based; 0 = none): the selected strip takes the keys.
     // Ignored for n < 0 and for the strip already selected.

@@ -178,7 +178,8 @@ int CMainFrame::OnCreate()
 
     OnCreateClient();
 
-    m_toolBar = new QToolBar(QString::fromStdString(LoadStringResource(IDS_MIX_COMMANDS)), this);
+    m_toolBar = new CMainToolBar(QString::fromStdString(LoadStringResource(IDS_MIX_COMMANDS)), this);
+    connect(m_toolBar, &CMainToolBar::channelCountChosen, this, &CMainFrame::OnChannelCountChosen);
     m_toolBar->setObjectName(QString::number(ID_TOOLBAR));
     m_toolBar->setToolTipDuration(s.toolTips == 1 ? -1 : 0);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
@@ -302,6 +303,7 @@ void CMainFrame::OnViewSequencer()
 
 void CMainFrame::ShowInitialLayout()
 {
+    BuildCommandBars();
     const bool maximized = m_windowStyle & WS_MAXIMIZE;
     if (maximized)
         showMaximized();
@@ -365,7 +367,8 @@ void CMainFrame::EndWaitCursor()
 
 void CMainFrame::UpdateChannelCountCombo()
 {
-    // The channel-count combo comes with the main tool bar.
+    if (m_toolBar && m_pApp)
+        m_toolBar->SelectChannelCount(m_pApp->m_settings.channelCount);
 }
 
 QAction* CMainFrame::AddCommand(int id, const QString& text, std::function<void()> handler)
@@ -387,35 +390,6 @@ QAction* CMainFrame::FindCommand(int id) const
 void CMainFrame::AddCommandUpdate(int id, std::function<bool()> enabled)
 {
     m_commandUpdates[id] = std::move(enabled);
-}
-
-void CMainFrame::AddFrameCommands()
-{
-    AddCommand(ID_VIEW_MIXER, QStringLiteral("&Mixer"), [this] { OnViewMixer(); });
-    AddCommand(ID_VIEW_MEDIABASE, QStringLiteral("&Media Base"), [this] { OnViewMediaBase(); })->setCheckable(true);
-    AddCommand(ID_VIEW_SEQUENCER, QStringLiteral("&Mix Sequencer"), [this] { OnViewSequencer(); })->setCheckable(true);
-    AddCommand(ID_VIEW_SPLIT, QStringLiteral("Split"), [this] { OnViewSplit(); });
-    AddCommand(ID_VIEW_FULLSIZE, QStringLiteral("Full size"), [this] { OnViewFullSize(); });
-    const std::pair<int, const char*> bars[] = {
-        {ID_TOOLBAR, "&Commands"}, {ID_BAR_SETTINGS, "&Settings"}, {ID_STATUSBAR, "&Status"},
-        {ID_BAR_CROSSFADER, "&CrossFader"}, {ID_BAR_VOLUME, "&Main Volume"}, {ID_BAR_EQUALIZER, "&Stereo Equalizer"},
-        {ID_BAR_KEYS, "&Pitch keys"},
-    };
-    for (const auto& [id, text] : bars)
-        AddCommand(id, QString::fromLatin1(text), [this, id = id] { OnBarCommand(id); })->setCheckable(true);
-    AddCommand(CAutoRunDlg::ID_CREATE_AUTORUN, QStringLiteral("&Create Autorun"), [this] {
-        if (!m_pDoc)
-            return;
-        CAutoRunDlg dlg(this, m_pDoc);
-        dlg.exec();
-    });
-    AddCommand(CScanDlg::ID_SCAN, QStringLiteral("&Scan"), [this] {
-        if (!m_pDoc)
-            return;
-        CScanDlg dlg(this, m_pDoc);
-        dlg.exec();
-    });
-    AddCommand(ID_OPTIONS_VIDEO, QStringLiteral("&Video"), [this] { OnVideoOptions(); });
 }
 
 void CMainFrame::OnSplitterMoved()
@@ -496,6 +470,7 @@ void CMainFrame::UpdateCommandStates()
     set(ID_BAR_CROSSFADER, m_pCrossFaderBar != nullptr, m_pCrossFaderBar && !m_pCrossFaderBar->isHidden());
     set(ID_BAR_VOLUME, m_pVolumeBar != nullptr, m_pVolumeBar && !m_pVolumeBar->isHidden());
     set(ID_BAR_EQUALIZER, m_pEqualizerBar != nullptr, m_pEqualizerBar && !m_pEqualizerBar->isHidden());
+    UpdateFrameCommands();
     for (const auto& [id, enabled] : m_commandUpdates)
         if (QAction* a = FindCommand(id))
             a->setEnabled(enabled());
@@ -635,7 +610,8 @@ void CMainFrame::OnTimer50(std::uint32_t now)
         m_holdStep = m_pApp->m_settings.avance;
         return;
     }
-    // Moving the list rows comes with the list views.
+    if (up || down)
+        OnListMove(up ? ID_LIST_UP : ID_LIST_DOWN);
     if (forward || backward) {
         if (static_cast<std::int32_t>(now - (m_holdStart + 2500)) > 0 && m_holdStep < 30000) {
             m_holdStart = now;
@@ -740,27 +716,50 @@ void CMainFrame::SetStatusNoteAndFlag(const std::string& text)
 
 // ---- keys and mix ---------------------------------------------------------
 
-int CMainFrame::OnFunctionKeyDown(int virtualKey, unsigned modifiers, int)
+int CMainFrame::OnFunctionKeyDown(int virtualKey, unsigned modifiers, int repeat)
 {
     if (!IsFunctionVirtualKey(virtualKey) || (modifiers & (Qt::ControlModifier | Qt::ShiftModifier))
         || QApplication::activeModalWidget())
         return 0;
-    OnFunctionKey(ID_KEY_FIRST + virtualKey - VK_F1, 0);
+    const int command = ID_KEY_FIRST + virtualKey - VK_F1;
+    // A held play/pause key toggles once; the volume keys of the alternate mode
+    // step on while held, the cue keys guard themselves.
+    if (repeat && (command == 7209 || command == 7211) && m_pApp && m_pApp->m_settings.pbKey[4] == 0)
+        return 1;
+    OnFunctionKey(command, 0);
+    m_functionKeys.SetHeld(command, true);
     return 1;
 }
 
 int CMainFrame::OnFunctionKeyUp(int virtualKey, unsigned modifiers, int)
 {
-    if (!IsFunctionVirtualKey(virtualKey) || (modifiers & (Qt::ControlModifier | Qt::ShiftModifier))
-        || QApplication::activeModalWidget())
+    if (!IsFunctionVirtualKey(virtualKey))
         return 0;
-    OnFunctionKey(ID_KEY_FIRST + virtualKey - VK_F1, 2);
+    const int command = ID_KEY_FIRST + virtualKey - VK_F1;
+    // Whatever else is true now, the key is no longer down.
+    m_functionKeys.SetHeld(command, false);
+    if ((modifiers & (Qt::ControlModifier | Qt::ShiftModifier)) || QApplication::activeModalWidget())
+        return 0;
+    OnFunctionKey(command, 2);
     return 1;
 }
 
 void CMainFrame::OnFunctionKey(int command, int code)
 {
     emit functionKey(command, code);
+    CFunctionKeys::Context context;
+    context.doc = m_pApp ? m_pApp->m_pDoc : nullptr;
+    if (!m_pCrossFaderBar || !context.doc || !m_pApp->m_pTableView)
+        return;
+    context.channelA = m_pCrossFaderBar->GetChannelA();
+    context.channelB = m_pCrossFaderBar->GetChannelB();
+    context.alternate = m_pApp->m_settings.pbKey[4];
+    if (m_keyStripLookup) {
+        context.strip = m_keyStripLookup;
+    } else if (auto* table = dynamic_cast<CDTableView*>(m_pApp->m_pTableView)) {
+        context.strip = [table](int channel) { return table->GetKeyStrip(channel); };
+    }
+    m_functionKeys.OnKey(command, code, context);
 }
 
 int CMainFrame::RandomActionIndex(int draw, int count)

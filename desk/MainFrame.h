@@ -2,7 +2,9 @@
 #include "app/MainWindow.h"
 #include "app/Settings.h"
 #include "app/SoundCardSettings.h"
+#include "desk/FunctionKeys.h"
 #include "desk/KeyFrameWnd.h"
+#include "desk/MainToolBar.h"
 
 #include <QPointer>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 class QAction;
+class QMenuBar;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -26,6 +29,7 @@ class CDeckoraView;
 class CDocumentView;
 class CEqualizerBar;
 class CKeyBar;
+class CMainToolBar;
 class CMedia;
 class CSettingsBar;
 class CFrameViews;
@@ -63,7 +67,23 @@ public:
         ID_BAR_CROSSFADER = 9441,
         ID_BAR_VOLUME = 8011,
         ID_BAR_EQUALIZER = 32043,
+        ID_OPTIONS_GENERAL = 8002,
+        ID_OPTIONS_VOICE = 8003,
+        ID_OPTIONS_EQUALIZATION = 8004,
         ID_OPTIONS_VIDEO = 8005,
+        ID_OPTIONS_INTERFACE = 8007,
+        ID_OPTIONS_MIDI = 8008,
+        ID_OPTIONS_SYSTEM = 8010,
+        ID_SAVE_MIX = 8065,
+        ID_AUTO_ASSIGN = 8064,
+        ID_HELP = 32054,
+        ID_OPEN_SEQUENCE = 32221,
+        ID_SAVE_SEQUENCE = 32222,
+        ID_DOC_PROPERTIES = 32262,
+        ID_RELOAD_INTERFACE = 32300,
+        ID_AUTO_BPM_COUNT = 32307,
+        ID_AUTO_BPM_MATCH = 32308,
+        ID_APP_EXIT = 57665,
         WM_SHOW_TIME = 1026,   // WM_USER+2
         WM_MEDIA_EVENT = 1052, // WM_USER+28
     };
@@ -136,6 +156,51 @@ public:
     // A command greyed or not by its owner's answer, asked with the frame's own states.
     void AddCommandUpdate(int id, std::function<bool()> enabled);
 
+    // The menu bar and the tool bar's buttons, once every command is added
+    // (the first show does it; later calls do nothing).
+    void BuildCommandBars();
+    // The mixer switches, commands 8112..8212.
+    void OnMixerSwitch(int command);
+    // Commands 8023/8024: the focused row of the active list moves down or up.
+    void OnListMove(int command);
+    // Command 32054: the help page in the desktop's browser; nothing said when it fails.
+    void OnHelp();
+    // Commands 32221 and 32222: a sequence file chosen, then read or written.
+    void OnSequenceFile(int command);
+    // Command 8064: the sequence's media spread on the channels.
+    void OnAutoAssign();
+    // Command 8065: the save-mix dialog, then the mix rendered into the file.
+    void OnSaveMix();
+    // The save-mix range from the dialog's times: the end at most the mix
+    // length, a start after the end becomes 0.
+    static void ClampMixRange(int length, int* start, int* end);
+    // The document-properties dialog's OK: the lock (ticked = unlocked, the
+    // stored field 0) and the note (header text 4). A change marks the base
+    // modified; nothing clears the modified flag.
+    static void ApplyDocProperties(CDeckoraDoc& doc, bool lockTicked, const std::string& note);
+    // Command 8003: the digital-voice dialog over the voice settings.
+    void OnVoiceOptions();
+    // Command 8007: the interface dialog.
+    void OnInterfaceOptions();
+    // The folders the interface dialog lists: the program folder, then the user's own.
+    std::vector<std::string> GetInterfaceFolders() const;
+    // Command 32300 (SKINSFILE) and the interface dialog (its choice): the
+    // desk is laid out again from the description at path; the key bar and
+    // the settings bar keep their look.
+    void ReloadInterface(const std::string& path);
+    // The channel-count combo's choice: the mixer rebuilt for count channels.
+    void OnChannelCountChosen(int count);
+    // The key strips the function keys reach: by default the mixer table's strips.
+    using KeyStripLookup = std::function<CKeyStrip*(int channel)>;
+    void SetKeyStripLookup(KeyStripLookup lookup) { m_keyStripLookup = std::move(lookup); }
+    const CFunctionKeys& GetFunctionKeys() const { return m_functionKeys; }
+
+    // Tests: the path a sequence dialog returns (save: the save dialog; empty = cancelled),
+    // and what the desktop is asked to open (help page, files).
+    using FileDialogHook = std::function<std::string(bool save, const std::string& folder, const std::string& name)>;
+    static void SetFileDialogHookForTesting(FileDialogHook hook);
+    static void SetUrlOpenerForTesting(std::function<bool(const std::string& path)> opener);
+
     // Timer and messages.
     void OnTimer50(std::uint32_t now);
     void OnMediaEvent(std::uintptr_t wParam, CMedia* media);
@@ -164,10 +229,12 @@ public:
     void ResetStatusPanes() override;
     std::uint32_t GetCloseTime() const { return m_closeTime; }
 
-    // Keys: F1..F12 without Ctrl or Shift, while no modal dialog is open, run key commands 7200..7211.
-    int OnFunctionKeyDown(int virtualKey, unsigned modifiers, int reserved);
+    // Keys: F1..F12 without Ctrl or Shift, while no modal dialog is open, run key
+    // commands 7200..7211. repeat: the keyboard's auto-repeat of a held key.
+    int OnFunctionKeyDown(int virtualKey, unsigned modifiers, int repeat);
     int OnFunctionKeyUp(int virtualKey, unsigned modifiers, int reserved) override;
-    // A key command with its code (0 pressed, 2 released); the key commands come with the function keys.
+    // A key command 7200..7211 with its code (0 pressed, 2 released, 1 the key
+    // bar's double click) on the cross-fader's sides (CFunctionKeys).
     virtual void OnFunctionKey(int command, int code);
 
     // Moves the mix to a random action of the sequence.
@@ -210,7 +277,12 @@ private:
     void AddFrameCommands();
     void OnSplitterMoved();
 
-    QToolBar* m_toolBar = nullptr;
+    void UpdateFrameCommands();
+
+    CMainToolBar* m_toolBar = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    CFunctionKeys m_functionKeys;
+    KeyStripLookup m_keyStripLookup;
     std::unique_ptr<CStatusPanes> m_pStatus;
     CSettingsBar* m_settingsBar = nullptr;
     CKeyBar* m_keyBar = nullptr;

@@ -129,6 +129,7 @@ int CSkinBar::ReadSection(SkinWindowKind kind)
 
 void CSkinBar::TakeBarRecord(int defaultWidth, int defaultHeight)
 {
+    m_defaultSize = QSize(defaultWidth, defaultHeight);
     const CSkinConfig* skin = GetSkin();
     const SkinItem* bar = skin && m_kind != SKIN_KIND_COUNT ? &skin->GetTables(m_kind).items[1] : nullptr;
     if (!bar || !bar->present) {
@@ -153,6 +154,17 @@ void CSkinBar::PaintBar(QPainter& painter)
     PaintSkinBitmaps(painter, t.bitmaps.data(), t.bitmapCount, t.pictures, all);
     PaintSkinBorders(painter, t.borders.data(), t.borderCount, 0, 0);
     PaintSkinTexts(painter, *skin, t.texts.data(), t.textCount, 0xFFFFFF, 0, 0);
+}
+
+int CSkinBar::Rebuild()
+{
+    DestroyControls();
+    if (m_kind != SKIN_KIND_COUNT)
+        ReadSection(m_kind);
+    if (m_defaultSize.isValid())
+        TakeBarRecord(m_defaultSize.width(), m_defaultSize.height());
+    m_panel->update();
+    return 1;
 }
 
 void CSkinBar::DestroyControls()

@@ -10,6 +10,7 @@
 #include "desk/controls/SkinOwner.h"
 
 #include <QDockWidget>
+#include <QSize>
 #include <QString>
 
 #include <vector>
@@ -37,6 +38,11 @@ public:
     int GetTextColor() const { return m_textColor; }
     // The size the bar asks for: (32767, height) or (width, 32767) when stretched.
     QSize CalcFixedLayout(bool stretch, bool horizontal) const;
+
+    // After the interface description was reloaded: the controls go, the
+    // section is read again and the bar repaints; 1. Bars with controls of
+    // their own make them again in their override.
+    virtual int Rebuild();
 
     // The description the bar reads (the application's unless a test gives one).
     void SetSkin(CSkinConfig* skin) { m_skin = skin; }
@@ -75,5 +81,6 @@ private:
     void WatchKeys(QObject* object);
 
     QWidget* m_panel = nullptr; // a Panel
+    QSize m_defaultSize;        // as the bar's record was last taken, invalid before
     CSkinConfig* m_skin = nullptr;
 };

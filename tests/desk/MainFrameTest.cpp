@@ -199,7 +199,7 @@ TEST_F(StartupTest, ClosingAModifiedBaseAsksToSaveAndCancelKeepsTheProgram)
     EXPECT_FALSE(frame->isVisible());
 }
 
-TEST_F(StartupTest, FunctionKeysReachTheFrameFirstAndRepeatsAreDropped)
+TEST_F(StartupTest, FunctionKeysReachTheFrameFirstAndRepeatedReleasesAreDropped)
 {
     ASSERT_EQ(Start(), 1);
     CMainFrame* frame = Frame();
@@ -213,7 +213,8 @@ TEST_F(StartupTest, FunctionKeysReachTheFrameFirstAndRepeatsAreDropped)
     SendKey(window, QEvent::KeyRelease, Qt::Key_F3);
     SendKey(window, QEvent::KeyPress, Qt::Key_F12, Qt::ControlModifier);
     SendKey(window, QEvent::KeyPress, Qt::Key_A);
-    const std::vector<std::pair<int, int>> expected = {{7202, 0}, {7202, 2}};
+    // The repeat's press reaches the frame (a held volume key steps on); its release does not.
+    const std::vector<std::pair<int, int>> expected = {{7202, 0}, {7202, 0}, {7202, 2}};
     EXPECT_EQ(keys, expected);
 }
 
