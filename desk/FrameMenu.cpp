@@ -42,6 +42,20 @@ QString CFrameMenu::PathOf(int id)
     return {};
 }
 
+QMenu* CFrameMenu::AddViewMenu(QMenuBar* bar, const QString& title, QAction* before,
+                               const std::function<QMenu*()>& source)
+{
+    auto* menu = new QMenu(title, bar);
+    bar->insertMenu(before, menu);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, source] {
+        // The actions stay the view's: clearing only takes them off this menu.
+        menu->clear();
+        if (QMenu* own = source())
+            menu->addActions(own->actions());
+    });
+    return menu;
+}
+
 void CFrameMenu::Build(QMenuBar* bar, const CommandLookup& lookup, const std::function<void()>& update)
 {
     std::map<QString, QMenu*> menus;

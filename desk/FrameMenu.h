@@ -23,6 +23,10 @@ public:
     static const std::vector<Entry>& Entries();
     // Fills the bar; aboutToShow of every menu calls update.
     static void Build(QMenuBar* bar, const CommandLookup& lookup, const std::function<void()>& update);
+    // A menu put before `before` on the bar that shows, each time it opens, the
+    // actions of a view's own menu (none while the source gives null).
+    static QMenu* AddViewMenu(QMenuBar* bar, const QString& title, QAction* before,
+                              const std::function<QMenu*()>& source);
     // The menu path of a command in the menus ("&Mix" ...), empty when it has none.
     static QString PathOf(int id);
 };

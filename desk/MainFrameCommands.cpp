@@ -162,6 +162,19 @@ void CMainFrame::BuildCommandBars()
     const auto lookup = [this](int id) { return FindCommand(id); };
     m_menuBar = menuBar();
     CFrameMenu::Build(m_menuBar, lookup, [this] { UpdateCommandStates(); });
+    // The views' own commands, between Mix and View.
+    QAction* view = nullptr;
+    for (QAction* a : m_menuBar->actions())
+        if (a->text() == QLatin1String("&View"))
+            view = a;
+    CFrameMenu::AddViewMenu(m_menuBar, QStringLiteral("M&edia"), view, [this]() -> QMenu* {
+        CDeckoraView* list = GetMediaView();
+        return list ? list->GetCommandMenu() : nullptr;
+    });
+    CFrameMenu::AddViewMenu(m_menuBar, QStringLiteral("Se&quencer"), view, [this]() -> QMenu* {
+        CActionView* sequencer = m_pViews ? m_pViews->GetSequencerView() : nullptr;
+        return sequencer ? sequencer->GetCommandMenu() : nullptr;
+    });
     m_toolBar->Build(lookup);
     UpdateChannelCountCombo();
     UpdateCommandStates();

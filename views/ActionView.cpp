@@ -477,6 +477,11 @@ void CActionView::OnCommand(int id)
     }
 }
 
+QMenu* CActionView::GetCommandMenu()
+{
+    return m_menu->GetContextMenu();
+}
+
 QAction* CActionView::FindCommand(int id) const
 {
     if (QAction* action = m_menu->Find(id)) {

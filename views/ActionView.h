@@ -114,6 +114,8 @@ public:
     void OnCommand(int id);
     // The command as an action for menus (its text and state kept current).
     QAction* FindCommand(int id) const;
+    // The sequencer's menu with its states refreshed (the frame's Sequencer menu shows it too).
+    QMenu* GetCommandMenu();
     void OnMoveDown();
     void OnMoveUp();
     void OnEditEvent();

@@ -839,6 +839,11 @@ QAction* CDeckoraView::FindCommand(int id) const
     return m_menu->Find(id);
 }
 
+QMenu* CDeckoraView::GetCommandMenu()
+{
+    return m_menu->GetContextMenu();
+}
+
 void CDeckoraView::SetDialogs(std::unique_ptr<CMediaListDialogs> dialogs)
 {
     if (dialogs)

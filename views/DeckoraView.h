@@ -146,6 +146,8 @@ public:
     };
     CommandState GetCommandState(int id) const;
     QAction* FindCommand(int id) const;
+    // The list's menu with its states refreshed (the frame's Media menu shows it too).
+    QMenu* GetCommandMenu();
     void OnListCommand(int id);
 
     // Columns.

@@ -197,7 +197,7 @@ TEST(DeckoraApp, PriorityClassesAndTheDjName)
     EXPECT_EQ(app.GetDjName(), "Mira");
 }
 
-TEST(DeckoraApp, SkinPathFromTheSettingAndWrittenBackAsItsName)
+TEST(DeckoraApp, SkinPathFromTheSettingAndWrittenBackByNameOnlyFromTheProgramFolder)
 {
     TempDir dir;
     CDeckoraApp app;
@@ -213,7 +213,11 @@ TEST(DeckoraApp, SkinPathFromTheSettingAndWrittenBackAsItsName)
     app.WriteProfileString("Settings", "SKINSFILE", dir.file("mine.ini"));
     app.ReadSkinsFileSetting();
     EXPECT_EQ(app.m_skinPath, dir.file("mine.ini"));
+    // A description of another folder keeps its folder, or the next start would miss it.
     app.SaveSkinsFileSetting();
-    EXPECT_EQ(app.GetProfileString("Settings", "SKINSFILE"), "mine.ini");
+    EXPECT_EQ(app.GetProfileString("Settings", "SKINSFILE"), dir.file("mine.ini"));
+    app.m_skinPath = "/opt/tavello/dark.ini";
+    app.SaveSkinsFileSetting();
+    EXPECT_EQ(app.GetProfileString("Settings", "SKINSFILE"), "dark.ini");
     app.GetProfile().DeleteProfileKey("Settings", "SKINSFILE");
 }

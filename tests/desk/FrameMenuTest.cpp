@@ -9,6 +9,7 @@
 #include "desk/bars/CrossFaderBar.h"
 #include "desk/bars/KeyBar.h"
 #include "desk/bars/SettingsBar.h"
+#include "views/DeckoraView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -80,6 +81,23 @@ TEST_F(StartupTest, EveryFrameCommandIsReachableByMenuToolBarOrKey)
     EXPECT_EQ(frame->FindCommand(8049)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Space));
     EXPECT_EQ(frame->FindCommand(8116)->shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Asterisk));
     EXPECT_EQ(CFrameMenu::PathOf(8202), QStringLiteral("&Window/&Mixer"));
+
+    // The Media and Sequencer menus show the views' own commands as they open.
+    for (const auto& [title, command] : {std::pair{QStringLiteral("M&edia"), m_app->m_pMediaView ? 8030 : 0},
+                                         std::pair{QStringLiteral("Se&quencer"), 0}}) {
+        QMenu* menu = nullptr;
+        for (QAction* a : frame->menuBar()->actions())
+            if (a->text() == title)
+                menu = a->menu();
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();
+        EXPECT_FALSE(menu->actions().isEmpty());
+        if (command) {
+            auto* list = dynamic_cast<CDeckoraView*>(m_app->m_pMediaView);
+            ASSERT_NE(list, nullptr);
+            EXPECT_TRUE(menu->actions().contains(list->FindCommand(command)));
+        }
+    }
 }
 
 TEST_F(StartupTest, MixerListItemsTickOnlyTheChosenOneAndSwitchesFlip)
