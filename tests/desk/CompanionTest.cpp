@@ -49,7 +49,8 @@ TEST(CompanionRecord, TheFrameRecordMatchesItsTableByteForByte)
     const auto record = CCompanionRecord::BuildFrame(f, samples, 8);
 
     std::vector<uint8_t> expected(600, 0);
-    Text(expected, 0, std::string(246, 'a') + "00010250");
+    const std::string titleField = std::string(246, 'a') + "00010250";
+    Text(expected, 0, titleField);
     Text(expected, 256, "/music/loop.wav");
     Bytes(expected, 512, {0xDC, 0x05, 0, 0});       // 1500
     Bytes(expected, 516, {0xD0, 0x07, 0, 0});       // 2000
@@ -82,7 +83,8 @@ TEST(CompanionRecord, TheSongRecordMatchesItsTable)
     s.pitch = -1.0;
     s.saveParts = 1;
     std::vector<uint8_t> expected(544, 0);
-    Text(expected, 0, std::string(256, 't')); // no terminator when cut
+    const std::string titleField(256, 't'); // no terminator when cut
+    Text(expected, 0, titleField);
     Text(expected, 256, "/p.mp3");
     Bytes(expected, 512, {0x48, 0xEE, 0, 0});
     Bytes(expected, 516, {0, 0, 0, 0x43});
