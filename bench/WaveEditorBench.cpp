@@ -116,9 +116,7 @@ void BM_WaveZoomOut(benchmark::State& state)
     for (auto _ : state) {
         copy.assign(ring.begin(), ring.begin() + std::ptrdiff_t(500 * 1764 / 10));
         wavedraw::BuildCurves(copy.data(), int(copy.size()), kFormat, kWidth, kHeight, kWaveTwoChannels, curves);
-        std::vector<std::uint8_t>().swap(copy);
-        copy.resize(ring.size());
-        std::memcpy(copy.data(), ring.data(), ring.size());
+        copy.assign(ring.begin(), ring.end());
         wavedraw::BuildCurves(copy.data(), int(copy.size()), kFormat, kWidth, kHeight, kWaveTwoChannels, curves);
         benchmark::DoNotOptimize(curves.first.data());
     }

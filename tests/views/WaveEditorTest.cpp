@@ -2,7 +2,7 @@
 
 #include "MusicDocRig.h"
 
-#include "app/MainWindow.h"
+#include "app/FakeMainWindow.h"
 #include "views/wave/WaveOverview.h"
 #include "views/wave/WaveWnd.h"
 
@@ -17,24 +17,11 @@
 
 namespace {
 
-struct FakeFrame : CMainWindow {
-    void PostClose() override {}
-    void ResetStatusPanes() override {}
-    void ShowMixLength(std::uint32_t) override {}
-    void ShowRecordState(int) override {}
-    void ShowOutputVolume(int, int) override {}
-    void ShowOutputEnabled(int, int) override {}
-    void StartArmedRecordings() override {}
-    void UpdateChannelCountCombo() override {}
-    void SetCrossFaderChannelCount(int) override {}
-    int GetCrossFaderChannels(int*, int*) const override { return 0; }
-    CWindowRect GetClientRect() const override { return {0, 0, 1000, 1000}; }
-};
-
 class WaveEditorTest : public ::testing::Test {
 protected:
     WaveEditorTest()
     {
+        frame.client = {0, 0, 1000, 1000};
         d.app->m_pMainFrame = &frame;
         CWaveWnd::Settings() = CScratchSettings{};
     }
@@ -61,7 +48,7 @@ protected:
     }
 
     viewsrig::MusicDoc d;
-    FakeFrame frame;
+    apptest::FakeMainWindow frame;
     CMusic* music = nullptr;
 };
 

@@ -2,29 +2,18 @@
 
 #include "MusicDocRig.h"
 
-#include "app/MainWindow.h"
+#include "app/FakeMainWindow.h"
 #include "views/wave/WaveEditor.h"
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <filesystem>
 
-struct FakeFrame : CMainWindow {
-    void PostClose() override {}
-    void ResetStatusPanes() override {}
-    void ShowMixLength(std::uint32_t) override {}
-    void ShowRecordState(int) override {}
-    void ShowOutputVolume(int, int) override {}
-    void ShowOutputEnabled(int, int) override {}
-    void StartArmedRecordings() override {}
-    void UpdateChannelCountCombo() override {}
-    void SetCrossFaderChannelCount(int) override {}
-    int GetCrossFaderChannels(int*, int*) const override { return 0; }
-    CWindowRect GetClientRect() const override { return {0, 0, 1000, 1500}; }
-};
+namespace {
 
 void Send(QWidget* w, QEvent::Type type, QPoint at)
 {
@@ -50,6 +39,7 @@ class WaveWndTest : public ::testing::Test {
 protected:
     WaveWndTest()
     {
+        frame.client = {0, 0, 1000, 1500};
         d.app->m_pMainFrame = &frame;
         CWaveWnd::Settings() = CScratchSettings{};
         music = d.AddMusic("frame.wav", 20000);
@@ -69,7 +59,7 @@ protected:
     QImage Shot() { return display->grab().toImage(); }
 
     viewsrig::MusicDoc d;
-    FakeFrame frame;
+    apptest::FakeMainWindow frame;
     CMusic* music = nullptr;
     CWaveEditor* editor = nullptr;
     CWaveWnd* display = nullptr;
@@ -204,4 +194,52 @@ TEST_F(WaveWndTest, ScratchingLeftPlaysTheFrameBackwards)
     EXPECT_DOUBLE_EQ(music->GetPitch(), pitch);
     EXPECT_EQ(display->GetMouseMode(), CWaveWnd::kMouseNone);
     EXPECT_TRUE(display->IsPausedOnFrame()) << "released inside: the frame keeps looping";
+}
+
+TEST_F(WaveWndTest, KeysMarkStoreAndReachLocations)
+{
+    ASSERT_NE(display, nullptr);
+    d.doc->SeekMedia(music, 0, 1500);
+    ASSERT_EQ(music->GetPosition(), 1500);
+    QTest::keyClick(editor, Qt::Key_M);
+    EXPECT_EQ(music->GetLocations().GetPosition(0), 1500) << "Mark";
+    QTest::keyClick(editor, Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(music->GetLocations().GetPosition(2), 1500) << "Ctrl+F3 stores slot 2";
+    EXPECT_EQ(music->GetLocations().GetCount(), 3);
+
+    d.doc->SeekMedia(music, 0, 6000);
+    QTest::keyClick(editor, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(music->GetPosition(), 1500) << "Shift+F3 seeks there";
+    QTest::keyClick(editor, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(music->GetPosition(), 1500) << "an empty slot goes nowhere";
+
+    QTest::keyClick(editor, Qt::Key_I);
+    EXPECT_EQ(display->GetTool(), CWaveWnd::kToolSelection);
+    QTest::keyClick(editor, Qt::Key_T);
+    EXPECT_FALSE(display->IsTickOn());
+    QTest::keyClick(editor, Qt::Key_2);
+    EXPECT_EQ(CWaveWnd::Settings().displayMode, kWaveTwoChannels);
+}
+
+TEST_F(WaveWndTest, FrameCommandsNeedThePausedFrameAndSaveWritesIt)
+{
+    ASSERT_NE(display, nullptr);
+    std::string asked;
+    display->SetSaveNameAsker([&](const std::string& proposed) {
+        asked = proposed;
+        return d.rig.dir.file("cut.wav");
+    });
+    display->SaveFrame();
+    EXPECT_TRUE(asked.empty()) << "stopped: no frame to save";
+
+    d.doc->SeekMedia(music, 0, 3000);
+    ASSERT_EQ(d.doc->PlayFrame(music, 0), 1);
+    display->SaveFrame();
+    // The path without its extension and the pause position as hhmmsshh.
+    const std::string stem = music->GetPath().substr(0, music->GetPath().size() - 4);
+    ASSERT_EQ(asked.size(), stem.size() + 8);
+    EXPECT_EQ(asked.substr(0, stem.size()), stem);
+    EXPECT_EQ(asked.substr(stem.size(), 4), "0000");
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::file_size(d.rig.dir.file("cut.wav"), ec), std::uintmax_t(44 + 2000 * 176400 / 1000));
 }
