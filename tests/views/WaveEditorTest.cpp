@@ -3,6 +3,7 @@
 #include "MusicDocRig.h"
 
 #include "app/FakeMainWindow.h"
+#include "views/wave/PeakFileMaker.h"
 #include "views/wave/WaveOverview.h"
 #include "views/wave/WaveWnd.h"
 
@@ -217,4 +218,21 @@ TEST_F(WaveEditorTest, AllWaveMakesTheMissingPeakFileWithProgressInTheCaption)
     EXPECT_FALSE(editor->IsMakingPeaks());
     EXPECT_TRUE(editor->IsAllWave());
     EXPECT_TRUE(captions.isEmpty());
+}
+
+TEST_F(WaveEditorTest, APeakFileCancelledLeavesNoFileAndNoSignal)
+{
+    music = d.AddMusic("gone.wav", 8000);
+    music->SetEnd(8000);
+    ASSERT_EQ(d.doc->LoadMediaIntoChannel(music, 0), 1);
+    bool finished = false;
+    {
+        CPeakFileMaker maker(*music);
+        QObject::connect(&maker, &CPeakFileMaker::finished, [&] { finished = true; });
+        maker.Cancel();
+        maker.Start();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(std::filesystem::exists(music->GetPeakFileName()));
 }
