@@ -350,6 +350,11 @@ void CChannelStrip::ApplyColors()
         knob->m_tickPen = Qt::white;
         knob->m_indicatorColour = Qt::white;
     }
+    if (auto* out = dynamic_cast<CLabelKnob*>(m_controls[CH_OUT])) {
+        out->m_outerPen = pen(CH_OUT, QColor(100, 80, 40));
+        out->m_tickPen = Qt::white;
+        out->m_indicatorColour = Qt::white;
+    }
     if (auto* jog = dynamic_cast<CJogWheel*>(m_controls[CH_JOG])) {
         jog->m_outerPen = few ? QColor(Qt::black) : QColor(100, 80, 60);
         jog->m_tickPen = Qt::white;

@@ -262,8 +262,7 @@ void CChannelStrip::SetFrameMode(int on)
     if (!s_fixedMeterDisplay && meter && IsMusic()) {
         if (on) {
             m_savedMeterMode = meter->GetMode();
-            if (meter->GetOptions() != 1 && meter->GetMode() != CLevelMeter::Needles)
-                meter->ChangeMode(CLevelMeter::FrameCells);
+            // The beat display switches the meter to its frame cells itself.
             meter->SetFrame(m_media->GetFrameLength(), m_media->GetBufferBytes(), m_media->GetTagTempo());
             ShowState(CH_STATE, 1);
         } else {

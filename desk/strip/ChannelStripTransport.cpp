@@ -223,12 +223,9 @@ void CChannelStrip::Wind(int id, int code)
         const int end = media->GetEndPos();
         const int zone = warning < end ? end - warning : end;
         const bool frames = m_frameMode && media->GetKind() == CMedia::kMusic;
-        if (frames) {
-            if (code == CRepeatButton::kDoubleClick) {
-                if (!forward)
-                    m_doc->SeekMedia(media, time, 0);
-                continue;
-            }
+        if (frames && code == CRepeatButton::kDoubleClick && forward)
+            continue;
+        if (frames && code != CRepeatButton::kDoubleClick) {
             const int length = media->GetFrameLength();
             if (media->IsPlaying()) {
                 const int next = media->GetPausePosition() + (forward ? length : -length);
