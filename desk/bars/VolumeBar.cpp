@@ -3,6 +3,8 @@
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
 #include "app/MessageBox.h"
+#include "audio/CaptureDevices.h"
+#include "audio/ListObjects.h"
 #include "audio/SoundCapture.h"
 #include "audio/SoundCard.h"
 #include "desk/SkinConfig.h"
@@ -12,6 +14,7 @@
 #include "desk/controls/SkinKnob.h"
 #include "desk/controls/SkinPainting.h"
 #include "desk/controls/SkinSlider.h"
+#include "platform/sound/SoundSystem.h"
 #include "res/StringTable.h"
 #include "views/RecordSongDlg.h"
 
@@ -176,6 +179,7 @@ void CVolumeBar::ReadSection()
 
 int CVolumeBar::CreateControls()
 {
+    FindRecordingCards();
     for (int c = 0; c < m_cards; ++c) {
         if (!CreateCardControls(c))
             return 0;
@@ -192,7 +196,7 @@ int CVolumeBar::CreateCardControls(int c)
     const auto& items = skin->GetTables(SKIN_KIND_VOLUME).items;
     const int inset = m_border ? 1 : 0;
     const QPoint origin(inset + c * m_panelWidth, inset);
-    const bool recording = HasCaptureDevice(c);
+    const bool recording = m_recordingCards[c];
 
     for (int k = VOL_MAINVOL; k < kKeywords; ++k) {
         const SkinItem& item = items[k];
@@ -256,10 +260,29 @@ CSoundCard* CVolumeBar::Card(int c) const
     return app->m_pCards[c];
 }
 
-bool CVolumeBar::HasCaptureDevice(int c) const
+void CVolumeBar::FindRecordingCards()
 {
+    // A card records from the capture device of its own name; on the virtual devices
+    // the virtual capture belongs to the first card.
+    m_recordingCards = {};
     const CDeckoraApp* app = CDeckoraApp::Get();
-    return app && c >= 0 && c < kMaxSoundCards && !app->m_captureGuids[c].isNull();
+    if (!app)
+        return;
+    CSoundDeviceList captures;
+    EnumCaptureDevices(captures);
+    for (int c = 0; c < m_cards; ++c) {
+        const DeviceId& id = app->m_captureGuids[c];
+        if (id.isNull() || !app->m_pCards[c])
+            continue;
+        if (SoundSystem::virtualMode()) {
+            m_recordingCards[c] = c == 0;
+            continue;
+        }
+        for (const CSoundDevice* device : captures)
+            if (device->m_guid == id && device->m_name == app->m_pCards[c]->GetDeviceName())
+                m_recordingCards[c] = true;
+    }
+    DeleteListObjects(captures);
 }
 
 CSkinWnd* CVolumeBar::GetControl(int c, int k) const

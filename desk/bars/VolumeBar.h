@@ -89,7 +89,8 @@ private:
     int CreateControls();
     int CreateCardControls(int card);
     CSoundCard* Card(int card) const;
-    bool HasCaptureDevice(int card) const;
+    // Which cards get a recording slot.
+    void FindRecordingCards();
     // Starts the slot's meter and capture; on failure the slot is emptied.
     void StartSlot(int card);
     // Capture, timer, flag, button and meter back to an empty slot.
@@ -102,5 +103,6 @@ private:
     std::array<std::array<CSkinWnd*, kKeywords>, kMaxSoundCards> m_controls{};
     std::array<std::unique_ptr<CSoundCapture>, kMaxSoundCards> m_captures;
     std::array<int, kMaxSoundCards> m_slots{};
+    std::array<bool, kMaxSoundCards> m_recordingCards{};
     std::array<QBasicTimer, kMaxSoundCards> m_meterTimers;
 };

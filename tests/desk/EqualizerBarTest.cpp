@@ -83,9 +83,11 @@ TEST(EqualizerBar, OneSideMovesBothSidesOfTheTable)
     const int* table = app.m_settings.equalizer;
     EXPECT_EQ(table[3], 6);
     EXPECT_EQ(table[13], 6);
-    for (int i = 0; i < 2 * kEqualizerBands; ++i)
-        if (i != 3 && i != 13)
+    for (int i = 0; i < 2 * kEqualizerBands; ++i) {
+        if (i != 3 && i != 13) {
             EXPECT_EQ(table[i], 0) << i;
+        }
+    }
 
     // The switch is entry 20 of the table.
     Click(bar.GetOnButton());

@@ -148,6 +148,9 @@ protected:
         return samples;
     }
 
+    struct ApplicationFirst {
+        ApplicationFirst() { QtTestApp(); }
+    } applicationFirst;
     TempDir dir;
     QObject window;
     CSkinConfig skin;
@@ -358,33 +361,36 @@ TEST_F(VolumeBarTest, NoToTheOverwriteQuestionKeepsTheEarlierRecording)
     std::ofstream(earlier, std::ios::binary) << "an earlier recording";
     const std::vector<char> before = Bytes(earlier);
 
-    // The real dialog: OK on the existing name, then No to its question, then Cancel.
-    bool asked = false;
-    CVolumeBar::SetRecordDialogRunnerForTesting([&](CRecordSongDlg& dlg) {
-        dlg.OnInitDialog();
-        dlg.setDirectory(QString::fromStdString(dir.path().string()));
-        dlg.selectFile("friday.wav");
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            asked = true;
-            box->button(QMessageBox::No)->click();
-        });
-        answer.start(10);
-        dlg.accept();
-        answer.stop();
-        return dlg.result() == QDialog::Accepted ? int(IDOK) : int(IDCANCEL);
-    });
+    // The real dialog: OK on the existing name, then the answer to its question.
+    int asked = 0;
+    auto answering = [&](QMessageBox::StandardButton answer) {
+        return [&, answer](CRecordSongDlg& dlg) {
+            dlg.OnInitDialog();
+            dlg.setDirectory(QString::fromStdString(dir.path().string()));
+            dlg.selectFile("friday.wav");
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                        ++asked;
+                        box->button(answer)->click();
+                    }
+            });
+            timer.start(10);
+            dlg.accept();
+            return dlg.result() == QDialog::Accepted ? int(IDOK) : int(IDCANCEL);
+        };
+    };
+    CVolumeBar::SetRecordDialogRunnerForTesting(answering(QMessageBox::No));
     bar.OnRecordButton(0);
-    EXPECT_TRUE(asked);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(bar.IsSlotSet(0), 0);
     EXPECT_EQ(Bytes(earlier), before);
 
     // Yes replaces it, once the new recording's file is open.
-    AnswerDialog("friday.wav", false);
+    CVolumeBar::SetRecordDialogRunnerForTesting(answering(QMessageBox::Yes));
     bar.OnRecordButton(0);
+    EXPECT_EQ(asked, 2);
     ASSERT_EQ(bar.IsSlotSet(0), 1);
     bar.StopRecording(0);
     EXPECT_NE(Bytes(earlier), before);
