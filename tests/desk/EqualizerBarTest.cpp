@@ -11,6 +11,7 @@
 #include "desk/controls/SkinComboBase.h"
 #include "desk/controls/SkinSlider.h"
 
+#include "ClickCentre.h"
 #include "QtTestApp.h"
 #include "app/MusicDocFixture.h"
 #include "audio/PcmWavFile.h"
@@ -55,15 +56,6 @@ const char* const kTwoSides = ":EQUALIZER 2 20 560 140 1 0\n"
                               ":EQSLIDERS 4 30 20 80 0 -1\n"
                               ":EQSLIDERSTEXT 4 120 42 12 1 -1\n";
 
-void Click(QWidget* w)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &release);
-}
-
 } // namespace
 
 TEST(EqualizerBar, OneSideMovesBothSidesOfTheTable)
@@ -90,9 +82,9 @@ TEST(EqualizerBar, OneSideMovesBothSidesOfTheTable)
     }
 
     // The switch is entry 20 of the table.
-    Click(bar.GetOnButton());
+    ClickCentre(bar.GetOnButton());
     EXPECT_EQ(table[kEqualizerSwitch], 1);
-    Click(bar.GetOnButton());
+    ClickCentre(bar.GetOnButton());
     EXPECT_EQ(table[kEqualizerSwitch], 0);
     EXPECT_EQ(bar.GetToolTipText(10), QString("Band ") + QString::fromStdString(GetEqualizerBandLabel(3)));
 }
@@ -121,7 +113,7 @@ TEST(EqualizerBar, TwoSidesMoveApartUntilLinked)
     EXPECT_EQ(table[2], 0);
     EXPECT_EQ(bar.GetSlider(0, 2)->GetValue(), 0);
 
-    Click(bar.GetLinkButton());
+    ClickCentre(bar.GetLinkButton());
     ASSERT_EQ(bar.GetLinkButton()->GetValue(), 1);
     bar.GetSlider(1, 2)->OnKey(kVkUp);
     EXPECT_EQ(table[12], 4);
@@ -259,7 +251,7 @@ TEST_F(EqualizerBarSound, TheBassPresetRaisesALowToneOnTheCard)
     ASSERT_GT(plain, 1000);
 
     // On, at the table's gains of 0.
-    Click(bar.GetOnButton());
+    ClickCentre(bar.GetOnButton());
     ASSERT_EQ(app->m_settings.equalizer[kEqualizerSwitch], 1);
     const double flat = Heard(tone, 60, 1000);
 
@@ -272,6 +264,6 @@ TEST_F(EqualizerBarSound, TheBassPresetRaisesALowToneOnTheCard)
 
     // Off: the music plays as it is, whatever the faders say.
     emit bar.GetPresetBox()->GetCombo()->activated(2);
-    Click(bar.GetOnButton());
+    ClickCentre(bar.GetOnButton());
     EXPECT_NEAR(20 * std::log10(Heard(tone, 60, 1000) / plain), 0.0, 0.5);
 }

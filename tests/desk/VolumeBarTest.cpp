@@ -15,6 +15,7 @@
 #include "res/StringTable.h"
 #include "views/RecordSongDlg.h"
 
+#include "ClickCentre.h"
 #include "QtTestApp.h"
 #include "StartupFixture.h"
 #include "audio/PcmWavFile.h"
@@ -52,15 +53,6 @@ const char* const kSection =
     ":RECORD 2 76 20 16 0 0\n"
     ":RECORDLEVEL 24 76 40 8 0 1\n"
     ":RECORDVOL 24 86 60 8 0 -1\n";
-
-void Click(QWidget* w)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &release);
-}
 
 bool PumpUntil(const std::function<bool()>& done, int boundMs = 10000)
 {
@@ -255,10 +247,10 @@ TEST_F(VolumeBarTest, AMuteButtonIsOnWhileTheLineSounds)
     card1.SetMicMute(0);
     bar.ShowMixerValues(0);
     ASSERT_EQ(mic->GetValue(), 1);
-    Click(mic);
+    ClickCentre(mic);
     EXPECT_EQ(mic->GetValue(), 0);
     EXPECT_EQ(card1.GetMicMute(), 1);
-    Click(mic);
+    ClickCentre(mic);
     EXPECT_EQ(card1.GetMicMute(), 0);
 
     // The talk-over's answers.
