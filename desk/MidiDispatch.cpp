@@ -6,6 +6,7 @@
 #include "desk/MidiDeskTarget.h"
 #include "desk/MidiIn.h"
 
+#include <iterator>
 #include <utility>
 
 CMidiDispatch::CMidiDispatch(CDeckoraApp& app, std::unique_ptr<CMidiDeskTarget> target, std::uint8_t& lastChannel,
@@ -151,27 +152,15 @@ void CMidiDispatch::ChannelVolume(int channel, int volume, int v)
 void CMidiDispatch::MidiCrossFaderControl(int channel, int v)
 {
     const CAppSettings& s = m_app.m_settings;
-    int control = 0, range = 0;
-    switch (channel) {
-    case 0:
-        control = CMidiDeskTarget::kPitchBendA, range = s.pitchBend * 10;
-        break;
-    case 1:
-        control = CMidiDeskTarget::kJogA, range = s.cfJog;
-        break;
-    case 2:
-        control = CMidiDeskTarget::kCrossFader, range = s.cfVol;
-        break;
-    case 3:
-        control = CMidiDeskTarget::kPitchBendB, range = s.pitchBend * 10;
-        break;
-    case 4:
-        control = CMidiDeskTarget::kJogB, range = s.cfJog;
-        break;
-    default:
+    // By MIDI channel 1 to 5: bender A, jog A, the cross-fader, bender B, jog B.
+    const struct {
+        int control, range;
+    } controls[] = {{CMidiDeskTarget::kPitchBendA, s.pitchBend * 10}, {CMidiDeskTarget::kJogA, s.cfJog},
+                    {CMidiDeskTarget::kCrossFader, s.cfVol},          {CMidiDeskTarget::kPitchBendB, s.pitchBend * 10},
+                    {CMidiDeskTarget::kJogB, s.cfJog}};
+    if (channel < 0 || channel >= static_cast<int>(std::size(controls)))
         return;
-    }
-    m_target->CrossFaderControl(control, range * (v - 64) / 64);
+    m_target->CrossFaderControl(controls[channel].control, controls[channel].range * (v - 64) / 64);
 }
 
 void CMidiDispatch::MidiPitchBend(int channel, int value, std::uint32_t time)

@@ -86,7 +86,7 @@ private:
     int ReadMappingFile(const std::string& path);
     void Post(const CMidiRecord& record) const;
 
-    std::int16_t m_deviceIndex = 0;
+    std::atomic<std::int16_t> m_deviceIndex{0};
     QObject* m_owner = nullptr;
     std::vector<MidiInputDeviceInfo> m_devices;
     std::int16_t m_deviceCount = 0;
