@@ -46,12 +46,13 @@ void CDTableView::ResetStrips()
 
 int CDTableView::StripIndex(int slot) const
 {
-    return slot >= 0 && slot < m_channelCount && slot < 16 ? slot : 0;
+    return slot >= 0 && slot < m_channelCount && slot < 16 ? slot : -1;
 }
 
 CMedia* CDTableView::GetStripMedia(int slot) const
 {
-    return m_stripMedia[StripIndex(slot)];
+    const int i = StripIndex(slot);
+    return i >= 0 ? m_stripMedia[i] : nullptr;
 }
 
 void CDTableView::ShowStripMedia(CMedia*, int)
@@ -61,9 +62,8 @@ void CDTableView::ShowStripMedia(CMedia*, int)
 
 void CDTableView::AssignStripMedia(CMedia* media, int slot)
 {
-    if (slot < 0)
-        return;
-    m_stripMedia[StripIndex(slot)] = media;
+    if (const int i = StripIndex(slot); i >= 0)
+        m_stripMedia[i] = media;
 }
 
 void CDTableView::PostSlotFilled(int slot)
@@ -145,3 +145,13 @@ int CDTableView::StripFromPoint(const QPoint&, bool) const
 {
     return -1;
 }
+
+int CDTableView::GetDeckVolume(int) const
+{
+    return 0;
+}
+
+void CDTableView::JogDeck(int, int) {}
+void CDTableView::CueDeck(int, int) {}
+void CDTableView::PitchKeyDeck(int, int, int) {}
+void CDTableView::PlayPauseDeck(int) {}

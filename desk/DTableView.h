@@ -1,5 +1,6 @@
 #pragma once
 #include "app/MixerTableWindow.h"
+#include "desk/MixerDecks.h"
 
 #include <QWidget>
 
@@ -11,7 +12,7 @@ class CMedia;
 // interface description. The strips and the table's drawing come with the mixer
 // desk; until then the view is an empty pane that keeps the channel count.
 // UI thread only.
-class CDTableView : public QWidget, public CMixerTableWindow {
+class CDTableView : public QWidget, public CMixerTableWindow, public CMixerDecks {
     Q_OBJECT
 public:
     explicit CDTableView(QWidget* parent = nullptr);
@@ -22,8 +23,8 @@ public:
     int GetChannelCount() const { return m_channelCount; }
     void ResetStrips() override;
 
-    // The media each strip shows (its strip's media field), or null; slots
-    // outside the strips use strip 0. Drawing the strips comes with the desk.
+    // The media each strip shows (its strip's media field), or null; a slot
+    // outside the strips has none.
     CMedia* GetStripMedia(int slot) const override;
     void ShowStripMedia(CMedia* media, int slot) override;
     void AssignStripMedia(CMedia* media, int slot) override;
@@ -62,6 +63,16 @@ public:
     // The selected strip, 0-based; -1 when none.
     int GetSelectedStrip() const { return m_selected; }
 
+    // What the bars and the function keys ask of a channel's strip.
+    CMedia* GetDeckMedia(int channel) const override { return GetStripMedia(channel); }
+    int GetDeckVolume(int channel) const override;
+    void JogDeck(int channel, int amount) override;
+    void CueDeck(int channel, int code) override;
+    void PitchKeyDeck(int channel, int key, int code) override;
+    void PlayPauseDeck(int channel) override;
+    void ShowDeckPitch(int channel, double pitch) override { UpdateStripPitch(channel, pitch); }
+    void ShowDeckVolume(int channel, int volume) override { SetStripVolume(channel, volume); }
+
     // Set once the strips have level meters: paused media keep their meters refreshed.
     static int s_pausedMeters;
 
@@ -70,6 +81,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The slot's strip index, or -1 outside the strips.
     int StripIndex(int slot) const;
 
     int m_channelCount = 0;
