@@ -3,12 +3,14 @@
 #include "views/library/MediaListDialogs.h"
 
 // The desk's own windows behind the media list's commands: find, find next,
-// change path and the locations dialog. The others answer as the base does
-// until their windows exist.
+// change path, the beat dialogs and the locations dialog. The others answer as
+// the base does until their windows exist.
 class CLibraryDialogs : public CMediaListDialogs {
 public:
     void Find(CDeckoraView* view) override;
     void FindNext(CDeckoraView* view) override;
     void ChangePath(CDeckoraView* view) override;
+    int CountBeats(CMedia* media, QWidget* parent, double* bpm) override;
+    int MatchBeats(const std::string& text, QWidget* parent, double* bpm) override;
     int EditLocations(CMedia* media, CLocationList& locations, QWidget* parent) override;
 };
