@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -130,6 +131,30 @@ CDTableView::CDTableView(QWidget* parent)
         app->m_pTableView = this;
     LoadLayout(false);
     CreateChildren();
+    AddAccelerators();
+}
+
+void CDTableView::AddAccelerators()
+{
+    // The frame's accelerators of the number pad and Shift/Ctrl + F1..F10: they
+    // reach the table wherever the focus is in the desk's window.
+    auto add = [this](const QKeySequence& keys, int command) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, command] { OnCommand(command); });
+    };
+    add(QKeySequence(Qt::KeypadModifier | Qt::Key_0), 7500);
+    for (int n = 1; n <= 9; ++n) {
+        const auto key = static_cast<Qt::Key>(Qt::Key_0 + n);
+        add(QKeySequence(Qt::KeypadModifier | key), 7510 + n - 1);
+        add(QKeySequence(Qt::KeypadModifier | Qt::ControlModifier | key), 7570 + n - 1);
+        add(QKeySequence(Qt::KeypadModifier | Qt::AltModifier | key), 7560 + n - 1);
+    }
+    for (int n = 1; n <= 10; ++n) {
+        const auto key = static_cast<Qt::Key>(Qt::Key_F1 + n - 1);
+        add(QKeySequence(Qt::ShiftModifier | key), 8400 + n - 1);
+        add(QKeySequence(Qt::ControlModifier | key), 8500 + n - 1);
+    }
 }
 
 CDTableView::~CDTableView()

@@ -158,6 +158,7 @@ private:
     class Canvas;
     friend class Canvas;
 
+    void AddAccelerators();
     void LoadLayout(bool tablesAlreadyRead);
     void ApplySkinMetrics();
     int CreateChildren();

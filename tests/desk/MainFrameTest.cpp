@@ -288,6 +288,6 @@ TEST_F(StartupTest, StatusPaneTexts)
     PostWindowMessage(frame, CMainFrame::WM_SHOW_TIME, 0, 1500);
     EXPECT_TRUE(PumpUntil([&] { return frame->GetPaneText(1) == "00:01.5"; })) << frame->GetPaneText(1).toStdString();
     frame->ResetStatusPanes();
-    EXPECT_EQ(frame->GetPaneText(3), "Media:0"); // the table refreshes the total on the new base
+    EXPECT_EQ(frame->GetPaneText(3), "Media:0/0");
     EXPECT_EQ(frame->GetPaneText(1), "00:00.0");
 }
