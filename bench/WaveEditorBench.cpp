@@ -32,12 +32,12 @@ std::vector<std::uint8_t> Frame(int ms)
     return data;
 }
 
-// What the display paints, in its order, for the clip given.
+// What the display paints, in its order and the same way, for the area given.
 void Paint(QImage& image, const CWaveCurves& curves, int frameMs, int frameBytes, const QRect& clip)
 {
     QPainter p(&image);
     p.setClipRect(clip);
-    p.fillRect(image.rect(), Qt::black);
+    p.fillRect(clip, Qt::black);
     p.setPen(Qt::white);
     p.drawLine(0, kHeight / 2, kWidth - 1, kHeight / 2);
     const QPen dotted(Qt::white, 1, Qt::DotLine);
@@ -46,9 +46,9 @@ void Paint(QImage& image, const CWaveCurves& curves, int frameMs, int frameBytes
         p.drawLine(line.x, 0, line.x, kHeight - 1);
     }
     p.setPen(QColor(0, 255, 0));
-    p.drawPolyline(curves.first.data(), int(curves.first.size()));
+    wavedraw::DrawPolylineIn(p, curves.first, clip.left(), clip.right());
     p.setPen(QColor(0, 0, 255));
-    p.drawPolyline(curves.second.data(), int(curves.second.size()));
+    wavedraw::DrawPolylineIn(p, curves.second, clip.left(), clip.right());
     p.setCompositionMode(QPainter::CompositionMode_Difference);
     p.fillRect(kWidth / 3, 0, 1, kHeight, Qt::white);
 }

@@ -1,5 +1,8 @@
 #include "views/wave/WaveDrawing.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,4 +183,29 @@ TEST(WaveDrawing, OverviewMergesPeaksPerColumn)
 TEST(WaveDrawing, CaptionCarriesTempoAndFrame)
 {
     EXPECT_EQ(wavedraw::EditorCaption("Song", 128.04f, 2000), "Song  Bpm=128.0  Frame=2000ms");
+}
+
+TEST(WaveDrawing, APartialRepaintDrawsWhatTheWholeCurveDrawsThere)
+{
+    std::vector<int> saw(20000);
+    for (size_t i = 0; i < saw.size(); ++i)
+        saw[i] = int((i * 37) % 60000) - 30000;
+    const auto data = Stereo16(saw, saw);
+    CWaveCurves curves;
+    wavedraw::BuildCurves(data.data(), int(data.size()), kStereo16, 300, 120, kWaveLeft, curves);
+    for (const QRect& area : {QRect(0, 0, 1, 120), QRect(150, 0, 2, 120), QRect(299, 0, 1, 120), QRect(40, 0, 90, 120)}) {
+        QImage whole(300, 120, QImage::Format_RGB32), part(300, 120, QImage::Format_RGB32);
+        whole.fill(Qt::black);
+        part.fill(Qt::black);
+        QPainter a(&whole), b(&part);
+        for (QPainter* p : {&a, &b}) {
+            p->setClipRect(area);
+            p->setPen(Qt::green);
+        }
+        a.drawPolyline(curves.first.data(), int(curves.first.size()));
+        wavedraw::DrawPolylineIn(b, curves.first, area.left(), area.right());
+        a.end();
+        b.end();
+        EXPECT_EQ(whole, part) << area.left() << ".." << area.right();
+    }
 }

@@ -3,17 +3,21 @@
 #include "MusicDocRig.h"
 
 #include "app/FakeMainWindow.h"
+#include "views/wave/PeakFileMaker.h"
 #include "views/wave/WaveOverview.h"
 #include "views/wave/WaveWnd.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -217,4 +221,62 @@ TEST_F(WaveEditorTest, AllWaveMakesTheMissingPeakFileWithProgressInTheCaption)
     EXPECT_FALSE(editor->IsMakingPeaks());
     EXPECT_TRUE(editor->IsAllWave());
     EXPECT_TRUE(captions.isEmpty());
+}
+
+TEST_F(WaveEditorTest, APeakFileCancelledLeavesNoFileAndNoSignal)
+{
+    music = d.AddMusic("gone.wav", 8000);
+    music->SetEnd(8000);
+    ASSERT_EQ(d.doc->LoadMediaIntoChannel(music, 0), 1);
+    bool finished = false;
+    {
+        CPeakFileMaker maker(*music);
+        QObject::connect(&maker, &CPeakFileMaker::finished, [&] { finished = true; });
+        maker.Cancel();
+        maker.Start();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(std::filesystem::exists(music->GetPeakFileName()));
+}
+
+TEST_F(WaveEditorTest, MenuShowsTheStateAndGreysFrameCommandsOffTheFrame)
+{
+    CWaveEditor* editor = Open(8000);
+    ASSERT_NE(editor, nullptr);
+    std::function<QAction*(QMenu*, int)> find = [&](QMenu* menu, int id) -> QAction* {
+        for (QAction* a : menu->actions()) {
+            if (a->menu())
+                if (QAction* inner = find(a->menu(), id))
+                    return inner;
+            if (!a->menu() && a->data().toInt() == id)
+                return a;
+        }
+        return nullptr;
+    };
+    std::unique_ptr<QMenu> menu(editor->BuildMenu());
+    ASSERT_NE(find(menu.get(), CWaveWnd::ID_NORMALIZE), nullptr);
+    EXPECT_FALSE(find(menu.get(), CWaveWnd::ID_NORMALIZE)->isEnabled());
+    EXPECT_FALSE(find(menu.get(), CWaveWnd::ID_BPM_SAVE)->isEnabled());
+    EXPECT_TRUE(find(menu.get(), 32073)->isChecked()) << "two channels by default";
+    EXPECT_TRUE(find(menu.get(), CWaveWnd::kToolLocation)->isChecked());
+    EXPECT_TRUE(find(menu.get(), CWaveEditor::ID_STOP)->isChecked());
+    EXPECT_TRUE(find(menu.get(), CWaveEditor::ID_MOVE_FAST + 1)->isChecked()) << "medium move";
+    EXPECT_FALSE(find(menu.get(), CWaveEditor::ID_ALL_WAVE)->isChecked());
+
+    ASSERT_EQ(d.doc->PlayFrame(music, 0), 1);
+    menu.reset(editor->BuildMenu());
+    EXPECT_TRUE(find(menu.get(), CWaveWnd::ID_NORMALIZE)->isEnabled());
+    EXPECT_TRUE(find(menu.get(), CWaveWnd::ID_BPM_SAVE)->isEnabled());
+    EXPECT_TRUE(find(menu.get(), CWaveEditor::ID_FRAME)->isChecked());
+    EXPECT_FALSE(find(menu.get(), CWaveEditor::ID_STOP)->isChecked());
+
+    // Chosen items run their commands.
+    find(menu.get(), 32070)->trigger();
+    EXPECT_EQ(CWaveWnd::Settings().displayMode, kWaveLeft);
+    EXPECT_EQ(editor->GetDisplay()->GetCurves().count, 1);
+    find(menu.get(), CWaveEditor::ID_DOWN_FAST)->trigger();
+    EXPECT_EQ(CWaveWnd::Settings().downMode, 0);
+    find(menu.get(), CWaveEditor::ID_SCRATCH_STOP)->trigger();
+    EXPECT_EQ(CWaveWnd::Settings().stopSwitch, 1);
 }

@@ -1,5 +1,7 @@
 #include "views/wave/WaveDrawing.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -45,30 +47,34 @@ int CurveCount(int mode, int channels)
 
 namespace {
 
-// One channel of 16-bit frames: per column its smallest and largest sample,
-// giving the column's highest and lowest point.
-void Build16(const std::uint8_t* data, int n, int stride, int channelOffset, int width, int height,
-             std::vector<QPoint>& out)
+// 16-bit frames, one or two channels in one pass over the data: per column the
+// smallest and largest sample, giving the column's highest and lowest point.
+void Build16(const std::uint8_t* data, int n, int stride, const int* offsets, std::vector<QPoint>* const* outs,
+             int curves, int width, int height)
 {
     const int middle = height / 2;
-    const std::uint8_t* base = data + channelOffset;
     for (int c = 0; c < width; ++c) {
         const std::int64_t from = (std::int64_t(c) * n + width - 1) / width;
         const std::int64_t to = (std::int64_t(c + 1) * n + width - 1) / width;
         if (from >= to)
             continue;
-        int lo = 32767, hi = -32768;
-        for (std::int64_t i = from; i < to; ++i) {
-            std::int16_t s;
-            std::memcpy(&s, base + i * stride, 2);
-            lo = std::min<int>(lo, s);
-            hi = std::max<int>(hi, s);
+        int lo[2] = {32767, 32767}, hi[2] = {-32768, -32768};
+        const std::uint8_t* at = data + from * stride;
+        for (std::int64_t i = from; i < to; ++i, at += stride) {
+            for (int k = 0; k < curves; ++k) {
+                std::int16_t s;
+                std::memcpy(&s, at + offsets[k], 2);
+                lo[k] = std::min<int>(lo[k], s);
+                hi[k] = std::max<int>(hi[k], s);
+            }
         }
-        const int top = middle - hi * height / 65536;
-        const int bottom = middle - lo * height / 65536;
-        out.emplace_back(c, top);
-        if (bottom != top)
-            out.emplace_back(c, bottom);
+        for (int k = 0; k < curves; ++k) {
+            const int top = middle - hi[k] * height / 65536;
+            const int bottom = middle - lo[k] * height / 65536;
+            outs[k]->emplace_back(c, top);
+            if (bottom != top)
+                outs[k]->emplace_back(c, bottom);
+        }
     }
 }
 
@@ -114,11 +120,18 @@ void BuildCurves(const std::uint8_t* data, int bytes, const CWaveFormat& format,
     const bool stereo = format.channels >= 2;
     const int firstOffset = stereo && out.count == 1 && mode == kWaveRight ? sampleBytes : 0;
     out.first.reserve(std::size_t(2 * width + 2));
-    auto build = format.bits == 16 ? Build16 : Build8;
-    build(data, n, format.blockAlign, firstOffset, width, height, out.first);
-    if (out.count == 2) {
+    if (out.count == 2)
         out.second.reserve(std::size_t(2 * width + 2));
-        build(data, n, format.blockAlign, sampleBytes, width, height, out.second);
+    if (format.bits == 16) {
+        const int offsets[2] = {firstOffset, sampleBytes};
+        std::vector<QPoint>* const outs[2] = {&out.first, &out.second};
+        Build16(data, n, format.blockAlign, offsets, outs, out.count, width, height);
+    } else {
+        Build8(data, n, format.blockAlign, firstOffset, width, height, out.first);
+        if (out.count == 2)
+            Build8(data, n, format.blockAlign, sampleBytes, width, height, out.second);
+    }
+    if (out.count == 2) {
         if (mode == kWaveTwoChannels) {
             const int middle = height / 2;
             for (QPoint& p : out.first)
@@ -187,6 +200,21 @@ void BuildOverview(const std::uint8_t* peaks, int count, int width, int height, 
         }
     }
     flush();
+}
+
+void DrawPolylineIn(QPainter& painter, const std::vector<QPoint>& points, int left, int right)
+{
+    // Points run left to right: only the stretch over the columns asked for is
+    // drawn, with one point beyond each side for the segments that cross in.
+    const auto byX = [](const QPoint& p, int x) { return p.x() < x; };
+    auto first = std::lower_bound(points.begin(), points.end(), left, byX);
+    auto last = std::lower_bound(first, points.end(), right + 1, byX);
+    if (first != points.begin())
+        --first;
+    if (last != points.end())
+        ++last;
+    if (last - first > 0)
+        painter.drawPolyline(&*first, int(last - first));
 }
 
 std::string EditorCaption(const std::string& title, double tagTempo, int frameLengthMs)

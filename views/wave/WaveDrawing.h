@@ -4,6 +4,8 @@
 // overview's peak curve. Pure functions over copied data; any thread.
 #include <QPoint>
 
+class QPainter;
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,6 +60,9 @@ std::string SelectionText(int startX, int endX, int frameLengthMs, int width, in
 // The overview's curve: peak byte i at (width x i / n, byte x height / 256),
 // columns merged to their lowest and highest point.
 void BuildOverview(const std::uint8_t* peaks, int count, int width, int height, std::vector<QPoint>& out);
+
+// Draws the part of a left-to-right polyline that crosses columns left..right.
+void DrawPolylineIn(QPainter& painter, const std::vector<QPoint>& points, int left, int right);
 
 // The caption of a wave editor.
 std::string EditorCaption(const std::string& title, double tagTempo, int frameLengthMs);

@@ -27,15 +27,21 @@ namespace {
 // length is too short for a moving play line.
 constexpr int kShortFrame = 200;
 
-QAction* AddItem(QMenu* menu, const char* text, int id, bool checked = false, bool enabled = true)
+// The texts keep their tab and key name: Qt shows what follows the tab as the shortcut.
+QAction* AddItem(QMenu* menu, const char* text, int id, bool enabled = true)
 {
-    QString label = QString::fromLatin1(text);
-    // The texts keep their tab and key name: Qt shows what follows the tab as the shortcut.
-    QAction* action = menu->addAction(label);
+    QAction* action = menu->addAction(QString::fromLatin1(text));
     action->setData(id);
-    action->setCheckable(checked);
-    action->setChecked(checked);
     action->setEnabled(enabled);
+    return action;
+}
+
+// An item with a check mark place, ticked when on.
+QAction* AddCheck(QMenu* menu, const char* text, int id, bool on)
+{
+    QAction* action = AddItem(menu, text, id);
+    action->setCheckable(true);
+    action->setChecked(on);
     return action;
 }
 
@@ -511,44 +517,42 @@ QMenu* CWaveEditor::BuildMenu()
     const bool paused = m_display->IsPausedOnFrame();
     const int tool = m_display->GetTool();
     const bool running = m_media && m_media->IsPlaying() && !m_media->IsPaused();
-    AddItem(menu, "&All Wave\tA", ID_ALL_WAVE, m_allWave)->setCheckable(true);
+    AddCheck(menu, "&All Wave\tA", ID_ALL_WAVE, m_allWave);
     menu->addSeparator();
     const char* modes[] = {"&Left", "&Right", "&Stereo", "&2 channels\t2"};
-    for (int i = 0; i < 4; ++i) {
-        QAction* a = AddItem(menu, modes[i], 32070 + i, s.displayMode == i);
-        a->setCheckable(true);
-    }
-    AddItem(menu, "&Tick\tT", ID_TICK, m_display->IsTickOn())->setCheckable(true);
+    for (int i = 0; i < 4; ++i)
+        AddCheck(menu, modes[i], 32070 + i, s.displayMode == i);
+    AddCheck(menu, "&Tick\tT", ID_TICK, m_display->IsTickOn());
     menu->addSeparator();
-    AddItem(menu, "&Scratch\tS", CWaveWnd::kToolScratch, tool == CWaveWnd::kToolScratch)->setCheckable(true);
-    AddItem(menu, "&Location\tL", CWaveWnd::kToolLocation, tool == CWaveWnd::kToolLocation)->setCheckable(true);
-    AddItem(menu, "&Selection\tI", CWaveWnd::kToolSelection, tool == CWaveWnd::kToolSelection)->setCheckable(true);
+    AddCheck(menu, "&Scratch\tS", CWaveWnd::kToolScratch, tool == CWaveWnd::kToolScratch);
+    AddCheck(menu, "&Location\tL", CWaveWnd::kToolLocation, tool == CWaveWnd::kToolLocation);
+    AddCheck(menu, "&Selection\tI", CWaveWnd::kToolSelection, tool == CWaveWnd::kToolSelection);
     menu->addSeparator();
-    AddItem(menu, "&Play\tEnter", ID_PLAY, running)->setCheckable(true);
-    AddItem(menu, "&Stop\tBackSpace", ID_STOP, !running && !paused)->setCheckable(true);
-    AddItem(menu, "&Frame\tSpace", ID_FRAME, paused)->setCheckable(true);
+    AddCheck(menu, "&Play\tEnter", ID_PLAY, running);
+    AddCheck(menu, "&Stop\tBackSpace", ID_STOP, !running && !paused);
+    AddCheck(menu, "&Frame\tSpace", ID_FRAME, paused);
     menu->addSeparator();
     QMenu* scratch = menu->addMenu(QStringLiteral("S&cratch"));
     const char* volumes[] = {"&Fast Volume Change", "&Slow Volume Change", "&No Volume Change"};
     for (int i = 0; i < 3; ++i)
-        AddItem(scratch, volumes[i], ID_VOLUME_FAST + i, s.volumeMode == i)->setCheckable(true);
+        AddCheck(scratch, volumes[i], ID_VOLUME_FAST + i, s.volumeMode == i);
     scratch->addSeparator();
     const char* moves[] = {"&Fast Move", "&Medium Move", "&Slow Move"};
     for (int i = 0; i < 3; ++i)
-        AddItem(scratch, moves[i], ID_MOVE_FAST + i, s.moveMode == i)->setCheckable(true);
+        AddCheck(scratch, moves[i], ID_MOVE_FAST + i, s.moveMode == i);
     scratch->addSeparator();
     const char* downs[] = {"&Fast Down", "&Slow Down", "&No Down"};
     for (int i = 0; i < 3; ++i)
-        AddItem(scratch, downs[i], ID_DOWN_FAST + i, s.downMode == i)->setCheckable(true);
+        AddCheck(scratch, downs[i], ID_DOWN_FAST + i, s.downMode == i);
     scratch->addSeparator();
-    AddItem(scratch, "&Stop", ID_SCRATCH_STOP, s.stopSwitch != 0)->setCheckable(true);
+    AddCheck(scratch, "&Stop", ID_SCRATCH_STOP, s.stopSwitch != 0);
     menu->addSeparator();
     AddItem(menu, "&Mark\tM", CWaveWnd::ID_MARK);
-    AddItem(menu, "&Normalize\tN", CWaveWnd::ID_NORMALIZE, false, paused);
-    AddItem(menu, "&Dc bias\tD", CWaveWnd::ID_DC_BIAS, false, paused);
-    AddItem(menu, "&Process Effects \tP", CWaveWnd::ID_PROCESS, false, paused);
+    AddItem(menu, "&Normalize\tN", CWaveWnd::ID_NORMALIZE, paused);
+    AddItem(menu, "&Dc bias\tD", CWaveWnd::ID_DC_BIAS, paused);
+    AddItem(menu, "&Process Effects \tP", CWaveWnd::ID_PROCESS, paused);
     AddItem(menu, "&Wave Save\tW", CWaveWnd::ID_WAVE_SAVE);
-    AddItem(menu, "&Bpm Save\tB", CWaveWnd::ID_BPM_SAVE, false, paused && !m_display->HasSelection());
+    AddItem(menu, "&Bpm Save\tB", CWaveWnd::ID_BPM_SAVE, paused && !m_display->HasSelection());
     AddItem(menu, "&Edit location\tE", CWaveWnd::ID_EDIT_LOCATION);
     connect(menu, &QMenu::triggered, this, [this](QAction* a) { RunCommand(a->data().toInt()); });
     return menu;

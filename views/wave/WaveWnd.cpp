@@ -234,11 +234,13 @@ void CWaveWnd::DrawMarker(QPainter& p, int x, const QColor& colour, const QStrin
     }
 }
 
-void CWaveWnd::paintEvent(QPaintEvent*)
+void CWaveWnd::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const int w = width(), h = height();
-    p.fillRect(rect(), Qt::black);
+    // A play-line move repaints two columns: only what crosses them is drawn.
+    const QRect area = event->rect();
+    p.fillRect(area, Qt::black);
     if (!m_media || w <= 0 || h <= 0)
         return;
     p.setPen(Qt::white);
@@ -256,11 +258,11 @@ void CWaveWnd::paintEvent(QPaintEvent*)
     const bool right = m_curves.count == 1 && Settings().displayMode == kWaveRight;
     if (!m_curves.first.empty()) {
         p.setPen(right ? kRightColour : kLeftColour);
-        p.drawPolyline(m_curves.first.data(), int(m_curves.first.size()));
+        wavedraw::DrawPolylineIn(p, m_curves.first, area.left(), area.right());
     }
     if (m_curves.count == 2 && !m_curves.second.empty()) {
         p.setPen(kRightColour);
-        p.drawPolyline(m_curves.second.data(), int(m_curves.second.size()));
+        wavedraw::DrawPolylineIn(p, m_curves.second, area.left(), area.right());
     }
 
     // Inverted columns: the colours under them turned over.
