@@ -136,10 +136,8 @@ void CDTableView::BeginStripDrag(int channel)
     m_dragTarget = -1;
     m_hoveredRow = -1;
     m_dragging = false;
-    if (doc && m_dragSource >= 0 && doc->GetChannelMedia(m_dragSource)) {
+    if (doc && m_dragSource >= 0 && doc->GetChannelMedia(m_dragSource))
         m_dragging = true;
-        GetCanvas()->grabMouse();
-    }
 }
 
 void CDTableView::DragPress(const QPoint& canvasPoint)
@@ -148,6 +146,8 @@ void CDTableView::DragPress(const QPoint& canvasPoint)
         return;
     m_matchMode = 0;
     BeginStripDrag(m_layout.HitTest(canvasPoint, true));
+    if (m_dragging)
+        GetCanvas()->grabMouse();
 }
 
 void CDTableView::DragMove(const QPoint& globalPoint, Qt::KeyboardModifiers modifiers)
@@ -224,7 +224,7 @@ void CDTableView::DragRelease(const QPoint& globalPoint, Qt::KeyboardModifiers m
 
 void CDTableView::EndDrag()
 {
-    if (m_dragging)
+    if (QWidget::mouseGrabber() == GetCanvas())
         GetCanvas()->releaseMouse();
     GetCanvas()->unsetCursor();
     m_dragging = false;
@@ -284,21 +284,6 @@ void CDTableView::CloneToStrip(CMedia* media)
     doc->NotifyMediaAdded(this, copy);
     AssignStripMedia(copy, m_dragTarget);
     ShowMediaTotal();
-}
-
-bool CDTableView::eventFilter(QObject* watched, QEvent* event)
-{
-    // A press on a strip's own surface starts a drag from its channel.
-    if (event->type() == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        for (int i = 0; i < m_layout.GetStripCount(); ++i)
-            if (watched == reinterpret_cast<QObject*>(m_strips[i]) && mouse->button() == Qt::LeftButton) {
-                m_matchMode = 0;
-                BeginStripDrag(i);
-                break;
-            }
-    }
-    return QScrollArea::eventFilter(watched, event);
 }
 
 // ---- Menu 174 and the commands -----------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "desk/controls/SkinWnd.h"
 #include "desk/controls/TitleLabel.h"
 #include "desk/pictures/BuiltInPictures.h"
+#include "desk/strip/StripHost.h"
 #include "platform/win/WindowMessage.h"
 
 #include <QDragEnterEvent>
@@ -55,7 +56,7 @@ std::vector<std::string> LocalFiles(const QMimeData* data)
 // The surface the strips, title and counter sit on, in table coordinates: it
 // paints the background, frames and screws and takes the mouse and drops that
 // reach no strip control.
-class CDTableView::Canvas : public QWidget, public CSkinOwner {
+class CDTableView::Canvas : public QWidget, public CSkinOwner, public CStripHost {
 public:
     explicit Canvas(CDTableView* view) : QWidget(view), m_view(view)
     {
@@ -73,6 +74,23 @@ public:
         const char* tip = skin->GetTables(SKIN_KIND_MIXER).items[k].tooltip;
         return tip ? QString::fromLatin1(tip) : QString();
     }
+
+    // What the strips ask of their host.
+    void SelectStrip(int number) override { m_view->SelectStrip(number); }
+    void StepSelection(int step) override { m_view->StepSelection(step); }
+    void OnStripPressed(int slot) override
+    {
+        m_view->m_matchMode = 0;
+        m_view->BeginStripDrag(slot);
+    }
+    void OnStripMouse(int, QMouseEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            m_view->DragMove(event->globalPosition().toPoint(), event->modifiers());
+        else if (event->type() == QEvent::MouseButtonRelease && event->button() == Qt::LeftButton)
+            m_view->DragRelease(event->globalPosition().toPoint(), event->modifiers());
+    }
+    void ResetStripDisplay(int slot) override { m_view->ResetStripDisplay(slot); }
 
 protected:
     void paintEvent(QPaintEvent* event) override
