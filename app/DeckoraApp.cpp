@@ -533,12 +533,11 @@ bool CDeckoraApp::eventFilter(QObject* watched, QEvent* event)
         CMainFrame* frame = Frame();
         auto* key = static_cast<QKeyEvent*>(event);
         const int vk = frame ? QtKeyToVirtualKey(key->key()) : 0;
-        const bool repeat = key->isAutoRepeat();
-        if (vk && repeat && event->type() == QEvent::KeyRelease && IsFunctionVirtualKey(vk))
-            return true; // a held key is released once: X11 repeats come as release and press pairs
+        if (vk && key->isAutoRepeat() && IsFunctionVirtualKey(vk))
+            return true; // a held key counts once: X11 repeats come as release and press pairs
         if (vk) {
             const unsigned mods = key->modifiers();
-            const int handled = event->type() == QEvent::KeyPress ? frame->OnFunctionKeyDown(vk, mods, repeat ? 1 : 0)
+            const int handled = event->type() == QEvent::KeyPress ? frame->OnFunctionKeyDown(vk, mods, 0)
                                                                   : frame->OnFunctionKeyUp(vk, mods, 0);
             if (handled)
                 return true;

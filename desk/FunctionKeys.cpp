@@ -2,98 +2,81 @@
 
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
-#include "desk/KeyStrip.h"
+#include "app/Settings.h"
+#include "desk/MixerDecks.h"
 
 #include <algorithm>
 
 namespace {
+constexpr int kF9 = 7208, kF10 = 7209, kF11 = 7210, kF12 = 7211;
 
-constexpr int F9 = 7208, F10 = 7209, F11 = 7210, F12 = 7211;
-
-bool OnSideB(int command)
+bool SideA(int command)
 {
-    return (command >= 7204 && command <= 7207) || command == F11 || command == F12;
+    return command <= 7203 || command == kF9 || command == kF10;
 }
-
-CKeyStrip* StripOf(int channel, const CFunctionKeys::Context& c)
-{
-    return channel >= 0 && c.strip ? c.strip(channel) : nullptr;
-}
-
 } // namespace
 
-void CFunctionKeys::SetHeld(int command, bool held)
+int CFunctionKeys::SteppedVolume(int command, int volume)
 {
-    if (command >= F9 && command <= F12)
-        m_held[command - F9] = held;
+    if (command == kF10 || command == kF12) {
+        if (volume >= 0)
+            return volume;
+        return std::min(volume + (volume < -225 ? 20 : 10), 0);
+    }
+    if (volume < -450)
+        return volume;
+    return std::max(volume - (volume < -225 ? 20 : 10), -450);
 }
 
-bool CFunctionKeys::IsHeld(int command) const
+void CFunctionKeys::Run(int command, int code, int channelA, int channelB, CMixerDecks& decks, CDeckoraDoc* doc,
+                        const CAppSettings& settings)
 {
-    return command >= F9 && command <= F12 && m_held[command - F9];
-}
-
-void CFunctionKeys::OnKey(int command, int code, const Context& c)
-{
-    if (command < kFirst || command > kLast || !c.strip)
+    if (command < kFirst || command > kLast)
         return;
-    if (command >= F9 && c.alternate != 0)
-        return OnKeyAlt(command, c);
-    CKeyStrip* strip = StripOf(OnSideB(command) ? c.channelB : c.channelA, c);
-    if (!strip)
-        return;
-    if (command < F9) {
-        strip->PitchKey((command - kFirst) % 4, code);
+    const int channel = SideA(command) ? channelA : channelB;
+    if (command < kF9) {
+        if (channel >= 0)
+            decks.PitchKeyDeck(channel, (command - kFirst) % 4, code);
         return;
     }
-    if (command == F9 || command == F11) {
-        bool& held = command == F9 ? m_cueAHeld : m_cueBHeld;
-        if (code != 2) {
-            // The keyboard's auto-repeat does not press the cue again.
-            if (!held) {
-                strip->Cue(code);
-                held = true;
-            }
-        } else {
-            strip->Cue(2);
-            held = false;
+    const bool down = code != 2;
+    m_held[command - kF9] = down;
+    if (settings.pbKey[4] != 0) {
+        if (channel >= 0)
+            StepChannelVolume(command, channel, decks, doc);
+        for (int other = kF9; other <= kF12; ++other) {
+            const int otherChannel = SideA(other) ? channelA : channelB;
+            if (other != command && m_held[other - kF9] && otherChannel >= 0)
+                StepChannelVolume(other, otherChannel, decks, doc);
         }
         return;
     }
-    if (code != 2)
-        strip->PlayPause();
-}
-
-void CFunctionKeys::OnKeyAlt(int command, const Context& c)
-{
-    CKeyStrip* a = StripOf(c.channelA, c);
-    CKeyStrip* b = StripOf(c.channelB, c);
-    const auto stripOf = [&](int key) { return key == F9 || key == F10 ? a : b; };
-    if (CKeyStrip* strip = stripOf(command))
-        StepChannelVolume(command, strip, c);
-    for (int key = F9; key <= F12; ++key)
-        if (key != command && IsHeld(key))
-            if (CKeyStrip* strip = stripOf(key))
-                StepChannelVolume(key, strip, c);
-}
-
-bool CFunctionKeys::StepVolume(int volume, bool raise, int* result)
-{
-    const int step = volume < -225 ? 20 : 10;
-    if (raise ? volume >= 0 : volume < kVolumeFloor)
-        return false;
-    *result = raise ? std::min(volume + step, 0) : std::max(volume - step, kVolumeFloor);
-    return true;
-}
-
-void CFunctionKeys::StepChannelVolume(int command, CKeyStrip* strip, const Context& c)
-{
-    CMedia* media = strip->GetKeyMedia();
-    if (!media || !c.doc)
+    if (channel < 0)
         return;
-    int volume = 0;
-    if (!StepVolume(media->GetVolume(), command == F10 || command == F12, &volume))
+    if (command == kF9 || command == kF11) {
+        int& held = command == kF9 ? m_cueAHeld : m_cueBHeld;
+        if (down && !held) {
+            decks.CueDeck(channel, 0);
+            held = 1;
+        } else if (!down) {
+            decks.CueDeck(channel, 2);
+            held = 0;
+        }
         return;
-    c.doc->SetMediaVolume(media, c.doc->GetMixTime(), volume, 0, 1);
-    strip->SetVolumeFader(volume);
+    }
+    if (down)
+        decks.PlayPauseDeck(channel);
+}
+
+void CFunctionKeys::StepChannelVolume(int command, int channel, CMixerDecks& decks, CDeckoraDoc* doc)
+{
+    CMedia* media = decks.GetDeckMedia(channel);
+    if (!media || !doc)
+        return;
+    const int volume = media->GetVolume();
+    const int stepped = SteppedVolume(command, volume);
+    if (stepped == volume)
+        return;
+    doc->SetMediaVolume(media, doc->GetMixTime(), stepped, 0, 1);
+    decks.ShowDeckVolume(channel, stepped);
 }

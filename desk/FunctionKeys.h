@@ -1,42 +1,31 @@
 #pragma once
-#include <functional>
-
+// What F1..F12 (and the key bar's buttons) do on the cross-fader's sides:
+// F1-F4 and F5-F8 the pitch keys of sides A and B, F9/F11 their CUE buttons,
+// F10/F12 their play/pause; with PBKEY5 set, F9-F12 step the sides' volumes
+// instead (held keys combine). UI thread only; nothing here blocks.
 class CDeckoraDoc;
-class CKeyStrip;
+class CMixerDecks;
+struct CAppSettings;
 
-// The twelve function keys on the cross-fader's two sides: F1-F4 and F5-F8
-// are the pitch keys of sides A and B, F9/F11 their cue buttons (pressed once
-// per hold), F10/F12 their play/pause; in the alternate mode (PBKEY5 not 0)
-// F9-F12 step the sides' volumes, held keys combining. Key commands 7200..7211
-// with code 0 (down), 2 (up) or 1 (the key bar's double click). UI thread only.
 class CFunctionKeys {
 public:
     static constexpr int kFirst = 7200;
     static constexpr int kLast = 7211;
-    static constexpr int kVolumeFloor = -450;
 
-    struct Context {
-        CDeckoraDoc* doc = nullptr;
-        int channelA = -1, channelB = -1;          // the cross-fader's sides, -1 none
-        std::function<CKeyStrip*(int channel)> strip; // null when the mixer table has none
-        int alternate = 0;                          // PBKEY5
-    };
+    // Key command 7200..7211 with its code (0 down, 2 up; the key bar's other
+    // codes count as down) on the 0-based channels of sides A and B (-1 none).
+    void Run(int command, int code, int channelA, int channelB, CMixerDecks& decks, CDeckoraDoc* doc,
+             const CAppSettings& settings);
 
-    // One key command; nothing for commands outside 7200..7211.
-    void OnKey(int command, int code, const Context& context);
-    // The keyboard's state of F9..F12 as the key filter saw it.
-    void SetHeld(int command, bool held);
-    bool IsHeld(int command) const;
-    bool IsCueHeld(int side) const { return side == 0 ? m_cueAHeld : m_cueBHeld; }
-
-    // The volume one step up (raise) or down into *result; false when the key
-    // does nothing at this volume.
-    static bool StepVolume(int volume, bool raise, int* result);
+    // One step of the alternate volume mode: F10/F12 raise, F9/F11 lower. The
+    // new volume (or the old one when it would not change).
+    static int SteppedVolume(int command, int volume);
 
 private:
-    void OnKeyAlt(int command, const Context& context);
-    void StepChannelVolume(int command, CKeyStrip* strip, const Context& context);
+    void StepChannelVolume(int command, int channel, CMixerDecks& decks, CDeckoraDoc* doc);
 
-    bool m_cueAHeld = false, m_cueBHeld = false;
+    int m_cueAHeld = 0;
+    int m_cueBHeld = 0;
+    // F9..F12 down at this moment.
     bool m_held[4] = {};
 };

@@ -11,6 +11,8 @@
 #include "audio/EqBank.h"
 #include "desk/DTableView.h"
 #include "desk/FrameMidiTarget.h"
+#include "desk/FunctionKeys.h"
+#include "app/MixerTableWindow.h"
 #include "desk/FrameViews.h"
 #include "desk/MidiDispatch.h"
 #include "desk/MidiIn.h"
@@ -206,6 +208,7 @@ int CMainFrame::OnCreate()
     if (!m_keyBar->Create(this))
         return -1;
     m_keyBar->setAllowedAreas(topBottom);
+    connect(m_keyBar, &CKeyBar::keyCommand, this, [this](int command, int code) { OnFunctionKey(command, code); });
     addDockWidget(Qt::BottomDockWidgetArea, m_keyBar);
 
     m_settingsBar = new CSettingsBar(this);
@@ -743,50 +746,34 @@ void CMainFrame::SetStatusNoteAndFlag(const std::string& text)
 
 // ---- keys and mix ---------------------------------------------------------
 
-int CMainFrame::OnFunctionKeyDown(int virtualKey, unsigned modifiers, int repeat)
+int CMainFrame::OnFunctionKeyDown(int virtualKey, unsigned modifiers, int)
 {
     if (!IsFunctionVirtualKey(virtualKey) || (modifiers & (Qt::ControlModifier | Qt::ShiftModifier))
         || QApplication::activeModalWidget())
         return 0;
-    const int command = ID_KEY_FIRST + virtualKey - VK_F1;
-    // A held play/pause key toggles once; the volume keys of the alternate mode
-    // step on while held, the cue keys guard themselves.
-    if (repeat && (command == 7209 || command == 7211) && m_pApp && m_pApp->m_settings.pbKey[4] == 0)
-        return 1;
-    OnFunctionKey(command, 0);
-    m_functionKeys.SetHeld(command, true);
+    OnFunctionKey(ID_KEY_FIRST + virtualKey - VK_F1, 0);
     return 1;
 }
 
 int CMainFrame::OnFunctionKeyUp(int virtualKey, unsigned modifiers, int)
 {
-    if (!IsFunctionVirtualKey(virtualKey))
+    if (!IsFunctionVirtualKey(virtualKey) || (modifiers & (Qt::ControlModifier | Qt::ShiftModifier))
+        || QApplication::activeModalWidget())
         return 0;
-    const int command = ID_KEY_FIRST + virtualKey - VK_F1;
-    // Whatever else is true now, the key is no longer down.
-    m_functionKeys.SetHeld(command, false);
-    if ((modifiers & (Qt::ControlModifier | Qt::ShiftModifier)) || QApplication::activeModalWidget())
-        return 0;
-    OnFunctionKey(command, 2);
+    OnFunctionKey(ID_KEY_FIRST + virtualKey - VK_F1, 2);
     return 1;
 }
 
 void CMainFrame::OnFunctionKey(int command, int code)
 {
     emit functionKey(command, code);
-    CFunctionKeys::Context context;
-    context.doc = m_pApp ? m_pApp->m_pDoc : nullptr;
-    if (!m_pCrossFaderBar || !context.doc || !m_pApp->m_pTableView)
+    auto* decks = m_pApp ? dynamic_cast<CMixerDecks*>(m_pApp->m_pTableView) : nullptr;
+    if (!decks || !m_pCrossFaderBar)
         return;
-    context.channelA = m_pCrossFaderBar->GetChannelA();
-    context.channelB = m_pCrossFaderBar->GetChannelB();
-    context.alternate = m_pApp->m_settings.pbKey[4];
-    if (m_keyStripLookup) {
-        context.strip = m_keyStripLookup;
-    } else if (auto* table = dynamic_cast<CDTableView*>(m_pApp->m_pTableView)) {
-        context.strip = [table](int channel) { return table->GetKeyStrip(channel); };
-    }
-    m_functionKeys.OnKey(command, code, context);
+    if (!m_functionKeys)
+        m_functionKeys = std::make_unique<CFunctionKeys>();
+    m_functionKeys->Run(command, code, m_pCrossFaderBar->GetChannelA(), m_pCrossFaderBar->GetChannelB(), *decks,
+                        m_pApp->m_pDoc, m_pApp->m_settings);
 }
 
 int CMainFrame::RandomActionIndex(int draw, int count)

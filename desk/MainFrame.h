@@ -2,7 +2,6 @@
 #include "app/MainWindow.h"
 #include "app/Settings.h"
 #include "app/SoundCardSettings.h"
-#include "desk/FunctionKeys.h"
 #include "desk/KeyFrameWnd.h"
 #include "desk/MainToolBar.h"
 
@@ -28,6 +27,7 @@ class CDeckoraDoc;
 class CDeckoraView;
 class CDocumentView;
 class CEqualizerBar;
+class CFunctionKeys;
 class CKeyBar;
 class CMainToolBar;
 class CMedia;
@@ -190,10 +190,6 @@ public:
     void ReloadInterface(const std::string& path);
     // The channel-count combo's choice: the mixer rebuilt for count channels.
     void OnChannelCountChosen(int count);
-    // The key strips the function keys reach: by default the mixer table's strips.
-    using KeyStripLookup = std::function<CKeyStrip*(int channel)>;
-    void SetKeyStripLookup(KeyStripLookup lookup) { m_keyStripLookup = std::move(lookup); }
-    const CFunctionKeys& GetFunctionKeys() const { return m_functionKeys; }
 
     // Tests: the path a sequence dialog returns (save: the save dialog; empty = cancelled),
     // and what the desktop is asked to open (help page, files).
@@ -234,12 +230,10 @@ public:
     void ResetStatusPanes() override;
     std::uint32_t GetCloseTime() const { return m_closeTime; }
 
-    // Keys: F1..F12 without Ctrl or Shift, while no modal dialog is open, run key
-    // commands 7200..7211. repeat: the keyboard's auto-repeat of a held key.
-    int OnFunctionKeyDown(int virtualKey, unsigned modifiers, int repeat);
+    // Keys: F1..F12 without Ctrl or Shift, while no modal dialog is open, run key commands 7200..7211.
+    int OnFunctionKeyDown(int virtualKey, unsigned modifiers, int reserved);
     int OnFunctionKeyUp(int virtualKey, unsigned modifiers, int reserved) override;
-    // A key command 7200..7211 with its code (0 pressed, 2 released, 1 the key
-    // bar's double click) on the cross-fader's sides (CFunctionKeys).
+    // A key command 7200..7211 with its code (0 pressed, 2 released) on the cross-fader's sides.
     virtual void OnFunctionKey(int command, int code);
 
     // Moves the mix to a random action of the sequence.
@@ -286,8 +280,6 @@ private:
 
     CMainToolBar* m_toolBar = nullptr;
     QMenuBar* m_menuBar = nullptr;
-    CFunctionKeys m_functionKeys;
-    KeyStripLookup m_keyStripLookup;
     std::unique_ptr<CStatusPanes> m_pStatus;
     CSettingsBar* m_settingsBar = nullptr;
     CKeyBar* m_keyBar = nullptr;
@@ -304,7 +296,7 @@ private:
     CVolumeBar* m_pVolumeBar = nullptr;
     CEqualizerBar* m_pEqualizerBar = nullptr;
     int m_keyBarFirstShow = 1;
-    int m_cueAHeld = 0, m_cueBHeld = 0;
+    std::unique_ptr<CFunctionKeys> m_functionKeys;
     std::uint32_t m_windowStyle = 0;
     QTimer* m_timer = nullptr;
     std::map<int, QAction*> m_commands;
