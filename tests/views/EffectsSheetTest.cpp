@@ -19,6 +19,7 @@
 #include "platform/win/WindowMessage.h"
 #include "support/LadspaFolder.h"
 #include "views/MusicDocRig.h"
+#include "views/library/LibraryDialogs.h"
 #include "views/sheets/DxEffectPage.h"
 #include "views/sheets/EffectPage.h"
 #include "views/sheets/EffectsSheet.h"
@@ -140,6 +141,10 @@ TEST_F(EffectsSheetTest, OneSheetPerMediaAndTheLastPageIsRemembered)
 {
     CEffectsSheet* sheet = Open(Flanging);
     EXPECT_EQ(OpenEffectsSheet(music, nullptr), sheet);
+    // The media list's command reaches the same sheet.
+    CLibraryDialogs dialogs;
+    dialogs.OpenEffectsSheet(music, "Effects On Groove", nullptr);
+    EXPECT_EQ(music->GetEffectsWindow(), sheet);
     EXPECT_EQ(music->GetEffectsWindow(), sheet);
     sheet->close();
     EXPECT_EQ(music->GetEffectsWindow(), nullptr);

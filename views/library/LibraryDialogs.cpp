@@ -10,6 +10,7 @@
 #include "views/library/ChangePathDlg.h"
 #include "views/library/FindDlg.h"
 #include "views/library/MediaFind.h"
+#include "views/sheets/EffectsSheet.h"
 
 void CLibraryDialogs::Find(CDeckoraView* view)
 {
@@ -66,4 +67,9 @@ int CLibraryDialogs::EditLocations(CMedia* media, CLocationList& locations, QWid
     locations.Clear();
     locations.Copy(media->GetLocations());
     return IDOK;
+}
+
+void CLibraryDialogs::OpenEffectsSheet(CMedia* media, const std::string&, QWidget* parent)
+{
+    ::OpenEffectsSheet(media, parent);
 }

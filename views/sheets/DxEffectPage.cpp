@@ -50,6 +50,8 @@ bool CDxEffectPage::OnInitDialog()
 {
     if (!CEffectPage::OnInitDialog())
         return false;
+    // The plug-in list takes the room the parameter rows would.
+    m_grid->setRowStretch(m_rowsStart, 0);
     FillList();
     ShowCurrentPlugin();
     return true;

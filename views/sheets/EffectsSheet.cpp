@@ -46,6 +46,8 @@ CEffectsSheet::CEffectsSheet(const QString& caption, QWidget* parent, int startP
         m_pages.push_back(page);
         m_tabs->addTab(page, page->windowTitle());
     }
+    // Every page's tab in view at once.
+    m_tabs->setUsesScrollButtons(false);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
     auto* top = new QVBoxLayout(this);
