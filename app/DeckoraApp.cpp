@@ -21,6 +21,7 @@
 #include "views/AboutDlg.h"
 #include "views/ShellHelpers.h"
 #include "views/WaitDlg.h"
+#include "views/wave/WaveEditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,6 +55,7 @@ CDeckoraApp::CDeckoraApp()
     g_theApp = this;
     SetMessageBoxPresenter(&RunMessageBoxDialog);
     ShellOpen::SetOpener(&OpenUrlInDesktop);
+    m_pWaveEditorFactory = &CWaveEditorMaker::Instance();
 }
 
 CMainFrame* CDeckoraApp::Frame() const

@@ -4,6 +4,8 @@ void CMediaWnd::OnMediaNotify(int, int) {}
 
 void CMediaWnd::OnMediaPosition(int, int, int) {}
 
+void CMediaWnd::OnMediaProcessed() {}
+
 int CMediaWnd::DestroyWindow()
 {
     return 1;

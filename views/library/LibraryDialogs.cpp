@@ -10,6 +10,8 @@
 #include "views/library/ChangePathDlg.h"
 #include "views/library/FindDlg.h"
 #include "views/library/MediaFind.h"
+#include "views/sequencer/BeatCountDlg.h"
+#include "views/sequencer/BeatMatchDlg.h"
 #include "views/sheets/EffectsSheet.h"
 
 void CLibraryDialogs::Find(CDeckoraView* view)
@@ -56,6 +58,17 @@ void CLibraryDialogs::ChangePath(CDeckoraView* view)
     }
     if (changed && view->GetDoc())
         view->GetDoc()->SetModifiedFlag();
+}
+
+int CLibraryDialogs::CountBeats(CMedia* media, QWidget* parent, double* bpm)
+{
+    CDeckoraApp* app = CDeckoraApp::Get();
+    return CBeatCountDlg::CountBeats(parent, media, app ? app->m_pDoc : nullptr, bpm);
+}
+
+int CLibraryDialogs::MatchBeats(const std::string& text, QWidget* parent, double* bpm)
+{
+    return CBeatMatchDlg::MatchBeats(parent, text, bpm);
 }
 
 int CLibraryDialogs::EditLocations(CMedia* media, CLocationList& locations, QWidget* parent)
