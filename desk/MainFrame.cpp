@@ -1,6 +1,7 @@
 #include "desk/MainFrame.h"
 
 #include "app/Action.h"
+#include "app/ConsoleNote.h"
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
@@ -9,7 +10,10 @@
 #include "audio/EndOfPlayEvent.h"
 #include "audio/EqBank.h"
 #include "desk/DTableView.h"
+#include "desk/FrameMidiTarget.h"
 #include "desk/FrameViews.h"
+#include "desk/MidiDispatch.h"
+#include "desk/MidiIn.h"
 #include "desk/ProgressDlg.h"
 #include "desk/SkinConfig.h"
 #include "desk/bars/CrossFaderBar.h"
@@ -535,8 +539,31 @@ void CMainFrame::SaveEqualizerSettings()
 
 void CMainFrame::LoadMidiSettings()
 {
-    // The MIDI input is opened by the MIDI input's own loader once it exists.
-    LoadMidiKeys(m_pApp->GetProfile(), m_pApp->m_settings);
+    CAppSettings& s = m_pApp->m_settings;
+    LoadMidiKeys(m_pApp->GetProfile(), s);
+    if (s.midi != 1 || m_pApp->m_pMidiIn)
+        return;
+    auto midi = std::make_unique<CMidiIn>();
+    // No device (no sequencer): the program runs without MIDI input, quietly.
+    if (!midi->EnumDevices())
+        return;
+    if (midi->FindDevice(s.midiIn) < 0)
+        s.midiIn = midi->GetDeviceName();
+    midi->FreeDevices();
+    midi->SetThru(0);
+    midi->SetChannelFilter(1);
+    auto* dispatch = new CMidiDispatch(*m_pApp, std::make_unique<CFrameMidiTarget>(*this, *m_pApp), m_lastMidiChannel,
+                                       m_lastMidiTime, this);
+    m_pApp->m_pMidiIn = midi.release();
+    if (!m_pApp->m_pMidiIn->Open(m_pApp->m_pMidiIn->GetDeviceIndex(), dispatch))
+        WriteConsoleNote("the MIDI input \"" + s.midiIn + "\" cannot be opened");
+    if (s.midiMapping) {
+        const std::string path = CMidiIn::MappingPath(s.midiCfg, m_pApp->GetProfile().GetPath().parent_path().string(),
+                                                       m_pApp->GetProgramDirectory());
+        s.midiMapping = m_pApp->m_pMidiIn->LoadMapping(path);
+        if (!s.midiMapping)
+            WriteConsoleNote("the MIDI mapping file " + path + " cannot be read; the built-in MIDI scheme is used");
+    }
 }
 
 void CMainFrame::LoadVoiceSettings()
@@ -931,7 +958,12 @@ int CMainFrame::ShutDown()
     m_pEqualizerBar = nullptr;
     if (m_timer)
         m_timer->stop();
-    // The speech voices go with the cards; the MIDI input is released by its own code.
+    if (m_pApp && m_pApp->m_pMidiIn) {
+        m_pApp->m_pMidiIn->Close();
+        delete m_pApp->m_pMidiIn;
+        m_pApp->m_pMidiIn = nullptr;
+    }
+    // The speech voices go with the cards.
     if (m_pApp) {
         m_pApp->DeleteSoundCards();
         delete m_pApp->m_pDoc;

@@ -200,6 +200,15 @@ protected:
 private:
     CStripHost* Host() const;
     std::uint32_t MixTime() const;
+    // Runs operation (media, time) for the strip's media and then each slave's, at one mix time.
+    template <class Operation>
+    void ForMediaAndSlaves(Operation&& operation)
+    {
+        const std::uint32_t time = MixTime();
+        int cursor = m_number + 1;
+        for (CMedia* media = m_media; media; media = NextSlaveMedia(cursor))
+            operation(media, time);
+    }
     bool IsMusic() const;
     void MakeControls();
     CSkinWnd* MakeControl(int id, SkinItem& item);

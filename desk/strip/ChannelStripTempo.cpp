@@ -43,20 +43,16 @@ void CChannelStrip::SetPitch(double percent)
 {
     if (!m_media || m_media->GetPitchBend() != 0.0)
         return;
-    const std::uint32_t time = MixTime();
-    int cursor = m_number + 1;
-    for (CMedia* media = m_media; media; media = NextSlaveMedia(cursor))
-        m_doc->SetMediaPitch(media, time, percent, 0);
+    ForMediaAndSlaves([this, percent](CMedia* media, std::uint32_t time) { m_doc->SetMediaPitch(media, time, percent, 0); });
 }
 
 void CChannelStrip::AddPitch(double delta)
 {
     if (!m_media || m_media->GetPitchBend() != 0.0)
         return;
-    const std::uint32_t time = MixTime();
-    int cursor = m_number + 1;
-    for (CMedia* media = m_media; media; media = NextSlaveMedia(cursor))
+    ForMediaAndSlaves([this, delta](CMedia* media, std::uint32_t time) {
         m_doc->SetMediaPitch(media, time, media->GetPitch() + delta, 0);
+    });
 }
 
 void CChannelStrip::SetPitchFromBox()
@@ -75,11 +71,10 @@ void CChannelStrip::PitchKey(int k, int code)
     if (!m_media || k < 0 || k >= 4)
         return;
     const double target = code == 0 ? m_app->m_settings.pbKey[k] : 0.0;
-    const std::uint32_t time = MixTime();
-    int cursor = m_number + 1;
-    for (CMedia* media = m_media; media; media = NextSlaveMedia(cursor))
+    ForMediaAndSlaves([this, target](CMedia* media, std::uint32_t time) {
         if (media->GetPitchBend() != target)
             m_doc->BendMediaPitch(media, time, target, 0);
+    });
 }
 
 void CChannelStrip::SetPitchBendRange(int percent)

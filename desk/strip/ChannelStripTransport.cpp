@@ -42,10 +42,7 @@ void CChannelStrip::Play()
     if (!m_media)
         return;
     StopWarning();
-    const std::uint32_t time = MixTime();
-    int cursor = m_number + 1;
-    for (CMedia* media = m_media; media; media = NextSlaveMedia(cursor))
-        m_doc->PlayMedia(media, time);
+    ForMediaAndSlaves([this](CMedia* media, std::uint32_t time) { m_doc->PlayMedia(media, time); });
 }
 
 void CChannelStrip::PlayPause()
@@ -95,10 +92,7 @@ void CChannelStrip::GoToCue()
         TellAttachedWindow(m_media, CMedia::kNotifyProcessed);
         return;
     }
-    const std::uint32_t time = MixTime();
-    int cursor = m_number + 1;
-    for (CMedia* media = m_media; media; media = NextSlaveMedia(cursor))
-        m_doc->CueMedia(media, time);
+    ForMediaAndSlaves([this](CMedia* media, std::uint32_t time) { m_doc->CueMedia(media, time); });
 }
 
 void CChannelStrip::SetCueSetMode(int on)
@@ -142,15 +136,13 @@ void CChannelStrip::Stop()
     StopWarning();
     if (m_frameMode)
         LeaveModes();
-    const std::uint32_t time = MixTime();
     const bool rewind = m_media->IsStopped() && m_media->GetPosition() != 0;
-    int cursor = m_number + 1;
-    for (CMedia* media = m_media; media; media = NextSlaveMedia(cursor)) {
+    ForMediaAndSlaves([this, rewind](CMedia* media, std::uint32_t time) {
         if (rewind)
             m_doc->SeekMedia(media, time, 0);
         else
             m_doc->StopMedia(media, time);
-    }
+    });
 }
 
 void CChannelStrip::Close()
@@ -166,11 +158,10 @@ void CChannelStrip::PlayFrame()
     StopWarning();
     if (m_cueSetMode)
         SetCueSetMode(0);
-    const std::uint32_t time = MixTime();
-    int cursor = m_number + 1;
-    for (CMedia* media = m_media; media; media = NextSlaveMedia(cursor))
+    ForMediaAndSlaves([this](CMedia* media, std::uint32_t time) {
         if (media->GetKind() == CMedia::kMusic)
             m_doc->PlayFrame(media, time);
+    });
 }
 
 void CChannelStrip::NumberPadCommand(int mode)
