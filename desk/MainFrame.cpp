@@ -986,6 +986,25 @@ void CMainFrame::PostClose()
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-void CMainFrame::ShowOutputVolume(int, int) {}
-void CMainFrame::ShowOutputEnabled(int, int) {}
-void CMainFrame::StartArmedRecordings() {}
+void CMainFrame::ShowOutputVolume(int output, int volume)
+{
+    if (m_pVolumeBar)
+        m_pVolumeBar->ShowOutputVolume(output, volume);
+}
+
+void CMainFrame::ShowOutputEnabled(int output, int on)
+{
+    if (m_pVolumeBar)
+        m_pVolumeBar->ShowMicState(output, on);
+}
+
+void CMainFrame::StartArmedRecordings()
+{
+    if (m_pVolumeBar && m_pVolumeBar->HasWaitingRecording())
+        m_pVolumeBar->StartArmedRecordings();
+}
+
+// The strips' and the cross-fader bar's benders and jog wheels take these once they have them.
+void CMainFrame::SetPitchBend(int) {}
+void CMainFrame::SetCrossVolume(int) {}
+void CMainFrame::SetJogTime(int) {}

@@ -158,6 +158,11 @@ public:
     void ShowOutputEnabled(int output, int on) override;
     // Starts the volume bar's armed recording slots.
     void StartArmedRecordings() override;
+    // The settings bar's pitch-bend range (%), cross volume and jog time (ms),
+    // passed on to the strips and the cross-fader bar.
+    void SetPitchBend(int percent);
+    void SetCrossVolume(int value);
+    void SetJogTime(int ms);
     void ShowRecordText(const std::string& text);
     void SetStatusNote(std::uint32_t closeTime, const std::string& text);
     void SetStatusNoteAndFlag(const std::string& text);
