@@ -186,6 +186,9 @@ public:
     void HaltMedia(CMedia* media, int updateClock);
     void StopMediaNow(CMedia* media, int updateClock);
     void StopRunningMidi();
+    // The copy takes over the original's load, position and play state (a clone
+    // dragged to another channel plays on from the same place); 1 when it did.
+    int TakeOverPlayback(CMedia* copy, CMedia* original);
     int AutoDetectBpm(CMedia* media);
     int AutoMatchBpm(CMedia* media);
     int MatchBpm(CMedia* media, CMedia* reference);

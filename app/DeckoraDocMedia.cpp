@@ -841,3 +841,18 @@ void CDeckoraDoc::NotifyEffectsChanged(CDocumentView* sender, CEffects* effect)
 {
     UpdateAllViews(sender, kHintEffectsChanged, effect);
 }
+
+int CDeckoraDoc::TakeOverPlayback(CMedia* copy, CMedia* original)
+{
+    if (!copy || !original || !(original->GetOpenFlag() & 1))
+        return 0;
+    const bool playing = original->IsPlaying() != 0;
+    const bool paused = original->IsPaused() != 0;
+    const int position = original->GetPosition();
+    if (copy->GetKind() != CMedia::kVideo && !LoadMediaIntoChannel(copy, 1))
+        return 0;
+    copy->Seek(position);
+    if (playing && !paused)
+        return PlayMedia(copy, GetMixTime());
+    return 1;
+}

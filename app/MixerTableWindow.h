@@ -7,7 +7,7 @@ class CMedia;
 
 // The mixer table as the document sees it: what the channel-slot operations and
 // the action engine tell the channel strips. A slot is the media's channel slot
-// 0..15; a slot outside the strips uses strip 0. The desk's mixer table view
+// 0..15; a slot outside the strips reaches none. The desk's mixer table view
 // implements it; nothing here may block. UI thread only.
 class CMixerTableWindow : public CDocumentView {
 public:

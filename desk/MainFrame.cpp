@@ -11,6 +11,8 @@
 #include "audio/EqBank.h"
 #include "desk/DTableView.h"
 #include "desk/FrameMidiTarget.h"
+#include "desk/FunctionKeys.h"
+#include "app/MixerTableWindow.h"
 #include "desk/FrameViews.h"
 #include "desk/MidiDispatch.h"
 #include "desk/MidiIn.h"
@@ -205,6 +207,7 @@ int CMainFrame::OnCreate()
     if (!m_keyBar->Create(this))
         return -1;
     m_keyBar->setAllowedAreas(topBottom);
+    connect(m_keyBar, &CKeyBar::keyCommand, this, [this](int command, int code) { OnFunctionKey(command, code); });
     addDockWidget(Qt::BottomDockWidgetArea, m_keyBar);
 
     m_settingsBar = new CSettingsBar(this);
@@ -788,6 +791,13 @@ int CMainFrame::OnFunctionKeyUp(int virtualKey, unsigned modifiers, int)
 void CMainFrame::OnFunctionKey(int command, int code)
 {
     emit functionKey(command, code);
+    auto* decks = m_pApp ? dynamic_cast<CMixerDecks*>(m_pApp->m_pTableView) : nullptr;
+    if (!decks || !m_pCrossFaderBar)
+        return;
+    if (!m_functionKeys)
+        m_functionKeys = std::make_unique<CFunctionKeys>();
+    m_functionKeys->Run(command, code, m_pCrossFaderBar->GetChannelA(), m_pCrossFaderBar->GetChannelB(), *decks,
+                        m_pApp->m_pDoc, m_pApp->m_settings);
 }
 
 int CMainFrame::RandomActionIndex(int draw, int count)

@@ -25,6 +25,7 @@ class CDeckoraDoc;
 class CDeckoraView;
 class CDocumentView;
 class CEqualizerBar;
+class CFunctionKeys;
 class CKeyBar;
 class CMedia;
 class CSettingsBar;
@@ -172,7 +173,7 @@ public:
     // Keys: F1..F12 without Ctrl or Shift, while no modal dialog is open, run key commands 7200..7211.
     int OnFunctionKeyDown(int virtualKey, unsigned modifiers, int reserved);
     int OnFunctionKeyUp(int virtualKey, unsigned modifiers, int reserved) override;
-    // A key command with its code (0 pressed, 2 released); the key commands come with the function keys.
+    // A key command 7200..7211 with its code (0 pressed, 2 released) on the cross-fader's sides.
     virtual void OnFunctionKey(int command, int code);
 
     // Moves the mix to a random action of the sequence.
@@ -232,7 +233,7 @@ private:
     CVolumeBar* m_pVolumeBar = nullptr;
     CEqualizerBar* m_pEqualizerBar = nullptr;
     int m_keyBarFirstShow = 1;
-    int m_cueAHeld = 0, m_cueBHeld = 0;
+    std::unique_ptr<CFunctionKeys> m_functionKeys;
     std::uint32_t m_windowStyle = 0;
     QTimer* m_timer = nullptr;
     std::map<int, QAction*> m_commands;

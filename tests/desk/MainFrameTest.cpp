@@ -69,7 +69,7 @@ TEST_F(StartupTest, FirstStartBuildsFrameViewsBarsAndPanesOnTheVirtualCards)
     EXPECT_EQ(frame->GetToolBar()->windowTitle(), "Mix Commands");
     EXPECT_EQ(frame->statusBar()->findChildren<QLabel*>().size(), CStatusPanes::kPanes);
     EXPECT_EQ(frame->GetPaneText(1), "00:00.0");
-    EXPECT_EQ(frame->GetPaneText(3), "Media:0/0");
+    EXPECT_EQ(frame->GetPaneText(3), "Media:0"); // the table refreshes the total on the new base
     EXPECT_TRUE(m_messages.empty());
 }
 

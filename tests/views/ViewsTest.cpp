@@ -44,7 +44,8 @@ TEST(Views, RegisterWithTheApplicationAndHearTheDocument)
         doc.UpdateAllViews(&sequencer, 5, nullptr); // the sender is not told
         EXPECT_EQ(sequencer.updates, 1);
         EXPECT_EQ(table.SetChannelCount(16), 1);
-        EXPECT_EQ(table.SetChannelCount(17), 0);
+        EXPECT_EQ(table.SetChannelCount(17), 1); // clamped to 16
+        EXPECT_EQ(table.GetChannelCount(), 16);
     }
     EXPECT_EQ(app.m_pActionView, nullptr);
     EXPECT_EQ(app.m_pMediaView, nullptr);
