@@ -117,6 +117,9 @@ public:
     CSkinConfig& GetSkin() { return *m_pSkin; }
     std::string m_skinPath;
     CAppSettings m_settings;
+    SendSongChoices m_sendSong;
+    // The sound-file dialog's "Auto Play" state, kept from one use to the next.
+    int m_autoPlayWave = 0;
     // The list colours and fonts of %MAIN (text, back, font index or -1).
     int m_mediaTextColor = 0xFFFFFF, m_mediaBackColor = 0x1E1E1E, m_mediaFont = -1;
     int m_seqTextColor = 0xFFFFFF, m_seqBackColor = 0x1E1E1E, m_seqFont = -1;

@@ -244,6 +244,8 @@ public:
     uint32_t GetFlags() const { return m_flags; }
     int IsLooping() const { return (m_flags & 1u) ? 1 : 0; }
     int GetOnceFlag() const { return m_onceFlag; }
+    // The loop counter that follows the flags word.
+    void SetOnceFlag(int n) { m_onceFlag = n; }
     int IsMuted() const { return m_muted; }
     int IsFullBufferMode() const { return m_fullBufferMode; }
 

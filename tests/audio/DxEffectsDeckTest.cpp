@@ -99,7 +99,9 @@ TEST_F(DxEffectsDeckTest, AControlMovedWhileTheFeederRunsIsHeard) {
     std::atomic<bool> stop{false};
     std::thread feeder([&] {
         std::vector<int16_t> pcm(kStep * 2);
-        while (!stop) {
+        // Bounded: on a loaded machine an unbounded loop could play the 4 s file to its
+        // end before the controls are set, leaving nothing for the check below.
+        for (int n = 0; !stop && n < 20; ++n) {
             deckrig::Rig::Out(rig.card1)->advance(kStep, pcm.data());
             engine.GetFeederThread().Step();
         }

@@ -12,6 +12,7 @@
 #include "views/library/MediaFind.h"
 #include "views/sequencer/BeatCountDlg.h"
 #include "views/sequencer/BeatMatchDlg.h"
+#include "views/sheets/EffectsSheet.h"
 
 void CLibraryDialogs::Find(CDeckoraView* view)
 {
@@ -79,4 +80,9 @@ int CLibraryDialogs::EditLocations(CMedia* media, CLocationList& locations, QWid
     locations.Clear();
     locations.Copy(media->GetLocations());
     return IDOK;
+}
+
+void CLibraryDialogs::OpenEffectsSheet(CMedia* media, const std::string&, QWidget* parent)
+{
+    ::OpenEffectsSheet(media, parent);
 }
