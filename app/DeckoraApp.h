@@ -120,6 +120,13 @@ public:
     // The list colours and fonts of %MAIN (text, back, font index or -1).
     int m_mediaTextColor = 0xFFFFFF, m_mediaBackColor = 0x1E1E1E, m_mediaFont = -1;
     int m_seqTextColor = 0xFFFFFF, m_seqBackColor = 0x1E1E1E, m_seqFont = -1;
+    // The send-song dialog's values, kept from one use to the next (not saved).
+    struct SongSendValues {
+        int parts = 4;
+        int beatsPerPart = 16;
+        int saveParts = 1;
+    };
+    SongSendValues m_songSend;
     // Set when the start-up's wait hid the cross-fader bar.
     bool m_crossFaderHidden = false;
     // The exit code: 0 normally and for a start refused with a quit message

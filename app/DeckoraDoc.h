@@ -144,6 +144,17 @@ public:
     int GetNewMediaChannel() const;
     int GetMediaChannel(const CMedia* media) const;
     int FindChannelOfMedia(const CMedia* media) const;
+    // The master-channel table of the channel strips: for channel n (1..16) the
+    // channel whose strip is its master, 0 for none.
+    int GetMasterChannel(int channel) const
+    {
+        return channel >= 1 && channel <= kChannelSlots ? m_masterChannels[channel] : 0;
+    }
+    void SetMasterChannel(int channel, int master)
+    {
+        if (channel >= 1 && channel <= kChannelSlots)
+            m_masterChannels[channel] = master;
+    }
     void ShowMediaInMixer(CMedia* media, int slot);
     // A new CMusic (1), CVideo (2) or CAudio (8); null for any other kind.
     static CMedia* CreateMedia(int kind);
@@ -223,6 +234,7 @@ public:
     // Fields, in the order of the media-base document.
     CMixSequence m_sequence;
     CMedia* m_channelSlots[kChannelSlots] = {};
+    int m_masterChannels[kChannelSlots + 1] = {};
     std::int32_t m_slotWord = 0;
     std::vector<CMedia*> m_mediaList;        // owned
     std::list<CAction*> m_pendingList;       // owned by the action engine

@@ -11,6 +11,8 @@ public:
 
     // A tap at the time (ms); true when it counted (the tempo changed).
     bool Tap(std::uint32_t now);
+    // A tap that came the interval (ms) after the last one (a beat heard elsewhere).
+    bool TapAfter(std::uint32_t interval) { return Tap(m_lastTap + interval); }
     // The tempo shown, and the list restarted with it.
     void SetBpm(double bpm);
     // Forgets the interval, the list and the time of the last tap.

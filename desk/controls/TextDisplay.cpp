@@ -40,6 +40,12 @@ void CTextDisplay::Tap()
     Notify(SKN_TAP, 32);
 }
 
+void CTextDisplay::TapInterval(int ms)
+{
+    if (m_taps.TapAfter(static_cast<std::uint32_t>(ms)))
+        SetText(QString::asprintf("%3.1f", m_taps.GetBpm()));
+}
+
 void CTextDisplay::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

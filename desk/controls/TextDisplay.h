@@ -22,6 +22,8 @@ public:
     void ResetTaps() { m_taps.Reset(); }
     // One tap at the control clock's time.
     void Tap();
+    // A tap the interval (ms) after the last one, without a sound; the display shows the mean.
+    void TapInterval(int ms);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

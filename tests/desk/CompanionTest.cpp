@@ -1,0 +1,310 @@
+// The frame and song records for the companion loop program, checked against
+// bytes written by hand from the record tables, and the strip's sends to a test
+// peer listening on a local socket.
+#include "StripFixture.h"
+
+#include "audio/DeckEngine.h"
+#include "desk/strip/CompanionRecord.h"
+#include "desk/strip/StripDialogs.h"
+#include "support/TempDir.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+void Bytes(std::vector<uint8_t>& b, size_t at, std::initializer_list<int> values)
+{
+    for (int v : values)
+        b[at++] = static_cast<uint8_t>(v);
+}
+
+void Text(std::vector<uint8_t>& b, size_t at, const std::string& s)
+{
+    std::memcpy(b.data() + at, s.data(), s.size());
+}
+
+TEST(CompanionRecord, TheFrameRecordMatchesItsTableByteForByte)
+{
+    CCompanionRecord::Frame f;
+    f.title = std::string(300, 'a');
+    f.path = "/music/loop.wav";
+    f.positionMs = 62500;
+    f.frameStartMs = 1500;
+    f.streamedMs = 2000;
+    f.streamLengthMs = 300000;
+    f.tagTempo = 120.0f;
+    f.frameLengthText = "8";
+    f.pitch = 2.5;
+    f.volume = -200;
+    f.balance = 300;
+    f.loop = 1;
+    const uint8_t samples[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const auto record = CCompanionRecord::BuildFrame(f, samples, 8);
+
+    std::vector<uint8_t> expected(600, 0);
+    const std::string titleField = std::string(246, 'a') + "00010250";
+    Text(expected, 0, titleField);
+    Text(expected, 256, "/music/loop.wav");
+    Bytes(expected, 512, {0xDC, 0x05, 0, 0});       // 1500
+    Bytes(expected, 516, {0xD0, 0x07, 0, 0});       // 2000
+    Bytes(expected, 520, {0xE0, 0x93, 0x04, 0});    // 300000
+    Bytes(expected, 524, {0, 0, 0xF0, 0x42});       // 120.0f
+    Bytes(expected, 528, {8, 0, 0, 0});             // beats
+    Bytes(expected, 536, {0, 0, 0, 0, 0, 0, 0x04, 0x40}); // 2.5
+    Bytes(expected, 544, {0x38, 0xFF, 0xFF, 0xFF}); // -200
+    Bytes(expected, 548, {0x2C, 0x01, 0, 0});       // 300
+    Bytes(expected, 552, {1, 0, 0, 0});
+    Bytes(expected, 556, {0x24, 0xF4, 0, 0});       // 62500
+    Bytes(expected, 564, {1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 0x02, 0, 4, 0, 16, 0, 0, 0});
+    Bytes(expected, 584, {8, 0, 0, 0});
+    Bytes(expected, 592, {1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(record, expected);
+
+    f.frameLengthText = "500"; // milliseconds, not beats
+    EXPECT_EQ(CCompanionRecord::BuildFrame(f, samples, 8)[528], 0);
+}
+
+TEST(CompanionRecord, TheSongRecordMatchesItsTable)
+{
+    CCompanionRecord::Song s;
+    s.title = std::string(300, 't');
+    s.path = "/p.mp3";
+    s.startMs = 61000;
+    s.tagTempo = 128.0f;
+    s.beatsPerPart = 32;
+    s.parts = 0;
+    s.pitch = -1.0;
+    s.saveParts = 1;
+    std::vector<uint8_t> expected(544, 0);
+    const std::string titleField(256, 't'); // no terminator when cut
+    Text(expected, 0, titleField);
+    Text(expected, 256, "/p.mp3");
+    Bytes(expected, 512, {0x48, 0xEE, 0, 0});
+    Bytes(expected, 516, {0, 0, 0, 0x43});
+    Bytes(expected, 520, {32, 0, 0, 0});
+    Bytes(expected, 528, {0, 0, 0, 0, 0, 0, 0xF0, 0xBF});
+    Bytes(expected, 536, {1, 0, 0, 0});
+    EXPECT_EQ(CCompanionRecord::BuildSong(s), expected);
+}
+
+TEST(CompanionRecord, TextsAreCutAtACharacterAndBeatsReadTheLeadingDigits)
+{
+    const std::string e = "\xC3\xA9"; // é
+    EXPECT_EQ(CCompanionRecord::CutUtf8(std::string(245, 'a') + e + "b", 246), std::string(245, 'a'));
+    EXPECT_EQ(CCompanionRecord::CutUtf8(std::string(244, 'a') + e + "b", 246), std::string(244, 'a') + e);
+    EXPECT_EQ(CCompanionRecord::CutUtf8("short", 246), "short");
+    const std::pair<const char*, int> beats[] = {{"8", 8}, {"16", 16}, {"17", 0}, {"500", 0}, {"4 beats", 4}, {"x4", 0}, {"", 0}};
+    for (auto [text, n] : beats)
+        EXPECT_EQ(CCompanionRecord::FrameBeats(text), n) << text;
+}
+
+// The companion as a test sees it: a local server on its own thread that keeps
+// each message and answers with a fixed result, or stays silent.
+class CompanionPeer : public QThread {
+public:
+    struct Message {
+        uint64_t id;
+        QByteArray data;
+    };
+    CompanionPeer(const QString& name, int answer, bool silent) : m_name(name), m_answer(answer), m_silent(silent) {}
+    ~CompanionPeer() override
+    {
+        m_stop = true;
+        wait();
+    }
+    void Start()
+    {
+        start();
+        m_ready.acquire();
+    }
+    std::vector<Message> Messages()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_messages;
+    }
+
+protected:
+    void run() override
+    {
+        QLocalServer::removeServer(m_name);
+        QLocalServer server;
+        server.listen(m_name);
+        m_ready.release();
+        QLocalSocket* socket = nullptr;
+        QByteArray pending;
+        while (!m_stop) {
+            if (!socket) {
+                if (server.waitForNewConnection(20))
+                    socket = server.nextPendingConnection();
+                continue;
+            }
+            socket->waitForReadyRead(20);
+            pending += socket->readAll();
+            if (socket->state() != QLocalSocket::ConnectedState && !socket->bytesAvailable()) {
+                // The strip closes its link after each command: wait for the next one.
+                delete socket;
+                socket = nullptr;
+                pending.clear();
+                continue;
+            }
+            while (pending.size() >= 12) {
+                uint64_t id = 0;
+                uint32_t size = 0;
+                for (int i = 0; i < 8; ++i)
+                    id |= uint64_t(uint8_t(pending[i])) << (8 * i);
+                for (int i = 0; i < 4; ++i)
+                    size |= uint32_t(uint8_t(pending[8 + i])) << (8 * i);
+                if (pending.size() < 12 + qsizetype(size))
+                    break;
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_messages.push_back({id, pending.mid(12, size)});
+                }
+                pending.remove(0, 12 + size);
+                if (!m_silent) {
+                    const char answer[4] = {char(m_answer), char(m_answer >> 8), char(m_answer >> 16), char(m_answer >> 24)};
+                    socket->write(answer, 4);
+                    socket->waitForBytesWritten(1000);
+                }
+            }
+        }
+        delete socket;
+    }
+
+private:
+    QString m_name;
+    int m_answer;
+    bool m_silent;
+    std::atomic<bool> m_stop{false};
+    QSemaphore m_ready;
+    std::mutex m_mutex;
+    std::vector<Message> m_messages;
+};
+
+class CompanionTest : public StripTest {
+protected:
+    void SetUp() override
+    {
+        StripTest::SetUp();
+        CChannelStrip::s_companionName = m_dir.file("Rondeq Communication");
+        CChannelStrip::s_companionTimeoutMs = 300;
+    }
+    void TearDown() override
+    {
+        CChannelStrip::s_companionName = "Rondeq Communication";
+        CChannelStrip::s_companionTimeoutMs = 2000;
+        StripTest::TearDown();
+    }
+    QString Name() const { return QString::fromStdString(CChannelStrip::s_companionName); }
+    TempDir m_dir;
+};
+
+TEST_F(CompanionTest, APausedFrameGoesWithItsSamplesThenThePlayedBytes)
+{
+    CChannelStrip* strip = MakeStrip(1);
+    CMusic* m = LoadedMusic(strip, "frame.wav", 10000);
+    m->SetTitle("Loop");
+    m->SetFrameLengthText("8");
+    strip->PlayFrame(); // a music on its frame is paused: it loops the frame
+    for (int i = 0; i < 5; ++i)
+        Step(m);
+    ASSERT_EQ(m->IsPaused(), 1);
+    CDeckEngine& engine = *m->GetEngine();
+    const int n = int(engine.m_frameBytes) / 4 * 4;
+    const int cursor = engine.GetFrameCursor();
+
+    CompanionPeer peer(Name(), 77, false);
+    peer.Start();
+    EXPECT_EQ(strip->SendToCompanion(32270), 77);
+    const auto messages = peer.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].id, 1u);
+    ASSERT_EQ(messages[0].data.size(), 592 + n);
+    EXPECT_EQ(messages[0].data.left(4), QByteArray("Loop"));
+    EXPECT_EQ(uint8_t(messages[0].data[528]), 8);
+    std::vector<char> frame(static_cast<size_t>(n), 0);
+    engine.CopyFrameData(frame.data(), int(engine.m_writePosition), n);
+    EXPECT_EQ(messages[0].data.mid(592), QByteArray(frame.data(), n));
+    EXPECT_EQ(messages[1].id, 3u + uint64_t(cursor));
+    EXPECT_TRUE(messages[1].data.isEmpty());
+
+    EXPECT_EQ(strip->SendToCompanion(32272), 0); // not a send command
+}
+
+TEST_F(CompanionTest, WithoutAPeerOrWithASilentOneNothingWaitsPastTheTimeout)
+{
+    CChannelStrip* strip = MakeStrip(1);
+    LoadedMusic(strip, "none.wav", 3000);
+    EXPECT_EQ(strip->SendToCompanion(32270), 0);
+    EXPECT_EQ(strip->OnKey(0x09), 1); // Tab does nothing either
+
+    CompanionPeer peer(Name(), 5, true);
+    peer.Start();
+    EXPECT_EQ(strip->SendToCompanion(32270), 0);
+    EXPECT_EQ(peer.Messages().size(), 2u);
+}
+
+class SongDialogs : public CStripDialogs {
+public:
+    void AddNewMedia(int, int) override {}
+    void EditMediaProperties(CMedia*) override {}
+    void OpenEffectsSheet(CMedia*, const char*, QWidget*) override {}
+    bool AskSongToSend(QWidget*, std::string& start, int& parts, int& beats, int& save) override
+    {
+        asked.push_back({start, parts, beats, save});
+        if (cancel)
+            return false;
+        start = "01:01.000";
+        parts = 0;
+        beats = 32;
+        save = 0;
+        return true;
+    }
+    struct Ask {
+        std::string start;
+        int parts, beats, save;
+    };
+    std::vector<Ask> asked;
+    bool cancel = true;
+};
+
+TEST_F(CompanionTest, TheSongGoesAfterItsDialogAndTheDialogKeepsItsValues)
+{
+    SongDialogs dialogs;
+    CChannelStrip::SetDialogs(&dialogs);
+    CChannelStrip* strip = MakeStrip(1);
+    CMusic* m = LoadedMusic(strip, "song.wav", 100000);
+    m->SetTitle("Song");
+    m->SetTagTempo(128);
+    doc->SeekMedia(m, doc->GetMixTime(), 62500);
+    CompanionPeer peer(Name(), 9, false);
+    peer.Start();
+
+    EXPECT_EQ(strip->SendToCompanion(32271), 1); // cancelled
+    EXPECT_TRUE(peer.Messages().empty());
+    dialogs.cancel = false;
+    EXPECT_EQ(strip->SendToCompanion(32271), 9);
+    EXPECT_EQ(strip->SendToCompanion(32271), 9);
+    ASSERT_EQ(dialogs.asked.size(), 3u);
+    EXPECT_EQ(dialogs.asked[0].start, "01:02.500");
+    EXPECT_EQ(dialogs.asked[1].parts, 4); // Cancel kept nothing
+    EXPECT_EQ(dialogs.asked[2].parts, 0);
+    EXPECT_EQ(dialogs.asked[2].beats, 32);
+    EXPECT_EQ(dialogs.asked[2].save, 0);
+    const auto messages = peer.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].id, 2u);
+    ASSERT_EQ(messages[0].data.size(), 544);
+    EXPECT_EQ(messages[0].data.left(5), QByteArray("Song\0", 5));
+    EXPECT_EQ(uint8_t(messages[0].data[512]), 0x48); // 61000 ms
+    CChannelStrip::SetDialogs(nullptr);
+}
+
+} // namespace
