@@ -57,7 +57,6 @@ void CPeakFileMaker::Run()
     m_peakMaximum = m_copy->GetPeakMaximum();
     m_copy->Unload();
     const bool result = ok && !m_cancel;
-    m_done = true;
     if (!m_cancel)
         QMetaObject::invokeMethod(
             this,

@@ -23,7 +23,6 @@ public:
 
     void Start();
     void Cancel();
-    bool IsRunning() const { return m_worker.joinable() && !m_done; }
     // The peak maximum the file was made with (after finished(true)).
     int GetPeakMaximum() const { return m_peakMaximum; }
 
@@ -37,7 +36,6 @@ private:
     std::unique_ptr<CMusic> m_copy;
     std::int64_t m_total = 0;
     std::atomic<bool> m_cancel{false};
-    std::atomic<bool> m_done{false};
     int m_peakMaximum = 0;
     std::thread m_worker;
 };

@@ -47,8 +47,6 @@ public:
     bool StopTick(std::uint32_t now, const CScratchSettings& settings);
 
     int GetRate() const { return m_rate; }
-    int GetAnchorX() const { return m_anchorX; }
-    int GetLastDirection() const { return m_lastDirection; }
 
 private:
     int m_anchorX = 0;

@@ -76,15 +76,11 @@ public:
     bool IsTickOn() const { return m_tick; }
     void SetTick(bool on);
     bool HasSelection() const { return m_selStart != m_selEnd; }
-    int GetSelectionStart() const { return m_selStart; }
-    int GetSelectionEnd() const { return m_selEnd; }
-    int GetPlayX() const { return m_playX; }
     int GetFrameLength() const { return m_frameLength; }
     int GetFrameStart() const { return m_frameStart; }
     int GetFrameBytes() const { return m_frameBytes; }
     const std::string& GetPositionText() const { return m_positionText; }
     const CWaveCurves& GetCurves() const { return m_curves; }
-    const CLocationList& GetShownLocations() const { return m_shown; }
     // The time under a column and the column of a time in the frame.
     int XToMs(int x) const;
     int MsToX(int ms) const;
