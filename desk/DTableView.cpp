@@ -1,4 +1,5 @@
 #include "desk/DTableView.h"
+#include "platform/win/DroppedFiles.h"
 
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
@@ -39,17 +40,6 @@ constexpr int kWhite = 0xFFFFFF;
 constexpr const char* kCounterPattern = "00:00:00.0";
 constexpr int kTitleId = SKIN_DJNAME + 1;
 constexpr int kCounterId = SKIN_COUNTER + 1;
-
-std::vector<std::string> LocalFiles(const QMimeData* data)
-{
-    std::vector<std::string> paths;
-    if (!data || !data->hasUrls())
-        return paths;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            paths.push_back(url.toLocalFile().toStdString());
-    return paths;
-}
 
 } // namespace
 
@@ -115,17 +105,17 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override
     {
-        if (!LocalFiles(event->mimeData()).empty())
+        if (!DroppedLocalFiles(event->mimeData()).empty())
             event->acceptProposedAction();
     }
     void dragMoveEvent(QDragMoveEvent* event) override
     {
-        if (!LocalFiles(event->mimeData()).empty())
+        if (!DroppedLocalFiles(event->mimeData()).empty())
             event->acceptProposedAction();
     }
     void dropEvent(QDropEvent* event) override
     {
-        const std::vector<std::string> paths = LocalFiles(event->mimeData());
+        const std::vector<std::string> paths = DroppedLocalFiles(event->mimeData());
         if (paths.empty())
             return;
         event->acceptProposedAction();

@@ -1,4 +1,5 @@
 #include "views/ActionView.h"
+#include "platform/win/DroppedFiles.h"
 
 #include "app/Action.h"
 #include "app/DeckoraApp.h"
@@ -39,18 +40,6 @@ namespace {
 QColor FromColorRef(int rgb)
 {
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
-
-// Local files of a drop, in the order given; anything else is left out.
-std::vector<std::string> LocalPaths(const QMimeData* mime)
-{
-    std::vector<std::string> paths;
-    if (!mime || !mime->hasUrls())
-        return paths;
-    for (const QUrl& url : mime->urls())
-        if (url.isLocalFile())
-            paths.push_back(url.toLocalFile().toStdString());
-    return paths;
 }
 
 int ObjectToInt(void* object)
@@ -732,19 +721,19 @@ void CActionView::ShowEventPane(int row)
 
 void CActionView::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (!LocalPaths(e->mimeData()).empty())
+    if (!DroppedLocalFiles(e->mimeData()).empty())
         e->acceptProposedAction();
 }
 
 void CActionView::dragMoveEvent(QDragMoveEvent* e)
 {
-    if (!LocalPaths(e->mimeData()).empty())
+    if (!DroppedLocalFiles(e->mimeData()).empty())
         e->acceptProposedAction();
 }
 
 void CActionView::dropEvent(QDropEvent* e)
 {
-    std::vector<std::string> paths = LocalPaths(e->mimeData());
+    std::vector<std::string> paths = DroppedLocalFiles(e->mimeData());
     if (paths.empty())
         return;
     e->acceptProposedAction();

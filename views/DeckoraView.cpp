@@ -1,4 +1,5 @@
 #include "views/DeckoraView.h"
+#include "platform/win/DroppedFiles.h"
 
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
@@ -50,17 +51,6 @@ const char* kScrollStyle =
     "QScrollBar::handle:hover { background: #4A5060; }"
     "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
     "QScrollBar::add-page, QScrollBar::sub-page { background: none; }";
-
-std::vector<std::string> LocalFiles(const QMimeData* data)
-{
-    std::vector<std::string> paths;
-    if (!data)
-        return paths;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            paths.push_back(url.toLocalFile().toStdString());
-    return paths;
-}
 
 void StyleItemView(QAbstractItemView* view, CMediaListDelegate* delegate)
 {
@@ -699,19 +689,19 @@ void CDeckoraView::OnContextMenu(const QPoint& globalPos, bool keyboard)
 
 void CDeckoraView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!LocalFiles(event->mimeData()).empty())
+    if (!DroppedLocalFiles(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void CDeckoraView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!LocalFiles(event->mimeData()).empty())
+    if (!DroppedLocalFiles(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void CDeckoraView::dropEvent(QDropEvent* event)
 {
-    const std::vector<std::string> paths = LocalFiles(event->mimeData());
+    const std::vector<std::string> paths = DroppedLocalFiles(event->mimeData());
     if (paths.empty())
         return;
     event->acceptProposedAction();
