@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <climits>
 
-static_assert(CMidiDeskTarget::kCrossFader == CF_CROSSVOL && CMidiDeskTarget::kJogA == CF_JOGA &&
-              CMidiDeskTarget::kJogB == CF_JOGB && CMidiDeskTarget::kPitchBendA == CF_PITCHBENDA &&
-              CMidiDeskTarget::kPitchBendB == CF_PITCHBENDB);
+static_assert(int(CMidiDeskTarget::kCrossFader) == CF_CROSSVOL && int(CMidiDeskTarget::kJogA) == CF_JOGA &&
+              int(CMidiDeskTarget::kJogB) == CF_JOGB && int(CMidiDeskTarget::kPitchBendA) == CF_PITCHBENDA &&
+              int(CMidiDeskTarget::kPitchBendB) == CF_PITCHBENDB);
 
 CFrameMidiTarget::CFrameMidiTarget(CMainFrame& frame, CDeckoraApp& app) : m_frame(frame), m_app(app) {}
 
@@ -85,7 +85,7 @@ void CFrameMidiTarget::CrossFaderControl(int control, int value)
     bar->OnSliderNotify(control, value);
     // The fader on the screen follows the controller's; the jog wheels and
     // benders spring back by themselves.
-    if (control == kCrossFader)
+    if (control == CF_CROSSVOL)
         if (CSkinWnd* fader = bar->GetControl(CF_CROSSVOL))
             fader->SetValue(value);
 }
