@@ -20,8 +20,9 @@ protected:
     // strip) and its editor open.
     void OpenEditor(int channel)
     {
-        if (!m_app)
+        if (!m_app) {
             ASSERT_EQ(Start(), 1);
+        }
         doc = m_app->m_pDoc;
         ASSERT_NE(Table(), nullptr);
         const std::string path = m_program.path().string() + "/transport.wav";
