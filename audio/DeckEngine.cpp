@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -224,6 +225,10 @@ void CDeckEngine::Close()
 {
     Stop();
     StopFeeder();
+    if (const uint64_t n = GetUnderruns())
+        std::fprintf(stderr, "tavellopro: deck \"%s\": %llu underruns\n", m_sourcePath.c_str(),
+                     static_cast<unsigned long long>(n));
+    m_pastUnderruns = 0;
     m_monitorBuffer.reset();
     m_reverseBuffer.reset();
     m_frameBuffer.reset();
@@ -286,6 +291,9 @@ int CDeckEngine::FeederStep()
 {
     if (m_error || !m_frameBuffer)
         return 0;
+    // The frame is streamed from here on: the mixer checks that we keep ahead.
+    // A reversed deck plays its copy, which nothing feeds.
+    m_frameBuffer->setUnderrunWatch(!m_reversed);
     if (!m_rangeToEnd && GetPosition() >= GetRangeLength()) {
         if (m_loop)
             SeekStream(0);
@@ -359,6 +367,7 @@ int CDeckEngine::FillRegion(uint32_t bytes)
         m_error = 1;
         return -1;
     }
+    m_frameBuffer->markWritten(w, b1 + b2);
     int r = DecodeInto(b1, static_cast<uint8_t*>(p1));
     if (p2 && b2)
         r += DecodeInto(b2, static_cast<uint8_t*>(p2));
@@ -482,6 +491,7 @@ void CDeckEngine::Prefill(int ms)
         m_writePosition = 0;
         m_wrapped = 0;
         m_frameBuffer->setPlayPosition(0);
+        m_frameBuffer->forgetWritten(); // only what this fill writes is sound of the new position
         if (m_monitorBuffer)
             m_monitorBuffer->setPlayPosition(0);
         const uint32_t bytes = m_paused ? m_frameBytes : uint32_t(m_chunk);
@@ -525,6 +535,18 @@ int CDeckEngine::RefillToCursor()
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     RefillToPlayCursor();
     return 1;
+}
+
+uint64_t CDeckEngine::GetUnderruns() const
+{
+    return m_pastUnderruns + (m_frameBuffer ? m_frameBuffer->underruns() : 0);
+}
+
+void CDeckEngine::ReplaceFrameBuffer(std::unique_ptr<SoundBuffer> next)
+{
+    if (m_frameBuffer)
+        m_pastUnderruns += m_frameBuffer->underruns();
+    m_frameBuffer = std::move(next);
 }
 
 void CDeckEngine::OnEndOfPlay()
