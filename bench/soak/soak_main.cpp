@@ -1,6 +1,6 @@
 // tavello_soak: the underrun soak, run by hand.
 //   tavello_soak [--seconds 600] [--buffer 500] [--interval 50] [--decks 16]
-//                [--seed 1] [--report 10] [--manual]
+//                [--seed 1] [--report 10] [--manual] [--move-min 5] [--move-max 60]
 // Prints a line of figures every report period and a summary with each deck's
 // figures at the end; the exit status is 0 without underruns, 2 with some,
 // 1 when the soak cannot start.
@@ -40,6 +40,10 @@ int main(int argc, char** argv)
             settings.intervalMs = int(v);
         else if (TakeNumber(i, argc, argv, "--decks", v))
             settings.decks = int(v);
+        else if (TakeNumber(i, argc, argv, "--move-min", v))
+            settings.moveMinMs = int(v);
+        else if (TakeNumber(i, argc, argv, "--move-max", v))
+            settings.moveMaxMs = int(v);
         else if (TakeNumber(i, argc, argv, "--seed", v))
             settings.seed = unsigned(v);
         else if (std::strcmp(argv[i], "--manual") == 0)
