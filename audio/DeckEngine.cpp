@@ -300,7 +300,8 @@ int CDeckEngine::FeederStep()
         else
             OnEndOfPlay();
     }
-    const uint32_t n = GetWritableBytes();
+    const bool behind = m_endCountdown == 0 && m_frameBuffer->isPlayingUnwritten();
+    const uint32_t n = behind ? CatchUpWithCursor() : GetWritableBytes();
     if (n == 0)
         return 1;
     const bool playingOut = m_endCountdown != 0;
@@ -350,6 +351,20 @@ uint32_t CDeckEngine::GetWritableBytes()
     }
     room = std::min<uint32_t>(room, m_chunk);
     return room & ~3u;
+}
+
+uint32_t CDeckEngine::CatchUpWithCursor()
+{
+    // A late pass let the card play past the write position. Filling the room
+    // behind its cursor would replay a whole frame of old sound and leave the
+    // deck a frame late: the stream goes on from the cursor instead, and all of
+    // the frame counts as free.
+    const uint32_t p = m_frameBuffer->playPosition() & ~3u;
+    if (p < m_writePosition)
+        m_wrapped.exchange(1);
+    m_writePosition = p;
+    m_frameRoom = m_frameBytes;
+    return std::min<uint32_t>(m_chunk, m_frameBytes - 4) & ~3u;
 }
 
 int CDeckEngine::FillRegion(uint32_t bytes)

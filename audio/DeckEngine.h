@@ -70,6 +70,8 @@ public:
     // Feeding (feeder thread, under the lock).
     int FeederStep();
     uint32_t GetWritableBytes();
+    // The card overtook the feeder: the bytes to fill from its cursor on.
+    uint32_t CatchUpWithCursor();
     int FillRegion(uint32_t bytes);
     int DecodeInto(uint32_t bytes, uint8_t* dst);
     int ReadProcessed(uint8_t* dst, int bytes);

@@ -126,6 +126,16 @@ void SoundBuffer::forgetWritten()
         m_slotState[i].store(epoch, std::memory_order_release);
 }
 
+bool SoundBuffer::isPlayingUnwritten() const
+{
+    if (!m_watch.load(std::memory_order_acquire) || m_frames == 0)
+        return false;
+    const uint32_t epoch = m_epoch.load(std::memory_order_acquire);
+    const uint32_t frame = static_cast<uint32_t>(m_position.load(std::memory_order_acquire) >> 32);
+    const uint32_t state = m_slotState[std::min(frame, m_frames - 1) / kSlotFrames].load(std::memory_order_acquire);
+    return state != kWritten && state >= epoch;
+}
+
 bool SoundBuffer::checkWritten(uint32_t first, uint64_t read, uint64_t consumed, uint32_t epoch)
 {
     bool missing = false;

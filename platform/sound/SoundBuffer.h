@@ -69,6 +69,9 @@ public:
     void markWritten(uint32_t offset, uint32_t bytes);
     // Nothing in the ring counts as written (the owner starts it afresh).
     void forgetWritten();
+    // True while a watched buffer's position lies in a slot not written since the
+    // mixer last played it: the writer has fallen behind and old sound is heard.
+    bool isPlayingUnwritten() const;
     // Mix blocks that read unwritten sound while watched, since the buffer was made.
     uint64_t underruns() const { return m_underruns.load(std::memory_order_relaxed); }
 

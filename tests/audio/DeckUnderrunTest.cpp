@@ -1,6 +1,7 @@
 // A deck's underrun count on the manual-clock card: fed play, pauses, seeks,
 // nudges and reverse play count none; a feeder held back counts exactly the
-// mix blocks that replay sound already heard.
+// mix blocks that replay sound already heard, and fed again it goes on from
+// the card's cursor.
 #include <gtest/gtest.h>
 
 #include "DeckEngineRig.h"
@@ -85,6 +86,19 @@ TEST_F(DeckUnderrun, AHeldBackFeederCountsEveryBlockThatReplaysOldSound)
     EXPECT_EQ(replaying, 5);
     EXPECT_EQ(engine.GetUnderruns(), uint64_t(replaying));
     EXPECT_EQ(rig.card1.GetUnderruns(), uint64_t(replaying));
+
+    // Fed again, the deck goes on from the card's cursor with the stream where
+    // the feeder left it: the block already under way is the last old sound,
+    // not a whole frame more of it.
+    const int resumeAt = highest + 1;
+    std::vector<int> heard;
+    for (int i = 0; i < 20; ++i) {
+        engine.GetFeederThread().Step();
+        const auto part = rig.Play(kBlock);
+        heard.insert(heard.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(heard, Consecutive(resumeAt, int(heard.size())));
+    EXPECT_EQ(engine.GetUnderruns(), uint64_t(replaying));
 }
 
 } // namespace
