@@ -18,18 +18,6 @@ int Uniform(std::mt19937& rng, int lo, int hi)
 
 } // namespace
 
-SoakDesigns::SoakDesigns()
-{
-    // The desk's default designs: a high pass at 200 Hz for the bass kill, three bands.
-    kill.Set(0x1442, 2, 200, 0, 0, 0);
-    kill.Design();
-    const double corners[3][2] = {{20, 500}, {200, 5000}, {2000, 20000}};
-    for (int b = 0; b < 3; ++b) {
-        bands[b].Set(0x1482, 2, corners[b][0], corners[b][1], 0, 0);
-        bands[b].Design();
-    }
-}
-
 const char* SoakDeck::MoveName(int kind)
 {
     return kind >= 0 && kind < kMoveKinds ? kMoveNames[kind] : "?";

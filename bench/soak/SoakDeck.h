@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/EffectBenchRig.h"
+
 #include "audio/DeckEngine.h"
 #include "audio/EffectsOwner.h"
 #include "audio/FXFilter.h"
@@ -18,11 +20,7 @@
 class CSoundCard;
 
 // The filter designs every deck's kill and equaliser use (made once, read by all).
-struct SoakDesigns {
-    SoakDesigns();
-    CFilterDesign kill;
-    CFilterDesign bands[3];
-};
+using SoakDesigns = benchrig::DeskDesigns;
 
 class SoakDeck : private CEffectsOwner {
 public:
