@@ -10,11 +10,13 @@
 #include "app/SpeechVoices.h"
 #include "audio/DxPluginList.h"
 #include "audio/SoundCard.h"
+#include "desk/DeskStripDialogs.h"
 #include "desk/KeyFrameWnd.h"
 #include "desk/MainFrame.h"
 #include "desk/MessageBoxDlg.h"
 #include "desk/SkinConfig.h"
 #include "desk/controls/DeskPalette.h"
+#include "desk/strip/ChannelStrip.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/win/SystemClock.h"
 #include "res/StringTable.h"
@@ -42,6 +44,7 @@ constexpr const char* kSettings = ProfileStore::SettingsSection;
 constexpr const char* kRecentSection = "Recent File List";
 constexpr int kRecentFileCount = 8;
 constexpr const char* kDefaultSkinFile = "tlconfig.ini";
+CDeskStripDialogs g_stripDialogs;
 
 } // namespace
 
@@ -56,6 +59,7 @@ CDeckoraApp::CDeckoraApp()
     SetMessageBoxPresenter(&RunMessageBoxDialog);
     ShellOpen::SetOpener(&OpenUrlInDesktop);
     m_pWaveEditorFactory = &CWaveEditorMaker::Instance();
+    CChannelStrip::SetDialogs(&g_stripDialogs);
 }
 
 CMainFrame* CDeckoraApp::Frame() const

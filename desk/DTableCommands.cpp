@@ -4,14 +4,20 @@
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
+#include "app/MessageBox.h"
 #include "app/MediaWnd.h"
 #include "app/Music.h"
 #include "app/Settings.h"
+#include "audio/DeckEngine.h"
+#include "audio/PitchScaling.h"
 #include "audio/TimeEdit.h"
 #include "desk/InPlaceEditDlg.h"
 #include "desk/MainFrame.h"
 #include "desk/controls/DigitDisplay.h"
 #include "views/ActionView.h"
+#include "views/dialogs/FrameWaveFile.h"
+#include "views/dialogs/LocationsDlg.h"
+#include "views/sequencer/BeatCountDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +28,7 @@
 namespace {
 
 std::function<bool(QString&)> s_counterEditHook;
+std::function<std::string(const std::string&)> s_saveFrameHook;
 
 CMainFrame* Frame()
 {
@@ -409,6 +416,41 @@ void CDTableView::OnCommand(int id)
     case 8121:
         EditCounter();
         return;
+    case 8016:
+    case 8017:
+        if (CMainFrame* frame = Frame()) {
+            // The media goes into the strip whatever "Change" says.
+            CAppSettings& s = CDeckoraApp::Get()->m_settings;
+            const int saved = s.tmode;
+            s.tmode &= ~1;
+            frame->AddNewMedia(id == 8016 ? CMedia::kMusic : CMedia::kVideo, strip);
+            s.tmode = (s.tmode & ~1) | (saved & 1);
+        }
+        return;
+    case 8030:
+        if (CMainFrame* frame = Frame(); frame && media)
+            frame->EditMediaProperties(media);
+        return;
+    case 8031:
+        StripOpenEffects(strip);
+        return;
+    case 8040:
+        CountBeatsManually(strip, media);
+        return;
+    case 8045:
+        CountBeatsAutomatically(strip, media);
+        return;
+    case 8046:
+        if (media)
+            CLocationsDlg::EditLocations(this, media, doc);
+        return;
+    case 32064:
+        SaveFrame(media);
+        return;
+    case 32270:
+    case 32271:
+        StripSendToCompanion(strip, id);
+        return;
     case 8042:
         if (media) {
             media->SetStart(0);
@@ -451,6 +493,72 @@ void CDTableView::OnCommand(int id)
     default:
         return;
     }
+}
+
+// ---- Tempo and frame of a strip's media -----------------------------------------------------
+
+void CDTableView::CountBeatsManually(int strip, CMedia* media)
+{
+    CDeckoraDoc* doc = Doc();
+    double bpm = 0.0;
+    if (!doc || !media || CBeatCountDlg::CountBeats(this, media, doc, &bpm) != IDOK)
+        return;
+    media->SetTagTempo(UnscaleByPitch(static_cast<float>(bpm), media->GetPitch()));
+    media->UpdateBpm();
+    // A tempo that is not saved would be lost without the save question.
+    doc->SetModifiedFlag();
+    TempoChanged(strip, media);
+}
+
+void CDTableView::CountBeatsAutomatically(int strip, CMedia* media)
+{
+    auto* music = dynamic_cast<CMusic*>(media);
+    const CDeckoraApp* app = CDeckoraApp::Get();
+    CDeckoraDoc* doc = Doc();
+    if (!music || !app || !doc)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Counted on a copy, so the deck (which may be playing) is left alone.
+    CMusic copy;
+    copy.CopyFrom(*music);
+    const CAppSettings& s = app->m_settings;
+    const float found = copy.DetectBpm(static_cast<float>(s.tMin), static_cast<float>(s.tMax), s.tLevel);
+    QApplication::restoreOverrideCursor();
+    if (found == 0.0f)
+        return;
+    media->SetTagTempo(found);
+    media->UpdateBpm();
+    doc->SetModifiedFlag();
+    TempoChanged(strip, media);
+}
+
+void CDTableView::TempoChanged(int strip, CMedia* media)
+{
+    if (CMediaWnd* window = media->GetAttachedWindow())
+        window->OnMediaNotify(media->GetOpenFlag(), CMedia::kNotifyTempo);
+    if (CDeckoraDoc* doc = Doc())
+        doc->UpdateAllViews(nullptr, CDeckoraDoc::kHintMediaEdited, media);
+    StripShowTempo(strip);
+}
+
+void CDTableView::SaveFrame(CMedia* media)
+{
+    auto* music = dynamic_cast<CMusic*>(media);
+    CDeckEngine* engine = music && music->IsPaused() ? music->GetEngine() : nullptr;
+    if (!engine)
+        return;
+    const std::string proposed = ProposedFrameFileName(media);
+    const std::string chosen = s_saveFrameHook ? s_saveFrameHook(proposed) : AskFrameWaveFile(this, proposed);
+    if (chosen.empty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    engine->SaveFrameToWave(chosen);
+    QApplication::restoreOverrideCursor();
+}
+
+void CDTableView::SetSaveFrameHookForTesting(std::function<std::string(const std::string&)> hook)
+{
+    s_saveFrameHook = std::move(hook);
 }
 
 // ---- The counter -------------------------------------------------------------------------

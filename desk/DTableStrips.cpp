@@ -140,6 +140,24 @@ void CDTableView::StripRefreshRange(int i)
         strip->RefreshRange();
 }
 
+void CDTableView::StripShowTempo(int i)
+{
+    if (CChannelStrip* strip = GetStrip(i))
+        strip->ShowTempo();
+}
+
+void CDTableView::StripOpenEffects(int i)
+{
+    if (CChannelStrip* strip = GetStrip(i))
+        strip->OpenEffectsSheet();
+}
+
+void CDTableView::StripSendToCompanion(int i, int command)
+{
+    if (CChannelStrip* strip = GetStrip(i))
+        strip->SendToCompanion(command);
+}
+
 int CDTableView::GetStripOutput(int i) const
 {
     const CChannelStrip* strip = GetStrip(i);

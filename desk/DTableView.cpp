@@ -205,6 +205,9 @@ void CDTableView::LoadLayout(bool tablesAlreadyRead)
     if (CSkinConfig* skin = Skin(); skin && !tablesAlreadyRead) {
         skin->ReadWindowSection(SKIN_KIND_MIXER);
         skin->LoadItemBitmaps(SKIN_KIND_MIXER);
+        // The strips take their controls from %CHANNEL: read here, before they are made.
+        skin->ReadWindowSection(SKIN_KIND_CHANNEL);
+        skin->LoadItemBitmaps(SKIN_KIND_CHANNEL);
     }
     ApplySkinMetrics();
     int count = 4;

@@ -136,6 +136,8 @@ public:
     void EditCounter();
     // Tests answer the counter's in-place edit (null = cancelled).
     static void SetCounterEditHookForTesting(std::function<bool(QString& text)> hook);
+    // Tests: the file the save-frame dialog returns for the proposed name (empty = cancelled).
+    static void SetSaveFrameHookForTesting(std::function<std::string(const std::string& proposed)> hook);
 
     // The skinned reports of the title and counter.
     void OnControlNotify(unsigned message, int id, int value) override;
@@ -200,6 +202,14 @@ private:
     void StripWheel(int i, unsigned flags, int delta, const QPoint& screenPoint);
     void StripCue(int i, int code);
     void StripRefreshRange(int i);
+    void StripShowTempo(int i);
+    void StripOpenEffects(int i);
+    void StripSendToCompanion(int i, int command);
+    // Commands 8040, 8045 and 32064 on the context strip's media.
+    void CountBeatsManually(int strip, CMedia* media);
+    void CountBeatsAutomatically(int strip, CMedia* media);
+    void TempoChanged(int strip, CMedia* media);
+    void SaveFrame(CMedia* media);
     // Placeholder panels are painted where no strip window stands.
     bool HasStripWindow(int i) const;
 

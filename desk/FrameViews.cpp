@@ -3,7 +3,7 @@
 #include "desk/DTableView.h"
 #include "views/ActionView.h"
 #include "views/DeckoraView.h"
-#include "views/library/LibraryDialogs.h"
+#include "desk/DeskLibraryDialogs.h"
 
 #include <QApplication>
 #include <QSplitter>
@@ -55,7 +55,7 @@ void CFrameViews::ToggleMediaBase()
     CDeckoraView* media = GetMediaView();
     if (!media && m_rows->count() == 1) {
         auto* view = new CDeckoraView(m_rows);
-        view->SetDialogs(std::make_unique<CLibraryDialogs>());
+        view->SetDialogs(std::make_unique<CDeskLibraryDialogs>());
         m_rows->addWidget(view);
         const int h = std::max(m_rows->height(), 300);
         m_rows->setSizes({h * 2 / 3, h - h * 2 / 3});

@@ -990,7 +990,3 @@ void CMainFrame::StartArmedRecordings()
         m_pVolumeBar->StartArmedRecordings();
 }
 
-// The strips' and the cross-fader bar's benders and jog wheels take these once they have them.
-void CMainFrame::SetPitchBend(int) {}
-void CMainFrame::SetCrossVolume(int) {}
-void CMainFrame::SetJogTime(int) {}

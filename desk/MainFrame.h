@@ -15,6 +15,7 @@
 #include <vector>
 
 class QAction;
+class QDialog;
 class QMenuBar;
 class QSplitter;
 class QTimer;
@@ -180,6 +181,29 @@ public:
     static void ApplyDocProperties(CDeckoraDoc& doc, bool lockTicked, const std::string& note);
     // Command 8003: the digital-voice dialog over the voice settings.
     void OnVoiceOptions();
+    // Command 8002: the general options; after OK the bars and the strips show the new values.
+    void OnGeneralOptions();
+    // Command 8004: the beat-detection bands; after OK the document's beat filters are made again.
+    void OnEqualizationOptions();
+    // Command 8008: the MIDI input's settings (they act at the next start).
+    void OnMidiOptions();
+    // Command 8010: the engines' frame length, interval and latencies; new engines take them.
+    void OnSystemOptions();
+    // Command 32262: the media base's properties.
+    void OnDocProperties();
+    // The media property sheet on a media of the base: 1 after OK, IDCANCEL (2) otherwise.
+    // Each changed mixer value is posted as a live action, so a recording sequence keeps it.
+    int EditMediaProperties(CMedia* media);
+    // A new media of the kind (1 music, 2 video, 8 other sound) from the sheet, for
+    // the channel (-1: the document's choice, and only while the mixer is unlocked);
+    // 0 when nothing was added.
+    int AddNewMedia(int kind, int channel);
+    // The sheet's caption: mode 1 "Add %s Media", mode 2 "Edit %s Media", else empty.
+    static QString MakeSheetTitle(int mode, int kind);
+    // Tests: runs the frame's modal dialogs in place of their own loop (the
+    // answer is the dialog's result).
+    using DialogRunner = std::function<int(QDialog& dialog)>;
+    static void SetDialogRunnerForTesting(DialogRunner runner);
     // Command 8007: the interface dialog.
     void OnInterfaceOptions();
     // The folders the interface dialog lists: the program folder, then the user's own.
@@ -277,6 +301,7 @@ private:
     void OnSplitterMoved();
 
     void UpdateFrameCommands();
+    int RunDialog(QDialog& dialog);
 
     CMainToolBar* m_toolBar = nullptr;
     QMenuBar* m_menuBar = nullptr;
@@ -304,6 +329,8 @@ private:
     std::unique_ptr<CVideoWindowSet> m_videoWindows;
     bool m_created = false;
     bool m_closed = false;
+    // The media sheet's page last shown, for the next sheet.
+    int m_lastSheetPage = 0;
 
     static int s_tickCounter;
 };

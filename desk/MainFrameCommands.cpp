@@ -46,9 +46,6 @@ bool OpenLocalFile(const std::string& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
-// Commands that wait for their dialogs: listed, greyed.
-constexpr int kWaitingCommands[] = {8002, 8004, 8008, 8010, 32262};
-
 } // namespace
 
 void CMainFrame::SetFileDialogHookForTesting(FileDialogHook hook)
@@ -94,16 +91,14 @@ void CMainFrame::AddFrameCommands()
     for (const auto& [id, text] : switches)
         AddCommand(id, QString::fromLatin1(text), [this, id = id] { OnMixerSwitch(id); });
 
-    AddCommand(ID_OPTIONS_GENERAL, QStringLiteral("&General"), [] {});
+    AddCommand(ID_OPTIONS_GENERAL, QStringLiteral("&General"), [this] { OnGeneralOptions(); });
     AddCommand(ID_OPTIONS_VOICE, QStringLiteral("&Voice"), [this] { OnVoiceOptions(); });
-    AddCommand(ID_OPTIONS_EQUALIZATION, QStringLiteral("&Equalization"), [] {});
+    AddCommand(ID_OPTIONS_EQUALIZATION, QStringLiteral("&Equalization"), [this] { OnEqualizationOptions(); });
     AddCommand(ID_OPTIONS_VIDEO, QStringLiteral("&Video"), [this] { OnVideoOptions(); });
     AddCommand(ID_OPTIONS_INTERFACE, QStringLiteral("&Interface"), [this] { OnInterfaceOptions(); });
-    AddCommand(ID_OPTIONS_MIDI, QStringLiteral("&Midi"), [] {});
-    AddCommand(ID_OPTIONS_SYSTEM, QStringLiteral("&System"), [] {});
-    AddCommand(ID_DOC_PROPERTIES, QStringLiteral("&Properties"), [] {});
-    for (const int id : kWaitingCommands)
-        AddCommandUpdate(id, [] { return false; });
+    AddCommand(ID_OPTIONS_MIDI, QStringLiteral("&Midi"), [this] { OnMidiOptions(); });
+    AddCommand(ID_OPTIONS_SYSTEM, QStringLiteral("&System"), [this] { OnSystemOptions(); });
+    AddCommand(ID_DOC_PROPERTIES, QStringLiteral("&Properties"), [this] { OnDocProperties(); });
 
     AddCommand(CScanDlg::ID_SCAN, QStringLiteral("&Scan"), [this] {
         if (!m_pDoc)

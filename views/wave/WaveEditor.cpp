@@ -6,6 +6,8 @@
 #include "app/Music.h"
 #include "desk/DTableView.h"
 #include "desk/MainFrame.h"
+#include "desk/controls/SkinWnd.h"
+#include "desk/strip/ChannelStrip.h"
 #include "views/wave/PeakFileMaker.h"
 #include "views/wave/WaveCursors.h"
 #include "views/wave/WaveDrawing.h"
@@ -506,8 +508,37 @@ void CWaveEditor::RunCommand(int id)
             m_doc->SetModifiedFlag();
         m_display->Refresh();
     }
-    // Play, Stop and Frame act on the media's channel strip, which the mixer
-    // table does not have yet: they do nothing until it does.
+    else if (id == ID_PLAY || id == ID_STOP || id == ID_FRAME) {
+        CChannelStrip* strip = MediaStrip();
+        if (!strip)
+            return;
+        if (id == ID_PLAY)
+            strip->Play();
+        else if (id == ID_STOP)
+            strip->StopOrClose(0);
+        else
+            strip->PlayFrame();
+    }
+}
+
+CDTableView* CWaveEditor::Table()
+{
+    CDeckoraApp* app = CDeckoraApp::Get();
+    return app ? dynamic_cast<CDTableView*>(app->m_pTableView) : nullptr;
+}
+
+int CWaveEditor::MediaSlot() const
+{
+    // The slot that holds the media: a channel number past the strips wraps onto
+    // another strip, and strip 0 would be another deck's track.
+    return m_media && m_doc ? m_doc->FindChannelOfMedia(m_media) : -1;
+}
+
+CChannelStrip* CWaveEditor::MediaStrip() const
+{
+    CDTableView* table = Table();
+    const int slot = MediaSlot();
+    return table && slot >= 0 ? table->GetStrip(slot) : nullptr;
 }
 
 QMenu* CWaveEditor::BuildMenu()
@@ -584,6 +615,9 @@ void CWaveEditor::keyPressEvent(QKeyEvent* event)
         if (mods & Qt::ControlModifier)
             return RunCommand(ID_STORE_LOCATION + i);
     }
+    // The selected strip first: Enter, Backspace and Space play, stop and loop the frame there.
+    if (CDTableView* table = Table(); table && table->ForwardKey(CSkinWnd::VirtualKey(event), event->isAutoRepeat() ? 1 : 0, 0))
+        return;
     if (key == Qt::Key_A && !(mods & (Qt::ControlModifier | Qt::AltModifier)))
         return ToggleAllWave();
     if (key >= 0x30 && key <= 0x5A && !(mods & (Qt::ControlModifier | Qt::AltModifier)))
@@ -594,11 +628,10 @@ void CWaveEditor::keyPressEvent(QKeyEvent* event)
 void CWaveEditor::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    CDeckoraApp* app = CDeckoraApp::Get();
-    if (!app || !m_media)
+    if (!m_media)
         return;
-    if (auto* table = dynamic_cast<CDTableView*>(app->m_pTableView))
-        table->SelectStrip(m_media->GetChannel() + 1);
+    if (CDTableView* table = Table())
+        table->SelectStrip(MediaSlot() + 1);
     m_display->ShowSelectionTempo();
 }
 

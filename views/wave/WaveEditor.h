@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+class CChannelStrip;
+class CDTableView;
 class CDeckoraDoc;
 class CMedia;
 class CPeakFileMaker;
@@ -63,6 +65,8 @@ public:
     bool IsAllWave() const { return m_allWave; }
     bool IsMakingPeaks() const { return m_maker != nullptr; }
     int GetLastState() const { return m_lastState; }
+    // The strip of the media's channel, which Play, Stop and Frame drive.
+    CChannelStrip* MediaStrip() const;
 
     // Scroll bar actions (QAbstractSlider::SliderAction) with the track position for thumb moves.
     void OnHorizontalAction(int action, int trackPosition = 0);
@@ -85,6 +89,10 @@ private:
     void OnPeakFinished(bool ok);
     int CurrentPosition() const;
     void Detach();
+    // The application's mixer table; the channel slot holding the media (-1 when none)
+    // and its strip there, null without a table.
+    static CDTableView* Table();
+    int MediaSlot() const;
 
     CMedia* m_media = nullptr;
     CDeckoraDoc* m_doc = nullptr;
