@@ -98,7 +98,8 @@ inline WavFile ReadWav(const std::string& path)
             w.dataSize = size;
             const size_t have = std::min<size_t>(size, b.size() - pos - 8);
             w.samples.resize(have / 2);
-            std::memcpy(w.samples.data(), body, w.samples.size() * 2);
+            if (!w.samples.empty()) // an empty vector's data() may be null
+                std::memcpy(w.samples.data(), body, w.samples.size() * 2);
             w.valid = true;
             break;
         }
