@@ -52,7 +52,13 @@ TEST_F(MediaListFixture, EveryRowOperationKeepsTheRowsTheDocumentAndTheListIndic
         {"sorted by name, decreasing",
          [](MediaListFixture& f) { f.view->GetSort().m_increase = 0; f.view->OnSortCommand(31942); }, "EDCBA"},
         {"hint 21: a media removed elsewhere",
-         [](MediaListFixture& f) { f.doc->NotifyMediaDeleted(nullptr, f.doc->m_mediaList[2]); }, "ABDE"},
+         [](MediaListFixture& f) {
+             // As a deleter does: tell the views, then free it (the view takes it out of the base).
+             CMedia* gone = f.doc->m_mediaList[2];
+             f.doc->NotifyMediaDeleted(nullptr, gone);
+             delete gone;
+         },
+         "ABDE"},
         {"hint 22: a media added elsewhere",
          [](MediaListFixture& f) {
              CMedia* m = f.Make("F");
