@@ -243,3 +243,43 @@ TEST_F(WaveWndTest, FrameCommandsNeedThePausedFrameAndSaveWritesIt)
     std::error_code ec;
     EXPECT_EQ(std::filesystem::file_size(d.rig.dir.file("cut.wav"), ec), std::uintmax_t(44 + 2000 * 176400 / 1000));
 }
+
+TEST_F(WaveWndTest, AMusicClosedDuringAGestureIsLeftAloneByTheRelease)
+{
+    ASSERT_NE(display, nullptr);
+    ASSERT_EQ(d.doc->PlayFrame(music, 0), 1);
+    music->GetLocations().SetLocation(0, 1000, "in");
+    music->GetLocations().Recount();
+    display->Refresh();
+    const QPoint marker(display->MsToX(1000), display->height() / 2);
+
+    struct Case {
+        int tool, mode;
+        QPoint press, release;
+    };
+    const QPoint below(marker.x(), display->height() + 30);
+    for (const Case& c : {Case{CWaveWnd::kToolScratch, CWaveWnd::kMouseScratch, marker, below},
+                          Case{CWaveWnd::kToolLocation, CWaveWnd::kMouseMarker, marker, below}}) {
+        if (!display) {
+            ASSERT_EQ(d.doc->OpenWaveEditor(music), 1);
+            editor = dynamic_cast<CWaveEditor*>(music->GetAttachedWindow());
+            ASSERT_NE(editor, nullptr);
+            display = editor->GetDisplay();
+            display->Refresh();
+        }
+        display->SetTool(c.tool);
+        Send(display, QEvent::MouseButtonPress, c.press);
+        ASSERT_EQ(display->GetMouseMode(), c.mode) << c.tool;
+        // The music is unloaded while the button is held: its window goes.
+        music->CloseView();
+        music->SetPitch(5.0, 1, 0);
+        Send(display, QEvent::MouseButtonRelease, c.release);
+        EXPECT_EQ(display->GetMouseMode(), CWaveWnd::kMouseNone) << c.tool;
+        EXPECT_DOUBLE_EQ(music->GetPitch(), 5.0) << "the scratch gives back no pitch";
+        EXPECT_EQ(music->GetLocations().GetPosition(0), 1000) << "a drop outside deletes nothing";
+        EXPECT_FALSE(music->IsPlaying() && !music->IsPaused()) << "a release below plays nothing on";
+        delete editor;
+        editor = nullptr;
+        display = nullptr;
+    }
+}
