@@ -3,6 +3,7 @@
 #include "MusicDocRig.h"
 
 #include "app/FakeMainWindow.h"
+#include "app/MessageBox.h"
 #include "views/wave/WaveEditor.h"
 
 #include <QImage>
@@ -242,6 +243,20 @@ TEST_F(WaveWndTest, FrameCommandsNeedThePausedFrameAndSaveWritesIt)
     EXPECT_EQ(asked.substr(stem.size(), 4), "0000");
     std::error_code ec;
     EXPECT_EQ(std::filesystem::file_size(d.rig.dir.file("cut.wav"), ec), std::uintmax_t(44 + 2000 * 176400 / 1000));
+
+    // A file that cannot be made is said, not passed over.
+    std::vector<std::string> messages;
+    SetMessageBoxHook([&](const std::string& text, unsigned) {
+        messages.push_back(text);
+        return int(IDOK);
+    });
+    const std::string missing = d.rig.dir.file("no such folder/cut.wav");
+    display->SetSaveNameAsker([&](const std::string&) { return missing; });
+    display->SaveFrame();
+    SetMessageBoxHook(nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(missing), std::string::npos) << messages[0];
+    EXPECT_FALSE(std::filesystem::exists(missing, ec));
 }
 
 TEST_F(WaveWndTest, AMusicClosedDuringAGestureIsLeftAloneByTheRelease)

@@ -2,14 +2,12 @@
 
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
+#include "app/MessageBox.h"
 #include "audio/DeckEngine.h"
-#include "audio/TimeEdit.h"
+#include "views/dialogs/FrameWaveFile.h"
 #include "views/wave/WaveWnd.h"
 
 #include <QApplication>
-#include <QFileDialog>
-
-#include <filesystem>
 
 CWaveFrameCommands::CWaveFrameCommands(CMedia* media, CDeckoraDoc* doc)
     : m_media(media)
@@ -67,46 +65,20 @@ bool CWaveFrameCommands::SaveTempo(float tempo)
     return true;
 }
 
-std::string CWaveFrameCommands::ProposedSaveName() const
-{
-    if (!m_media)
-        return {};
-    std::string path = m_media->GetPath();
-    const std::filesystem::path p(path);
-    if (p.has_extension())
-        path.resize(path.size() - p.extension().string().size());
-    const int pause = m_media->GetPausePosition();
-    std::string digits;
-    for (char c : CTimeEdit(pause).GetHundredthsText())
-        if (c >= '0' && c <= '9')
-            digits += c;
-    if (digits.size() > 8)
-        digits = digits.substr(digits.size() - 8);
-    return path + digits;
-}
-
 void CWaveFrameCommands::SaveFrame(QWidget* parent)
 {
     CDeckEngine* engine = PausedEngine();
     if (!engine)
         return;
-    const std::string proposed = ProposedSaveName();
-    std::string chosen;
-    if (m_askSaveName) {
-        chosen = m_askSaveName(proposed);
-    } else {
-        QFileDialog dlg(parent, QString(), QString::fromStdString(proposed), QStringLiteral("Wave Files (*.wav)"));
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix(QStringLiteral("wav"));
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            chosen = dlg.selectedFiles().first().toStdString();
-    }
+    const std::string proposed = ProposedFrameFileName(m_media);
+    const std::string chosen = m_askSaveName ? m_askSaveName(proposed) : AskFrameWaveFile(parent, proposed);
     // The media may have been unloaded while the dialog was open.
     engine = CWaveWnd::EngineOf(m_media);
     if (chosen.empty() || !engine)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    engine->SaveFrameToWave(chosen);
+    const bool saved = engine->SaveFrameToWave(chosen);
     QApplication::restoreOverrideCursor();
+    if (!saved)
+        ShowMessageBox("The frame could not be saved as \"" + chosen + "\".", MB_OK | MB_ICONEXCLAMATION, parent);
 }

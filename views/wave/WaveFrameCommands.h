@@ -26,12 +26,10 @@ public:
     bool ProcessEffects(int offset, int bytes);
     // The media's tag tempo becomes the measured one (0: kept) and its pitch 0.
     bool SaveTempo(float tempo);
-    // The frame saved as a wave file named in a save dialog over the parent.
+    // The frame saved as a wave file named in a save dialog over the parent; a
+    // file that cannot be written is said in a message.
     void SaveFrame(QWidget* parent);
 
-    // The proposed name of the frame save: the media's path without its
-    // extension, followed by the last 8 digits of its pause position.
-    std::string ProposedSaveName() const;
     // The file the frame save writes, asked for by the save dialog (tests answer it).
     void SetSaveNameAsker(std::function<std::string(const std::string&)> ask) { m_askSaveName = std::move(ask); }
 
