@@ -72,6 +72,8 @@ void LoadGeneralSettings(const ProfileStore& p, CAppSettings& s)
     s.recOut = p.GetProfileInt(S, "RECOUT", 0);
     s.recInt = InRangeOr(p.GetProfileInt(S, "RECINT", 100), 0, kHourMs, 100);
     s.voice = p.GetProfileInt(S, "VOICE", 0);
+    // Written at exit and set by nothing else: read back, or tempo from MIDI beats could never be on.
+    s.beatBeep = p.GetProfileInt(S, "BEATBEEP", 0);
     // Kept by the system's own profile on the original platform: here read from
     // ours, and never written back.
     s.dxMedia = p.GetProfileInt(S, "DXMEDIA", 0);

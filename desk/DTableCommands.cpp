@@ -505,6 +505,8 @@ void CDTableView::CountBeatsManually(int strip, CMedia* media)
         return;
     media->SetTagTempo(UnscaleByPitch(static_cast<float>(bpm), media->GetPitch()));
     media->UpdateBpm();
+    // A tempo that is not saved would be lost without the save question.
+    doc->SetModifiedFlag();
     TempoChanged(strip, media);
 }
 

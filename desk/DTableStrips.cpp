@@ -306,3 +306,15 @@ void CDTableView::PlayPauseDeck(int channel)
     if (CChannelStrip* strip = GetStrip(channel))
         strip->PlayPause();
 }
+
+void CDTableView::MidiStripPlay(int channel, int value, int stop, int interval)
+{
+    if (CChannelStrip* strip = GetStrip(channel))
+        strip->MidiPlay(value, stop, interval);
+}
+
+void CDTableView::MidiStripVolume(int channel, int value)
+{
+    if (CChannelStrip* strip = GetStrip(channel))
+        strip->SetVolume(value);
+}

@@ -99,6 +99,11 @@ public:
     void CueDeck(int channel, int code) override;
     void PitchKeyDeck(int channel, int key, int code) override;
     void PlayPauseDeck(int channel) override;
+
+    // What a MIDI controller asks of a channel's strip: a note (play, stop on a
+    // double press, or a tempo tap) and the volume fader.
+    void MidiStripPlay(int channel, int value, int stop, int interval);
+    void MidiStripVolume(int channel, int value);
     void ShowDeckPitch(int channel, double pitch) override { UpdateStripPitch(channel, pitch); }
     void ShowDeckVolume(int channel, int volume) override { SetStripVolume(channel, volume); }
 

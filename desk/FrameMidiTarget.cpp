@@ -1,11 +1,19 @@
 #include "desk/FrameMidiTarget.h"
 
 #include "app/DeckoraApp.h"
-#include "app/DeckoraDoc.h"
-#include "app/Media.h"
 #include "desk/DTableView.h"
 #include "desk/MainFrame.h"
+#include "desk/SkinTables.h"
 #include "desk/bars/CrossFaderBar.h"
+#include "desk/controls/SkinWnd.h"
+#include "desk/strip/ChannelStrip.h"
+
+#include <algorithm>
+#include <climits>
+
+static_assert(int(CMidiDeskTarget::kCrossFader) == CF_CROSSVOL && int(CMidiDeskTarget::kJogA) == CF_JOGA &&
+              int(CMidiDeskTarget::kJogB) == CF_JOGB && int(CMidiDeskTarget::kPitchBendA) == CF_PITCHBENDA &&
+              int(CMidiDeskTarget::kPitchBendB) == CF_PITCHBENDB);
 
 CFrameMidiTarget::CFrameMidiTarget(CMainFrame& frame, CDeckoraApp& app) : m_frame(frame), m_app(app) {}
 
@@ -39,40 +47,45 @@ int CFrameMidiTarget::GetSelectedChannel() const
     return table ? table->GetSelectedStrip() : -1;
 }
 
-void CFrameMidiTarget::StripMidiButton(int, int, int)
+CChannelStrip* CFrameMidiTarget::Strip(int channel) const
 {
-    // The strips take their MIDI buttons once they have their controls.
+    CDTableView* table = Table();
+    return table ? table->GetStrip(channel) : nullptr;
 }
 
-void CFrameMidiTarget::StripMidiControl(int, int, int)
+void CFrameMidiTarget::StripMidiButton(int channel, int button, int code)
 {
-    // The strips take their MIDI controls once they have their controls.
+    if (CChannelStrip* strip = Strip(channel))
+        strip->OnMidiButton(button, code);
+}
+
+void CFrameMidiTarget::StripMidiControl(int channel, int control, int value)
+{
+    if (CChannelStrip* strip = Strip(channel))
+        strip->OnMidiControl(control, value);
 }
 
 void CFrameMidiTarget::StripVolume(int channel, int volume)
 {
-    CDeckoraDoc* doc = m_app.m_pDoc;
-    if (CMedia* media = doc ? doc->GetChannelMedia(channel) : nullptr)
-        doc->SetMediaVolume(media, doc->GetMixTime(), volume, 0, 0);
+    if (CDTableView* table = Table())
+        table->MidiStripVolume(channel, volume);
 }
 
-void CFrameMidiTarget::StripPlay(int channel, int volume, int doublePress, std::uint32_t)
+void CFrameMidiTarget::StripPlay(int channel, int volume, int doublePress, std::uint32_t intervalMs)
 {
-    CDeckoraDoc* doc = m_app.m_pDoc;
-    CMedia* media = doc ? doc->GetChannelMedia(channel) : nullptr;
-    if (!media)
+    if (CDTableView* table = Table())
+        table->MidiStripPlay(channel, volume, doublePress, static_cast<int>(std::min<std::uint32_t>(intervalMs, INT_MAX)));
+}
+
+void CFrameMidiTarget::CrossFaderControl(int control, int value)
+{
+    CCrossFaderBar* bar = m_frame.GetCrossFaderBar();
+    if (!bar)
         return;
-    if (doublePress) {
-        doc->StopMedia(media, doc->GetMixTime());
-    } else if (!media->IsPlaying()) {
-        // The Play carries the volume: one recorded action, not a volume change
-        // that would crowd the Play out of the recording.
-        media->SetVolume(volume);
-        doc->PlayMedia(media, doc->GetMixTime());
-    }
-}
-
-void CFrameMidiTarget::CrossFaderControl(int, int)
-{
-    // The cross-fader bar takes MIDI moves once it has its controls.
+    bar->OnSliderNotify(control, value);
+    // The fader on the screen follows the controller's; the jog wheels and
+    // benders spring back by themselves.
+    if (control == CF_CROSSVOL)
+        if (CSkinWnd* fader = bar->GetControl(CF_CROSSVOL))
+            fader->SetValue(value);
 }

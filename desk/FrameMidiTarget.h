@@ -1,6 +1,7 @@
 #pragma once
 #include "desk/MidiDeskTarget.h"
 
+class CChannelStrip;
 class CDTableView;
 class CDeckoraApp;
 class CMainFrame;
@@ -23,6 +24,8 @@ public:
 
 private:
     CDTableView* Table() const;
+    // The strip of a 0-based channel, or null.
+    CChannelStrip* Strip(int channel) const;
 
     CMainFrame& m_frame;
     CDeckoraApp& m_app;

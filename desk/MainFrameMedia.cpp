@@ -61,7 +61,10 @@ int CMainFrame::EditMediaProperties(CMedia* media)
     if (after.channel != before.channel) {
         if (held >= 0)
             doc->ClearChannel(held);
-        doc->SetChannelMedia(media, after.channel);
+        const int slot = doc->SetChannelMedia(media, after.channel);
+        // The new channel's strip shows it (the old one was emptied with its slot).
+        if (auto* table = dynamic_cast<CDTableView*>(m_pApp->m_pTableView))
+            table->AssignStripMedia(media, slot);
     }
     doc->NotifyMediaEdited(nullptr, media);
 

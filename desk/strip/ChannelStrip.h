@@ -162,8 +162,6 @@ public:
     // The repeat of a held MIDI button (the timer of the strip's window).
     void OnTimer(int id);
     void SetJogRange(int range);
-    // The repeat period (ms) of a MIDI button row, 0 for none.
-    static int MidiRepeatPeriod(int row);
     // The strip control and value a MIDI controller row gives (control 0: none).
     static int MidiControlValue(int row, int value, int pitchBendRange, int* control);
 

@@ -6,6 +6,7 @@
 #include "app/DeckoraApp.h"
 #include "app/Media.h"
 #include "app/Music.h"
+#include "desk/MidiMapping.h"
 #include "desk/controls/JogWheel.h"
 #include "desk/controls/RepeatButton.h"
 
@@ -13,12 +14,7 @@
 
 namespace {
 
-enum MidiRow {
-    kRowCue, kRowPlayPause, kRowFrame, kRowPitchUp, kRowPitchDown, kRowPitchKey1Up, kRowPitchKey1Down,
-    kRowPitchKey2Up, kRowPitchKey2Down, kRowJogUp, kRowJogDown, kRowBack, kRowFwd, kRowTrackUp, kRowTrackDown,
-    kRowOutUp, kRowOutDown, kRowEffect1, kRowEffect3 = kRowEffect1 + 2, kRowMute, kRowLoop, kRowKill1,
-    kRowKill3 = kRowKill1 + 2, kRowBeat0, kRowBeat16 = kRowBeat0 + 5, kRowReverse, kRowRondeq, kRowCut, kRowCount
-};
+using M = CMidiMapping;
 
 constexpr int kPress = 0, kRelease = 2;
 constexpr int kJogTouch = 0x0FFFFFFF;
@@ -27,23 +23,11 @@ constexpr int kWindStep = 2000;
 
 } // namespace
 
-int CChannelStrip::MidiRepeatPeriod(int row)
-{
-    switch (row) {
-    case kRowPitchUp: case kRowPitchDown: case kRowJogUp: case kRowJogDown: case kRowBack: case kRowFwd:
-        return 200;
-    case kRowTrackUp: case kRowTrackDown:
-        return 500;
-    default:
-        return 0;
-    }
-}
-
 void CChannelStrip::OnMidiButton(int row, int code)
 {
-    if (row < 0 || row >= kRowCount || !m_media)
+    if (row < 0 || row >= M::kButtonCount || !m_media)
         return;
-    if (const int period = MidiRepeatPeriod(row)) {
+    if (const int period = M::ButtonRepeat(row)) {
         if (code == kRelease) {
             m_heldMidiButton = -1;
             m_midiTimer.stop();
@@ -60,7 +44,7 @@ void CChannelStrip::OnMidiButton(int row, int code)
 
 void CChannelStrip::OnTimer(int)
 {
-    if (m_heldMidiButton >= 0 && m_heldMidiButton < kRowCount)
+    if (m_heldMidiButton >= 0 && m_heldMidiButton < M::kButtonCount)
         RunMidiButton(m_heldMidiButton, 3);
 }
 
@@ -79,38 +63,38 @@ void CChannelStrip::RunMidiButton(int row, int code)
     const bool press = code == kPress, release = code == kRelease;
     const bool music = m_media->GetKind() == CMedia::kMusic;
     switch (row) {
-    case kRowCue:
+    case M::CUE:
         Cue(release ? 2 : 0);
         return;
-    case kRowPlayPause:
+    case M::PLAYPAUSE:
         if (press)
             PlayPause();
         return;
-    case kRowFrame:
+    case M::FRAME:
         if (press)
             PlayFrame();
         return;
-    case kRowPitchUp: case kRowPitchDown:
+    case M::PITCH_UP: case M::PITCH_DOWN:
         if (!release) {
-            SetPitchValue(m_media->GetPitch() + (row == kRowPitchUp ? 0.1 : -0.1));
+            SetPitchValue(m_media->GetPitch() + (row == M::PITCH_UP ? 0.1 : -0.1));
             ShowPitchValue(m_media->GetPitch());
         }
         return;
-    case kRowPitchKey1Up: case kRowPitchKey1Down: case kRowPitchKey2Up: case kRowPitchKey2Down:
+    case M::PITCHKEY1_UP: case M::PITCHKEY1_DOWN: case M::PITCHKEY2_UP: case M::PITCHKEY2_DOWN:
         if (press || release) {
             static const int keys[4] = {3, 0, 1, 2};
-            PitchKey(keys[row - kRowPitchKey1Up], code);
+            PitchKey(keys[row - M::PITCHKEY1_UP], code);
         }
         return;
-    case kRowJogUp: case kRowJogDown: {
-        const int step = row == kRowJogUp ? kJogStep : -kJogStep;
+    case M::JOG_UP: case M::JOG_DOWN: {
+        const int step = row == M::JOG_UP ? kJogStep : -kJogStep;
         if (press)
             OnControlValue(CH_JOG, kJogTouch, 1);
         OnControlValue(CH_JOG, release ? 0 : step, 1);
         return;
     }
-    case kRowBack: case kRowFwd: {
-        const int id = row == kRowBack ? CH_BACK : CH_FWD;
+    case M::BACK: case M::FWD: {
+        const int id = row == M::BACK ? CH_BACK : CH_FWD;
         if (release) {
             Wind(id, CRepeatButton::kReleased);
             return;
@@ -120,15 +104,15 @@ void CChannelStrip::RunMidiButton(int row, int code)
         Wind(id, kWindStep);
         return;
     }
-    case kRowTrackUp: case kRowTrackDown:
+    case M::TRACK_UP: case M::TRACK_DOWN:
         if (!release)
-            StepTrack(row == kRowTrackUp ? 1 : -1);
+            StepTrack(row == M::TRACK_UP ? 1 : -1);
         return;
-    case kRowOutUp: case kRowOutDown: {
+    case M::OUT_UP: case M::OUT_DOWN: {
         if (release || !music)
             return;
         const int cards = m_app->m_nCards;
-        int v = m_media->GetOutput() + (row == kRowOutUp ? 1 : -1);
+        int v = m_media->GetOutput() + (row == M::OUT_UP ? 1 : -1);
         if (v >= cards)
             v = 0;
         else if (v < 0)
@@ -136,23 +120,23 @@ void CChannelStrip::RunMidiButton(int row, int code)
         OnControlValue(CH_OUT, v, 0);
         return;
     }
-    case kRowMute:
+    case M::MUTE:
         if (press)
             OnSwitch(CH_MUTE, m_media->IsMuted() ? 0 : 1, 0);
         return;
-    case kRowLoop:
+    case M::LOOP:
         if (press)
             OnSwitch(CH_LOOP, m_media->IsLooping() ? 0 : 1, 0);
         return;
-    case kRowReverse:
+    case M::REVERSE:
         if (press || release)
             ToggleReverse(code);
         return;
-    case kRowRondeq:
+    case M::RONDEQ:
         if (press)
             SendToCompanion(32270);
         return;
-    case kRowCut:
+    case M::CUT:
         if (press)
             m_media->Mute();
         else if (release)
@@ -163,16 +147,16 @@ void CChannelStrip::RunMidiButton(int row, int code)
     }
     if (!press)
         return;
-    if (row >= kRowEffect1 && row <= kRowEffect3) {
+    if (row >= M::EFFECT1 && row <= M::EFFECT3) {
         if (auto* m = dynamic_cast<CMusic*>(m_media); m && music) {
-            const int slot = row - kRowEffect1 + 1;
+            const int slot = row - M::EFFECT1 + 1;
             OnSwitch(CH_EFFECTS1 + slot - 1, m->IsEffectEnabled(slot) ? 0 : 1, 0);
         }
-    } else if (row >= kRowKill1 && row <= kRowKill3) {
+    } else if (row >= M::KILL1 && row <= M::KILL3) {
         const int kills[3] = {m_media->GetKillBass(), m_media->GetKillMid(), m_media->GetKillTreble()};
-        OnSwitch(CH_KBASS + row - kRowKill1, kills[row - kRowKill1] ? 0 : 1, 0);
-    } else if (row >= kRowBeat0 && row <= kRowBeat16) {
-        SetFrameBeat(row - kRowBeat0);
+        OnSwitch(CH_KBASS + row - M::KILL1, kills[row - M::KILL1] ? 0 : 1, 0);
+    } else if (row >= M::BEAT0 && row <= M::BEAT16) {
+        SetFrameBeat(row - M::BEAT0);
     }
 }
 
@@ -180,7 +164,7 @@ int CChannelStrip::MidiControlValue(int row, int v, int pitchBendRange, int* con
 {
     *control = 0;
     switch (row) {
-    case 0: {
+    case M::VOLUME: {
         *control = CH_VOL;
         if (v == 0)
             return -1000;
@@ -188,19 +172,19 @@ int CChannelStrip::MidiControlValue(int row, int v, int pitchBendRange, int* con
         const float f = 1.0f / 127.0f;
         return static_cast<int>(v * static_cast<double>(f) * 450.0 - 450.0);
     }
-    case 1:
+    case M::PAN:
         *control = CH_PAN;
         return (v - 64) * 400 / 64;
-    case 2:
+    case M::GAIN:
         *control = CH_GAIN;
         return v * 40 / 127;
-    case 3: case 4: case 5:
-        *control = CH_BASS + row - 3;
+    case M::BASS: case M::MID: case M::TREB:
+        *control = CH_BASS + row - M::BASS;
         return v * 200 / 127;
-    case 6: case 7: case 8:
-        *control = CH_EFFECTSVOL1 + row - 6;
+    case M::EFFECTVOL1: case M::EFFECTVOL2: case M::EFFECTVOL3:
+        *control = CH_EFFECTSVOL1 + row - M::EFFECTVOL1;
         return v * 100 / 127;
-    case 9:
+    case M::PITCHBEND:
         *control = CH_PITCHBEND;
         return (v - 64) * pitchBendRange * 10 / 64;
     default:

@@ -137,7 +137,11 @@ void CChannelStrip::MidiPlay(int value, int stop, int interval)
         return;
     }
     if (!m_media->IsPlaying()) {
-        OnControlValue(CH_VOL, value, 1);
+        // The Play carries the volume: a Vol action posted just before it, of
+        // the same media at the same time, would keep the Play out of the
+        // recorded mix (the record interval) and the replay would never start.
+        ForMediaAndSlaves([value](CMedia* media, std::uint32_t) { media->SetVolume(value); });
+        m_lastVolume = value;
         ShowValue(CH_VOL, value);
         Play();
         return;

@@ -172,13 +172,21 @@ TEST_F(StripTest, TapsAndMidiBeatsSetTheTagTempo)
     EXPECT_TRUE(bpm->GetText().isEmpty());
 }
 
-TEST_F(StripTest, MidiPlayOnAStoppedMediaSetsTheVolumeAndPlays)
+TEST_F(StripTest, MidiPlayOnAStoppedMediaPlaysAtTheVolumeInOneRecordedAction)
 {
+    // With the usual record interval a Vol just before the Play would keep the
+    // Play out of the recording.
+    app->m_settings.recInt = 100;
     CChannelStrip* strip = MakeStrip(1);
     CMusic* m = LoadedMusic(strip, "mp.wav", 10000);
     Record();
     strip->MidiPlay(-120, 0, 0);
-    EXPECT_EQ(RecordedTypes(), (std::vector<int>{CAction::kVol, CAction::kPlay}));
+    const auto posted = Recorded();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].type, CAction::kPlay);
+    EXPECT_EQ(posted[0].value, -120);
+    EXPECT_EQ(m->GetVolume(), -120);
+    EXPECT_EQ(m->IsPlaying(), 1);
     EXPECT_EQ(strip->GetControl(CH_VOL)->GetValue(), -120);
     strip->MidiPlay(0, 1, 0);
     EXPECT_EQ(m->IsRunning(), 0);

@@ -309,6 +309,8 @@ TEST_F(FrameDialogsTest, MediaSheetPostsEachChangedValueOnceAndMovesTheChannel)
     EXPECT_EQ(Frame()->EditMediaProperties(media), 1);
     EXPECT_EQ(doc.GetChannelMedia(0), nullptr);
     EXPECT_EQ(doc.GetChannelMedia(2), media);
+    EXPECT_EQ(Table()->GetStripMedia(0), nullptr);
+    EXPECT_EQ(Table()->GetStripMedia(2), media);
     EXPECT_EQ(seq.GetSize(), recorded + 1);
     doc.ToggleSequenceRecording();
     doc.SetModifiedFlag(0);

@@ -2,6 +2,7 @@
 // warning, selection, files dropped on a strip, strip-to-strip drags,
 // commands and counter editing.
 #include "desk/DTableView.h"
+#include "app/Music.h"
 #include "desk/SkinTables.h"
 #include "desk/TableLayout.h"
 #include "desk/controls/DigitDisplay.h"
@@ -14,6 +15,8 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+
+#include <filesystem>
 
 using namespace engine_test;
 
@@ -296,4 +299,46 @@ TEST_F(TableOnCards, ACloneTakesOverThePlayingPosition)
     ASSERT_EQ(doc->TakeOverPlayback(copy, made), 1);
     EXPECT_TRUE(copy->IsPlaying());
     EXPECT_NEAR(copy->GetPosition(), made->GetPosition(), 1000);
+}
+
+TEST_F(TableOnCards, SaveFrameProposesWhereThePausedFrameStartsAndWritesIt)
+{
+    CMedia* made = nullptr;
+    const std::string path = rig.File("frame.wav", 44100 * 5);
+    ASSERT_EQ(doc->AddMediaFile(path, 0, &made, nullptr), 1);
+    doc->SetChannelMedia(made, 0);
+    view->AssignStripMedia(made, 0);
+    ASSERT_EQ(doc->LoadMediaIntoChannel(made, 1), 1);
+    ASSERT_EQ(doc->PlayMedia(made, doc->GetMixTime()), 1);
+    auto* music = dynamic_cast<CMusic*>(made);
+    ASSERT_TRUE(music && music->GetEngine());
+    for (int i = 0; i < 5; ++i)
+        rig.PlayFed(*music->GetEngine(), 44100 / 20, 1);
+    made->Pause(); // the deck holds its frame
+    ASSERT_TRUE(made->IsPaused());
+    view->SetContextStrip(0);
+    ASSERT_TRUE(view->IsCommandEnabled(32064));
+
+    std::string proposed;
+    const std::string out = rig.dir.file("saved.wav");
+    CDTableView::SetSaveFrameHookForTesting([&](const std::string& name) {
+        proposed = name;
+        return out;
+    });
+    view->OnCommand(32064);
+    CDTableView::SetSaveFrameHookForTesting(nullptr);
+    // The file's path without ".wav", then the pause place as hhmmssxx.
+    const std::string stem = path.substr(0, path.size() - 4);
+    ASSERT_EQ(proposed.size(), stem.size() + 8);
+    EXPECT_EQ(proposed.substr(0, stem.size()), stem);
+    EXPECT_EQ(proposed.find_first_not_of("0123456789", stem.size()), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(out));
+
+    // Cancelled: nothing written.
+    std::filesystem::remove(out);
+    view->SetContextStrip(0);
+    CDTableView::SetSaveFrameHookForTesting([](const std::string&) { return std::string(); });
+    view->OnCommand(32064);
+    CDTableView::SetSaveFrameHookForTesting(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
