@@ -54,7 +54,7 @@ void CPeakFileMaker::Run()
     if (ok && !m_cancel)
         ok = m_copy->WritePeakTrailer() == 1;
     m_copy->ClosePeakFile();
-    m_peakMaximum = m_copy->GetPeakMaximum();
+    m_peakMaximum.store(m_copy->GetPeakMaximum(), std::memory_order_release);
     m_copy->Unload();
     const bool result = ok && !m_cancel;
     if (!m_cancel)

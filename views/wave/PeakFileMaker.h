@@ -24,7 +24,7 @@ public:
     void Start();
     void Cancel();
     // The peak maximum the file was made with (after finished(true)).
-    int GetPeakMaximum() const { return m_peakMaximum; }
+    int GetPeakMaximum() const { return m_peakMaximum.load(std::memory_order_acquire); }
 
 signals:
     void progress(int percent);
@@ -36,6 +36,8 @@ private:
     std::unique_ptr<CMusic> m_copy;
     std::int64_t m_total = 0;
     std::atomic<bool> m_cancel{false};
-    int m_peakMaximum = 0;
+    // Set by the worker before it queues finished(); release/acquire states that
+    // hand-over where the race detector can see it (Qt's queue lock it cannot).
+    std::atomic<int> m_peakMaximum{0};
     std::thread m_worker;
 };
