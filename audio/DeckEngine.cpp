@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -224,6 +225,10 @@ void CDeckEngine::Close()
 {
     Stop();
     StopFeeder();
+    if (const uint64_t n = GetUnderruns())
+        std::fprintf(stderr, "tavellopro: deck \"%s\": %llu underruns\n", m_sourcePath.c_str(),
+                     static_cast<unsigned long long>(n));
+    m_pastUnderruns = 0;
     m_monitorBuffer.reset();
     m_reverseBuffer.reset();
     m_frameBuffer.reset();
@@ -286,13 +291,17 @@ int CDeckEngine::FeederStep()
 {
     if (m_error || !m_frameBuffer)
         return 0;
+    // The frame is streamed from here on: the mixer checks that we keep ahead.
+    // A reversed deck plays its copy, which nothing feeds.
+    m_frameBuffer->setUnderrunWatch(!m_reversed);
     if (!m_rangeToEnd && GetPosition() >= GetRangeLength()) {
         if (m_loop)
             SeekStream(0);
         else
             OnEndOfPlay();
     }
-    const uint32_t n = GetWritableBytes();
+    const bool behind = m_endCountdown == 0 && m_frameBuffer->isPlayingUnwritten();
+    const uint32_t n = behind ? CatchUpWithCursor() : GetWritableBytes();
     if (n == 0)
         return 1;
     const bool playingOut = m_endCountdown != 0;
@@ -344,6 +353,20 @@ uint32_t CDeckEngine::GetWritableBytes()
     return room & ~3u;
 }
 
+uint32_t CDeckEngine::CatchUpWithCursor()
+{
+    // A late pass let the card play past the write position. Filling the room
+    // behind its cursor would replay a whole frame of old sound and leave the
+    // deck a frame late: the stream goes on from the cursor instead, and all of
+    // the frame counts as free.
+    const uint32_t p = m_frameBuffer->playPosition() & ~3u;
+    if (p < m_writePosition)
+        m_wrapped.exchange(1);
+    m_writePosition = p;
+    m_frameRoom = m_frameBytes;
+    return std::min<uint32_t>(m_chunk, m_frameBytes - 4) & ~3u;
+}
+
 int CDeckEngine::FillRegion(uint32_t bytes)
 {
     if (bytes == 0 || !m_frameBuffer)
@@ -359,6 +382,7 @@ int CDeckEngine::FillRegion(uint32_t bytes)
         m_error = 1;
         return -1;
     }
+    m_frameBuffer->markWritten(w, b1 + b2);
     int r = DecodeInto(b1, static_cast<uint8_t*>(p1));
     if (p2 && b2)
         r += DecodeInto(b2, static_cast<uint8_t*>(p2));
@@ -482,6 +506,7 @@ void CDeckEngine::Prefill(int ms)
         m_writePosition = 0;
         m_wrapped = 0;
         m_frameBuffer->setPlayPosition(0);
+        m_frameBuffer->forgetWritten(); // only what this fill writes is sound of the new position
         if (m_monitorBuffer)
             m_monitorBuffer->setPlayPosition(0);
         const uint32_t bytes = m_paused ? m_frameBytes : uint32_t(m_chunk);
@@ -525,6 +550,18 @@ int CDeckEngine::RefillToCursor()
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     RefillToPlayCursor();
     return 1;
+}
+
+uint64_t CDeckEngine::GetUnderruns() const
+{
+    return m_pastUnderruns + (m_frameBuffer ? m_frameBuffer->underruns() : 0);
+}
+
+void CDeckEngine::ReplaceFrameBuffer(std::unique_ptr<SoundBuffer> next)
+{
+    if (m_frameBuffer)
+        m_pastUnderruns += m_frameBuffer->underruns();
+    m_frameBuffer = std::move(next);
 }
 
 void CDeckEngine::OnEndOfPlay()

@@ -70,6 +70,8 @@ public:
     // Feeding (feeder thread, under the lock).
     int FeederStep();
     uint32_t GetWritableBytes();
+    // The card overtook the feeder: the bytes to fill from its cursor on.
+    uint32_t CatchUpWithCursor();
     int FillRegion(uint32_t bytes);
     int DecodeInto(uint32_t bytes, uint8_t* dst);
     int ReadProcessed(uint8_t* dst, int bytes);
@@ -216,6 +218,9 @@ public:
     uint32_t GetStreamLength() const;
     uint32_t GetStreamOffset() const;
     CFeederThread& GetFeederThread() { return m_feederThread; }
+    // Mix blocks that played sound the feeder had not written in time, over the
+    // frame buffers this deck has had since it opened.
+    uint64_t GetUnderruns() const;
 
     // Fields: plain members, as the owning media reads and writes several directly.
     std::unique_ptr<CPcmStream> m_stream;
@@ -292,6 +297,10 @@ private:
     bool FeederPass();
     int ResizeFrame(int ms);
 
+    // The frame becomes `next`; the old frame's underruns stay counted.
+    void ReplaceFrameBuffer(std::unique_ptr<SoundBuffer> next);
+
+    uint64_t m_pastUnderruns = 0; // of frame buffers replaced since the deck opened
     std::unique_ptr<uint8_t[]> m_skipScratch; // skipped MPEG run-in, made at the first such seek
     std::string m_sourcePath;
     // Set while ConvertToFile reads the stream: the transport does nothing (the

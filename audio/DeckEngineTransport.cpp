@@ -88,6 +88,9 @@ void CDeckEngine::Pause()
         return;
     }
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    // The paused frame loops on purpose: no underrun while nothing feeds it.
+    if (m_frameBuffer)
+        m_frameBuffer->setUnderrunWatch(false);
     if (m_playing) {
         if (m_paused && m_frameBuffer) {
             // Pausing again restarts the loop where the pause began.
@@ -274,6 +277,8 @@ int CDeckEngine::SetDirection(int direction)
     if (!m_playing && !m_paused)
         return 0;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    // Back from the reversed copy the frame's cursor jumps: the watch starts anew.
+    m_frameBuffer->setUnderrunWatch(false);
     if (direction < 0) {
         if (!m_reverseBuffer) {
             m_reverseBuffer = CreateBuffer(m_outputCard);
@@ -401,7 +406,7 @@ int CDeckEngine::ResizeFrame(int ms)
         monitor->setPlayPosition(p);
     }
     frame->setPlayPosition(p);
-    m_frameBuffer = std::move(frame);
+    ReplaceFrameBuffer(std::move(frame));
     if (m_monitorBuffer)
         m_monitorBuffer = std::move(monitor);
     if (!m_monitorBuffer)
@@ -448,7 +453,7 @@ int CDeckEngine::SwitchOutput(CSoundCard* card)
     // While reversed the reversed copy's cursor is the one that moved.
     const uint32_t cursor = uint32_t(GetPlayCursor());
     buffer->setPlayPosition(cursor);
-    m_frameBuffer = std::move(buffer);
+    ReplaceFrameBuffer(std::move(buffer));
     m_frameData = dst;
     m_reverseBuffer.reset();
     m_reversed = 0;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <pthread.h>
 #include <sched.h>
 
@@ -41,6 +42,7 @@ bool CFeederThread::Start(Pass pass, int intervalMs)
     m_stop = false;
     m_manual = g_manualPacing.load();
     m_requested = m_finished = 0;
+    ResetTiming();
     m_intervalMs = intervalMs > 0 ? intervalMs : 1;
     try {
         m_running = true;
@@ -49,6 +51,7 @@ bool CFeederThread::Start(Pass pass, int intervalMs)
         m_running = false;
         return false;
     }
+    m_handle = m_thread.native_handle();
     m_raised = RaisePriority(m_thread);
     return true;
 }
@@ -87,6 +90,24 @@ void CFeederThread::SetInterval(int intervalMs)
     m_intervalMs = intervalMs > 0 ? intervalMs : 1;
 }
 
+void CFeederThread::ResetTiming()
+{
+    m_worstPassNs.store(0, std::memory_order_relaxed);
+    m_worstPeriodNs.store(0, std::memory_order_relaxed);
+    m_passes.store(0, std::memory_order_relaxed);
+}
+
+double CFeederThread::CpuSeconds() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    clockid_t clock;
+    timespec ts{};
+    if (!m_running || !m_thread.joinable() || pthread_getcpuclockid(m_handle, &clock) != 0 ||
+        clock_gettime(clock, &ts) != 0)
+        return -1.0;
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 bool CFeederThread::Step()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -98,6 +119,21 @@ bool CFeederThread::Step()
     return m_finished >= ticket;
 }
 
+void CFeederThread::NoteTiming(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::duration took)
+{
+    // Only this thread writes the figures: plain loads and stores suffice.
+    const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(took).count();
+    if (ns > m_worstPassNs.load(std::memory_order_relaxed))
+        m_worstPassNs.store(ns, std::memory_order_relaxed);
+    if (m_passes.load(std::memory_order_relaxed) > 0) {
+        const int64_t period = std::chrono::duration_cast<std::chrono::nanoseconds>(start - m_lastStart).count();
+        if (period > m_worstPeriodNs.load(std::memory_order_relaxed))
+            m_worstPeriodNs.store(period, std::memory_order_relaxed);
+    }
+    m_lastStart = start;
+    m_passes.fetch_add(1, std::memory_order_relaxed);
+}
+
 void CFeederThread::Run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -107,7 +143,9 @@ void CFeederThread::Run()
         if (m_stop)
             break;
         lock.unlock();
+        const auto start = std::chrono::steady_clock::now();
         const bool goOn = m_pass();
+        NoteTiming(start, std::chrono::steady_clock::now() - start);
         lock.lock();
         if (m_manual) {
             ++m_finished;

@@ -3,6 +3,8 @@
 #include "platform/mixer/MixerSystem.h"
 #include "platform/sound/SoundSystem.h"
 
+#include <cstdio>
+
 namespace {
 constexpr int kInvalidParam = -2147024809; // the "invalid parameter" result of the output level calls
 constexpr int kMixerError = 1;            // a line the mixer does not have
@@ -20,6 +22,9 @@ CSoundCard::CSoundCard(int index) : m_index(index)
 
 CSoundCard::~CSoundCard()
 {
+    if (const uint64_t n = GetUnderruns())
+        std::fprintf(stderr, "tavellopro: sound card %d \"%s\": %llu underruns\n", m_index + 1, m_deviceName.c_str(),
+                     static_cast<unsigned long long>(n));
     m_mixer.reset();
     m_output.reset(); // stops the device; buffers still held by others fall silent
 }

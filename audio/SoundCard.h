@@ -58,6 +58,8 @@ public:
     int GetIndex() const { return m_index; }
     QObject* GetWindow() const { return m_window; }
     SoundOutput* GetSoundOutput() const { return m_output.get(); }
+    // Underruns of every deck played on the card since it opened.
+    uint64_t GetUnderruns() const { return m_output ? m_output->underruns() : 0; }
     const SoundFormat& GetPrimaryFormat() const { return m_primaryFormat; }
     int GetMixerId() const { return m_mixerId; }
     const std::string& GetMixerName() const { return m_mixerName; }

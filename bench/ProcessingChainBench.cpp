@@ -25,7 +25,9 @@ constexpr int kChunkFrames = kRate * 200 / 1000;
 struct Deck {
     std::recursive_mutex lock;
     CProcessingChain chain{lock};
-    CFilterDesign kill, bands[3];
+    benchrig::DeskDesigns designs;
+    CFilterDesign& kill = designs.kill;
+    CFilterDesign* bands = designs.bands;
     benchrig::Owner owner;
     // Three slot effects with long lines and filter memories.
     CReverb e1;
@@ -34,14 +36,6 @@ struct Deck {
 
     explicit Deck(bool tenBand)
     {
-        // The document's default designs: bass kill high pass at 200 Hz, the three bands.
-        kill.Set(0x1442, 2, 200, 0, 0, 0);
-        kill.Design();
-        const double corners[3][2] = {{20, 500}, {200, 5000}, {2000, 20000}};
-        for (int b = 0; b < 3; ++b) {
-            bands[b].Set(0x1482, 2, corners[b][0], corners[b][1], 0, 0);
-            bands[b].Design();
-        }
         chain.SetFormat(16, 2, kRate * 4);
         chain.SetGain(3);
         chain.SetKills(1, &kill, 0, nullptr, 0, nullptr);

@@ -112,8 +112,10 @@ void SoftwareMixer::mixBlock(int16_t* out, uint32_t frames)
     std::memset(m_scratch, 0, sizeof(float) * 2 * frames);
     const int used = m_used.load(std::memory_order_acquire);
     for (int i = 0; i < used; ++i) {
-        if (SoundBuffer* b = m_slots[i].load(std::memory_order_seq_cst))
-            b->mixInto(m_scratch, frames, m_format.samplesPerSec);
+        if (SoundBuffer* b = m_slots[i].load(std::memory_order_seq_cst)) {
+            if (b->mixInto(m_scratch, frames, m_format.samplesPerSec))
+                m_underruns.fetch_add(1, std::memory_order_relaxed);
+        }
     }
     float gl, gr;
     gainsOf(m_volume.load(std::memory_order_relaxed), m_pan.load(std::memory_order_relaxed), gl, gr);

@@ -43,6 +43,9 @@ public:
     bool setPan(int pan);
     int pan() const { return m_pan.load(std::memory_order_relaxed); }
 
+    // Underruns counted by the watched buffers played here, including buffers gone since.
+    uint64_t underruns() const { return m_underruns.load(std::memory_order_relaxed); }
+
     // Audio thread: writes `frames` interleaved frames of the primary format.
     void mix(int16_t* out, uint32_t frames);
 
@@ -66,5 +69,6 @@ private:
     std::shared_ptr<SoftwareMixerLink> m_link; // its lock is taken by attach and detach only, never by mix()
     std::atomic<int> m_volume{0};
     std::atomic<int> m_pan{0};
+    std::atomic<uint64_t> m_underruns{0};
     float m_scratch[2 * kBlockFrames];
 };

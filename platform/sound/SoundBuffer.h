@@ -10,6 +10,15 @@
 // attach lock meanwhile, which the audio thread never takes. The buffer may
 // outlive its device, or end on another thread while the device closes: it
 // then stays valid memory that plays nowhere.
+//
+// Underruns: while the owner streams into the ring (watch on), the ring is kept
+// as slots of kSlotFrames frames, each marked when the writer fills part of it
+// and stamped with the current epoch when the mixer leaves it. A mix block that
+// reads a slot not written since the mixer last left it counts one underrun:
+// the writer fell behind the play position and old sound is heard. Turning the
+// watch on and moving the play position start a new epoch, in which every slot
+// played before counts as written: a deliberate jump is no underrun, and a mix
+// block running while the owner moves the position cannot undo that.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -28,6 +37,7 @@ public:
     static constexpr int kPanRight = 10000;
     static constexpr uint32_t kMinFrequency = 100;
     static constexpr uint32_t kMaxFrequency = 100000;
+    static constexpr uint32_t kSlotFrames = 64;
 
     ~SoundBuffer();
     SoundBuffer(const SoundBuffer&) = delete;
@@ -51,6 +61,20 @@ public:
     uint32_t playPosition() const;
     bool setPlayPosition(uint32_t offset);
 
+    // Turning the watch on counts the whole ring as written; off, the mixer neither
+    // checks nor stamps (a deliberate loop, such as a pause, is no underrun).
+    void setUnderrunWatch(bool on);
+    bool isUnderrunWatched() const { return m_watch.load(std::memory_order_acquire); }
+    // The writer filled [offset, offset + bytes), wrapping past the end.
+    void markWritten(uint32_t offset, uint32_t bytes);
+    // Nothing in the ring counts as written (the owner starts it afresh).
+    void forgetWritten();
+    // True while a watched buffer's position lies in a slot not written since the
+    // mixer last played it: the writer has fallen behind and old sound is heard.
+    bool isPlayingUnwritten() const;
+    // Mix blocks that read unwritten sound while watched, since the buffer was made.
+    uint64_t underruns() const { return m_underruns.load(std::memory_order_relaxed); }
+
     // Hundredths of a dB, -10000 (silent) .. 0.
     bool setVolume(int volume);
     int volume() const { return m_volume.load(std::memory_order_relaxed); }
@@ -65,9 +89,13 @@ private:
     friend class SoftwareMixer;
     SoundBuffer(std::shared_ptr<SoftwareMixerLink> link, const SoundFormat& format, uint32_t bytes);
 
-    // Audio thread: adds `frames` output frames at `deviceRate` into the stereo accumulator.
-    void mixInto(float* stereo, uint32_t frames, uint32_t deviceRate);
-    template <typename Reader> void mixFrames(float* stereo, uint32_t frames, uint32_t deviceRate, Reader read);
+    // Audio thread: adds `frames` output frames at `deviceRate` into the stereo
+    // accumulator; true when the block read unwritten sound of a watched buffer.
+    bool mixInto(float* stereo, uint32_t frames, uint32_t deviceRate);
+    template <typename Reader> bool mixFrames(float* stereo, uint32_t frames, uint32_t deviceRate, Reader read);
+    // Audio thread: checks the slots of the frames read and clears those the
+    // position left; true when one was not written.
+    bool checkWritten(uint32_t first, uint64_t read, uint64_t consumed, uint32_t epoch);
 
     std::shared_ptr<SoftwareMixerLink> m_link; // to the mixer while it lives
     SoundFormat m_format;
@@ -80,6 +108,14 @@ private:
     std::atomic<int> m_volume{0};
     std::atomic<int> m_pan{0};
     std::atomic<uint32_t> m_frequency;
+    std::atomic<bool> m_watch{false};
+    std::atomic<uint64_t> m_underruns{0};
+    // Per slot: kWritten once written, else the epoch in which the mixer last left
+    // it; a slot played in an earlier epoch than the current one counts as written.
+    static constexpr uint32_t kWritten = 0xFFFFFFFFu;
+    uint32_t m_slotCount;
+    std::unique_ptr<std::atomic<uint32_t>[]> m_slotState;
+    std::atomic<uint32_t> m_epoch{1};
 
     // Touched by the audio thread only: gains for the last volume and pan seen.
     int m_gainVolume = 1;

@@ -32,6 +32,8 @@ public:
     int volume() const { return m_mixer.volume(); }
     bool setPan(int pan) { return m_mixer.setPan(pan); }
     int pan() const { return m_mixer.pan(); }
+    // Underruns of the buffers played on this device since it opened.
+    uint64_t underruns() const { return m_mixer.underruns(); }
 
 protected:
     SoundOutput(std::string name, const SoundFormat& primary) : m_name(std::move(name)), m_mixer(primary) {}
