@@ -41,6 +41,17 @@ int OutputOf(const CAction* action)
     return card ? card->GetIndex() : -1;
 }
 
+bool IsTransportType(int type)
+{
+    switch (type) {
+    case CAction::kPlay: case CAction::kStop: case CAction::kPause: case CAction::kClose:
+    case CAction::kFrame: case CAction::kCue:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // ---- the clock ---------------------------------------------------------------
@@ -87,8 +98,9 @@ int CDeckoraDoc::RecordAction(CAction* action, std::uint32_t time)
     if (!CAction::GetTypeInfo(action->GetType()).recordable)
         return 0;
     // Too close to the last recorded action of the same media (RECINT); a
-    // master fade has no media to be spaced from.
-    if (media && media == m_lastRecordedMedia &&
+    // master fade has no media to be spaced from. The spacing thins dense moves
+    // only: a Play or Stop dropped here would leave the replayed mix silent.
+    if (media && media == m_lastRecordedMedia && !IsTransportType(action->GetType()) &&
         static_cast<std::uint64_t>(time) < static_cast<std::uint64_t>(m_lastRecordedTime) + static_cast<std::uint32_t>(settings.recInt))
         return 0;
     action->SetStart(static_cast<int>(time));

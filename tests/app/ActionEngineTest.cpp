@@ -97,6 +97,15 @@ TEST_F(EngineTest, RecordingKeepsOnlyTheChosenOutputAndTheMinimumSpacing)
     EXPECT_EQ(doc->m_sequence.GetAt(2)->GetStart(), 1200);
     // Recording runs the clock.
     EXPECT_EQ(doc->m_clockRunning, 1);
+
+    // The spacing never drops a transport action: a fader start posts the volume
+    // and the Play together, and a replayed mix without that Play stays silent.
+    CAction play(CAction::kPlay, second);
+    doc->PostAction(&play, 1210, 0, 0);
+    doc->SetMediaVolume(second, 1220, -500, 0, 0); // still thinned after it
+    ASSERT_EQ(doc->m_sequence.GetSize(), 4);
+    EXPECT_EQ(doc->m_sequence.GetAt(3)->GetType(), CAction::kPlay);
+    EXPECT_EQ(doc->m_sequence.GetAt(3)->GetStart(), 1210);
 }
 
 TEST_F(EngineTest, StopTakesTheLengthAndFadeOfAnEnabledFadeOut)
