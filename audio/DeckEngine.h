@@ -190,7 +190,8 @@ public:
     // frame. SaveFrameToWave writes the paused frame once, from the pause cursor.
     int ConvertToFile(const std::string& path, bool withEffects, bool mp3, uint16_t bitRate, int startMs, int endMs,
                       CProgressWindow* progress);
-    void SaveFrameToWave(const std::string& path);
+    // False when nothing was written (not paused on a frame, or the file could not be made).
+    bool SaveFrameToWave(const std::string& path);
     int IsConverting() const { return m_converting; }
     // The stream back at the range start, the chain's histories cleared, the
     // frame to be refilled before it plays.

@@ -335,20 +335,20 @@ void CDeckEngine::RewindToRangeStart()
     m_refillPending = 1;
 }
 
-void CDeckEngine::SaveFrameToWave(const std::string& path)
+bool CDeckEngine::SaveFrameToWave(const std::string& path)
 {
     if (!m_paused || !m_frameData || m_frameBytes == 0)
-        return;
+        return false;
     CWaveStream wave;
     if (!wave.SetPcmFormat(m_channels == 1, uint32_t(m_sampleRate)))
-        return;
+        return false;
     // The frame as it sounds from the pause on, copied under the lock; 8-bit
     // frames widened, as the file declares 16 bits.
     const bool narrow = m_bits == 8;
     const uint32_t frameBytes = m_frameBytes;
     std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[size_t(frameBytes) * (narrow ? 2 : 1)]);
     if (!copy)
-        return;
+        return false;
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         if (m_pauseCursor > frameBytes)
@@ -365,13 +365,14 @@ void CDeckEngine::SaveFrameToWave(const std::string& path)
     }
     CStagedOutputFile output;
     if (!output.Begin(path))
-        return;
+        return false;
     output.CloseFd();
     if (!wave.CreateFile(output.GetTempPath(), bytes))
-        return;
+        return false;
     const int written = wave.Write(copy.get(), bytes);
     const int finished = wave.FinishFile(written > 0 ? uint32_t(written) : 0);
     wave.Close();
-    if (written == int(bytes) && finished)
-        output.Commit();
+    if (written != int(bytes) || !finished)
+        return false;
+    return output.Commit() == 1;
 }

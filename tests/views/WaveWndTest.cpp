@@ -3,6 +3,7 @@
 #include "MusicDocRig.h"
 
 #include "app/FakeMainWindow.h"
+#include "app/MessageBox.h"
 #include "views/wave/WaveEditor.h"
 
 #include <QImage>
@@ -242,4 +243,58 @@ TEST_F(WaveWndTest, FrameCommandsNeedThePausedFrameAndSaveWritesIt)
     EXPECT_EQ(asked.substr(stem.size(), 4), "0000");
     std::error_code ec;
     EXPECT_EQ(std::filesystem::file_size(d.rig.dir.file("cut.wav"), ec), std::uintmax_t(44 + 2000 * 176400 / 1000));
+
+    // A file that cannot be made is said, not passed over.
+    std::vector<std::string> messages;
+    SetMessageBoxHook([&](const std::string& text, unsigned) {
+        messages.push_back(text);
+        return int(IDOK);
+    });
+    const std::string missing = d.rig.dir.file("no such folder/cut.wav");
+    display->SetSaveNameAsker([&](const std::string&) { return missing; });
+    display->SaveFrame();
+    SetMessageBoxHook(nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(missing), std::string::npos) << messages[0];
+    EXPECT_FALSE(std::filesystem::exists(missing, ec));
+}
+
+TEST_F(WaveWndTest, AMusicClosedDuringAGestureIsLeftAloneByTheRelease)
+{
+    ASSERT_NE(display, nullptr);
+    ASSERT_EQ(d.doc->PlayFrame(music, 0), 1);
+    music->GetLocations().SetLocation(0, 1000, "in");
+    music->GetLocations().Recount();
+    display->Refresh();
+    const QPoint marker(display->MsToX(1000), display->height() / 2);
+
+    struct Case {
+        int tool, mode;
+        QPoint press, release;
+    };
+    const QPoint below(marker.x(), display->height() + 30);
+    for (const Case& c : {Case{CWaveWnd::kToolScratch, CWaveWnd::kMouseScratch, marker, below},
+                          Case{CWaveWnd::kToolLocation, CWaveWnd::kMouseMarker, marker, below}}) {
+        if (!display) {
+            ASSERT_EQ(d.doc->OpenWaveEditor(music), 1);
+            editor = dynamic_cast<CWaveEditor*>(music->GetAttachedWindow());
+            ASSERT_NE(editor, nullptr);
+            display = editor->GetDisplay();
+            display->Refresh();
+        }
+        display->SetTool(c.tool);
+        Send(display, QEvent::MouseButtonPress, c.press);
+        ASSERT_EQ(display->GetMouseMode(), c.mode) << c.tool;
+        // The music is unloaded while the button is held: its window goes.
+        music->CloseView();
+        music->SetPitch(5.0, 1, 0);
+        Send(display, QEvent::MouseButtonRelease, c.release);
+        EXPECT_EQ(display->GetMouseMode(), CWaveWnd::kMouseNone) << c.tool;
+        EXPECT_DOUBLE_EQ(music->GetPitch(), 5.0) << "the scratch gives back no pitch";
+        EXPECT_EQ(music->GetLocations().GetPosition(0), 1000) << "a drop outside deletes nothing";
+        EXPECT_FALSE(music->IsPlaying() && !music->IsPaused()) << "a release below plays nothing on";
+        delete editor;
+        editor = nullptr;
+        display = nullptr;
+    }
 }

@@ -496,16 +496,7 @@ void CWaveEditor::RunCommand(int id)
     else if (id >= CWaveWnd::ID_GO_LOCATION && id < CWaveWnd::ID_GO_LOCATION + 10)
         m_display->GoToLocation(id);
     else if (id >= ID_STORE_LOCATION && id < ID_STORE_LOCATION + 10) {
-        const int i = id - ID_STORE_LOCATION;
-        CLocationList& locations = m_media->GetLocations();
-        const int position = m_media->GetPosition();
-        if (locations.GetPosition(i) >= 0)
-            m_overview->EraseLocationLine(locations.GetPosition(i));
-        m_overview->DrawLocationLine(position);
-        locations.SetLocation(i, position, locations.At(i).GetName());
-        locations.EnsureCount(i + 1);
-        if (m_doc)
-            m_doc->SetModifiedFlag();
+        m_display->Locations().Store(id - ID_STORE_LOCATION, m_media->GetPosition());
         m_display->Refresh();
     }
     else if (id == ID_PLAY || id == ID_STOP || id == ID_FRAME) {

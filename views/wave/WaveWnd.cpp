@@ -1,6 +1,5 @@
 #include "views/wave/WaveWnd.h"
 
-#include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
 #include "app/MediaWnd.h"
@@ -8,18 +7,14 @@
 #include "audio/DeckEngine.h"
 #include "audio/TimeEdit.h"
 #include "desk/MainFrame.h"
-#include "platform/win/SystemClock.h"
-#include "views/dialogs/LocationsDlg.h"
 #include "views/wave/WaveCursors.h"
+#include "views/wave/WaveFrameCommands.h"
 #include "views/wave/WaveOverview.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -41,7 +36,9 @@ CWaveWnd::CWaveWnd(CMedia* media, CDeckoraDoc* doc, QWidget* parent)
     : QWidget(parent)
     , m_media(media)
     , m_doc(doc)
-    , m_clock(&SystemClock::Milliseconds)
+    , m_scratch(media, doc)
+    , m_commands(media, doc)
+    , m_locations(media, doc)
 {
     setObjectName(QStringLiteral("1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -53,16 +50,21 @@ CWaveWnd::CWaveWnd(CMedia* media, CDeckoraDoc* doc, QWidget* parent)
         m_tempo = m_media->GetTagTempo();
         SetPositionText(m_media->GetFrameStartTime());
     }
-    connect(&m_downTimer, &QTimer::timeout, this, &CWaveWnd::OnDownTimer);
-    connect(&m_stopTimer, &QTimer::timeout, this, &CWaveWnd::OnStopTimer);
 }
 
 CWaveWnd::~CWaveWnd() = default;
 
 void CWaveWnd::Detach()
 {
-    m_downTimer.stop();
-    m_stopTimer.stop();
+    // A gesture in progress ends here: its release must not reach the media.
+    m_scratch.Detach();
+    m_commands.Detach();
+    m_locations.Detach();
+    if (m_mouseMode == kMouseScratch)
+        SetTick(m_savedTick);
+    if (m_mouseMode != kMouseNone)
+        EndMouseMode();
+    m_scratchX = -1;
     m_media = nullptr;
     m_curves = {};
     std::vector<std::uint8_t>().swap(m_copy);
@@ -70,15 +72,20 @@ void CWaveWnd::Detach()
     update();
 }
 
+CDeckEngine* CWaveWnd::EngineOf(CMedia* media)
+{
+    auto* music = dynamic_cast<CMusic*>(media);
+    return music ? music->GetEngine() : nullptr;
+}
+
 CDeckEngine* CWaveWnd::Engine() const
 {
-    auto* music = dynamic_cast<CMusic*>(m_media);
-    return music ? music->GetEngine() : nullptr;
+    return EngineOf(m_media);
 }
 
 bool CWaveWnd::IsPausedOnFrame() const
 {
-    return m_media && (m_media->GetOpenFlag() & 1) && m_media->IsPaused();
+    return CWaveFrameCommands::IsPausedOnFrame(m_media);
 }
 
 void CWaveWnd::SetPositionText(int ms)
@@ -399,96 +406,53 @@ void CWaveWnd::mouseReleaseEvent(QMouseEvent* event)
 
 void CWaveWnd::BeginScratch(const QPoint& at)
 {
-    CDeckEngine* engine = Engine();
-    if (!engine || m_frameBytes <= 0)
+    if (!Engine() || m_frameBytes <= 0)
         return;
-    if (!m_media->IsPaused() && m_doc)
-        m_doc->PlayFrame(m_media, m_doc->GetMixTime());
+    m_scratch.Press();
     grabMouse();
     setCursor(WaveCursors::Scratch());
-    m_savedPitch = m_media->GetPitch();
-    m_savedVolume = m_media->GetOutputVolume();
     int x = at.x();
-    m_anchorByte = wavedraw::XToByte(x, width(), m_frameBytes);
-    if (x < 0 || x >= width() || m_anchorByte >= m_frameBytes) {
+    int anchor = wavedraw::XToByte(x, width(), m_frameBytes);
+    if (x < 0 || x >= width() || anchor >= m_frameBytes) {
         x = 0;
-        m_anchorByte = 0;
+        anchor = 0;
     }
     // Whole sample frames only.
-    m_anchorByte -= m_anchorByte % std::max(m_format.blockAlign, 1);
-    m_media->SetFrameCursor(m_anchorByte);
+    anchor -= anchor % std::max(m_format.blockAlign, 1);
+    m_scratch.Start(anchor, x, at.y());
     InvalidateColumn(m_playX);
     m_playX = x;
     InvalidateColumn(m_playX);
-    m_scratch.Begin(x, at.y(), m_clock(), m_savedVolume);
     m_mouseMode = kMouseScratch;
     m_scratchX = x;
     InvalidateColumn(m_scratchX, 2);
-    const CScratchSettings& s = Settings();
-    if (s.DownPeriodMs() > 0)
-        m_downTimer.start(s.DownPeriodMs());
-    if (s.stopSwitch)
-        m_stopTimer.start(s.StopPeriodMs());
     m_savedTick = m_tick;
     SetTick(true);
 }
 
 void CWaveWnd::MoveScratch(const QPoint& at)
 {
-    CDeckEngine* engine = Engine();
-    if (!engine)
+    if (!m_scratch.Move(at.x(), at.y(), width(), height()))
         return;
-    const int sampleRate = m_media->GetSampleRate();
-    const CScratchControl::Step step = m_scratch.Move(at.x(), at.y(), m_clock(), Settings(), sampleRate, width(),
-                                                      height(), engine->GetFrequency());
-    if (!step.taken)
-        return;
-    if (!m_media->IsPlaying() && m_doc)
-        m_doc->PlayFrame(m_media, m_doc->GetMixTime());
-    if (step.returnToAnchor)
-        m_media->SetFrameCursor(m_anchorByte);
-    if (step.setRate)
-        engine->SetFrequency(step.rate);
-    if (step.setVolume)
-        m_media->SetOutputVolume(step.volume);
-    engine->SetDirection(step.direction);
     InvalidateColumn(m_scratchX, 2);
     m_scratchX = std::clamp(at.x(), 0, std::max(width() - 1, 0));
     InvalidateColumn(m_scratchX, 2);
 }
 
-void CWaveWnd::OnDownTimer()
-{
-    CDeckEngine* engine = Engine();
-    if (m_mouseMode != kMouseScratch || !engine || !m_media->IsPlaying())
-        return;
-    if (const int rate = m_scratch.DownTick(m_clock(), Settings(), m_media->GetSampleRate()))
-        engine->SetFrequency(rate);
-}
-
-void CWaveWnd::OnStopTimer()
-{
-    if (m_mouseMode != kMouseScratch || !m_media || !m_media->IsPlaying())
-        return;
-    if (m_scratch.StopTick(m_clock(), Settings()) && m_doc)
-        m_doc->StopMedia(m_media, m_doc->GetMixTime());
-}
-
 void CWaveWnd::EndScratch(const QPoint& at)
 {
-    if (CDeckEngine* engine = Engine())
-        engine->SetDirection(1);
-    m_media->SetPitch(m_savedPitch, 1, 0);
-    m_media->SetOutputVolume(m_savedVolume);
+    // Released above or below the display: the media plays on from there.
+    m_scratch.Release(at.y() < 0 || at.y() >= height());
     InvalidateColumn(m_scratchX, 2);
     m_scratchX = -1;
-    if ((at.y() < 0 || at.y() >= height()) && !m_media->IsPlaying() && m_doc) {
-        m_media->SetPaused(0);
-        m_doc->PlayMedia(m_media, m_doc->GetMixTime());
-    }
-    m_downTimer.stop();
-    m_stopTimer.stop();
     SetTick(m_savedTick);
+    EndMouseMode();
+}
+
+void CWaveWnd::EndMouseMode()
+{
+    m_dragIndex = -1;
+    m_dragX = -1;
     m_mouseMode = kMouseNone;
     unsetCursor();
     releaseMouse();
@@ -519,40 +483,16 @@ void CWaveWnd::BeginMarkerDrag(const QPoint& at)
 
 void CWaveWnd::EndMarkerDrag(const QPoint& at)
 {
-    CLocationList& locations = m_media->GetLocations();
-    const bool outside = !rect().contains(at);
-    if (m_dragIndex == kCueIndex) {
-        m_media->SetCuePosition(outside ? 0 : XToMs(at.x()));
-        NotifyMedia(12);
-    } else if (m_dragIndex >= 0) {
-        const int old = locations.GetPosition(m_dragIndex);
-        if (m_overview)
-            m_overview->EraseLocationLine(old);
-        if (outside) {
-            locations.RemoveAt(m_dragIndex);
-        } else {
-            const int t = XToMs(at.x());
-            locations.SetLocation(m_dragIndex, t, locations.At(m_dragIndex).GetName());
-            locations.EnsureCount(m_dragIndex + 1);
-            if (m_overview)
-                m_overview->DrawLocationLine(t);
-        }
-    }
-    if (m_doc)
-        m_doc->SetModifiedFlag();
-    m_dragIndex = -1;
-    m_dragX = -1;
-    m_mouseMode = kMouseNone;
-    unsetCursor();
-    releaseMouse();
+    m_locations.Drop(m_dragIndex, XToMs(at.x()), !rect().contains(at));
+    EndMouseMode();
     CopyLocations();
     update();
 }
 
-void CWaveWnd::NotifyMedia(int code)
+void CWaveWnd::NotifyMedia(CMedia* media, int code)
 {
-    if (m_media && m_media->GetAttachedWindow())
-        m_media->GetAttachedWindow()->OnMediaNotify(m_media->GetOpenFlag(), code);
+    if (media && media->GetAttachedWindow())
+        media->GetAttachedWindow()->OnMediaNotify(media->GetOpenFlag(), code);
 }
 
 // ---- Commands --------------------------------------------------------------------------
@@ -584,17 +524,14 @@ void CWaveWnd::SetTool(int id)
 
 void CWaveWnd::RunFrameCommand(int id)
 {
-    CDeckEngine* engine = Engine();
-    if (!engine || !IsPausedOnFrame())
-        return;
     switch (id) {
     case ID_NORMALIZE:
-        engine->Normalize();
-        Refresh();
+        if (m_commands.Normalize())
+            Refresh();
         break;
     case ID_PROCESS:
         if (!HasSelection()) {
-            engine->ProcessRegion(m_frameOffset, m_frameBytes);
+            m_commands.ProcessEffects(m_frameOffset, m_frameBytes);
         } else {
             const int l = std::min(m_selStart, m_selEnd), r = std::max(m_selStart, m_selEnd);
             const int align = std::max(m_format.blockAlign, 1);
@@ -603,92 +540,32 @@ void CWaveWnd::RunFrameCommand(int id)
                 offset -= m_frameBytes;
             offset -= offset % align;
             const int bytes = wavedraw::XToByte(r - l, width(), m_frameBytes);
-            engine->ProcessRegion(offset, bytes - bytes % align);
+            if (m_commands.ProcessEffects(offset, bytes - bytes % align))
+                Refresh();
         }
-        NotifyMedia(10);
-        if (HasSelection())
-            Refresh();
         break;
     case ID_DC_BIAS:
-        if (engine->RemoveDcOffset())
+        if (m_commands.RemoveDcOffset())
             Refresh();
         break;
     case ID_BPM_SAVE:
-        if (m_tempo != 0.0f)
-            m_media->SetTagTempo(m_tempo);
-        NotifyMedia(9);
-        m_media->SetPitch(0.0, 1, 0);
-        if (m_doc) {
-            m_doc->NotifyMediaEdited(nullptr, m_media);
-            m_doc->SetModifiedFlag();
-        }
-        emit captionChanged();
+        if (m_commands.SaveTempo(m_tempo))
+            emit captionChanged();
         break;
     default:
         break;
     }
 }
 
-std::string CWaveWnd::ProposedSaveName() const
-{
-    if (!m_media)
-        return {};
-    std::string path = m_media->GetPath();
-    const std::filesystem::path p(path);
-    if (p.has_extension())
-        path.resize(path.size() - p.extension().string().size());
-    const int pause = m_media->GetPausePosition();
-    std::string digits;
-    for (char c : CTimeEdit(pause).GetHundredthsText())
-        if (c >= '0' && c <= '9')
-            digits += c;
-    if (digits.size() > 8)
-        digits = digits.substr(digits.size() - 8);
-    return path + digits;
-}
-
 void CWaveWnd::SaveFrame()
 {
-    CDeckEngine* engine = Engine();
-    if (!engine || !IsPausedOnFrame())
-        return;
-    const std::string proposed = ProposedSaveName();
-    std::string chosen;
-    if (m_askSaveName) {
-        chosen = m_askSaveName(proposed);
-    } else {
-        QFileDialog dlg(this, QString(), QString::fromStdString(proposed), QStringLiteral("Wave Files (*.wav)"));
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix(QStringLiteral("wav"));
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            chosen = dlg.selectedFiles().first().toStdString();
-    }
-    if (chosen.empty())
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    engine->SaveFrameToWave(chosen);
-    QApplication::restoreOverrideCursor();
+    m_commands.SaveFrame(this);
 }
 
 void CWaveWnd::EditLocations()
 {
-    if (!m_media)
+    if (!m_locations.Edit(this))
         return;
-    const CLocationList before = m_media->GetLocations();
-    if (CLocationsDlg::EditLocations(this, m_media, m_doc) != QDialog::Accepted)
-        return;
-    if (m_overview) {
-        const CLocationList& after = m_media->GetLocations();
-        for (int i = 0; i < CLocationList::kSlots; ++i) {
-            if (before.GetPosition(i) == after.GetPosition(i))
-                continue;
-            m_overview->EraseLocationLine(before.GetPosition(i));
-            m_overview->DrawLocationLine(after.GetPosition(i));
-        }
-        // Sorting may have moved every slot: the strip redraws whole.
-        m_overview->update();
-    }
     CopyLocations();
     update();
 }
@@ -715,15 +592,8 @@ void CWaveWnd::GoToLocation(int id)
 
 void CWaveWnd::Mark()
 {
-    if (!m_media)
+    if (!m_locations.Mark())
         return;
-    const int position = m_media->GetPosition();
-    if (!m_media->GetLocations().Add(position, {}))
-        return;
-    if (m_doc)
-        m_doc->SetModifiedFlag();
-    if (m_overview)
-        m_overview->DrawLocationLine(position);
     CopyLocations();
     update();
 }

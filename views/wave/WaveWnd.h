@@ -8,8 +8,10 @@
 #include "app/LocationList.h"
 #include "views/wave/ScratchControl.h"
 #include "views/wave/WaveDrawing.h"
+#include "views/wave/WaveFrameCommands.h"
+#include "views/wave/WaveLocations.h"
+#include "views/wave/WaveScratch.h"
 
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -37,15 +39,19 @@ public:
         ID_MARK = 32220,
         ID_GO_LOCATION = 8400,
     };
-    static constexpr int kCueIndex = 10;
+    static constexpr int kCueIndex = CWaveLocations::kCueIndex;
 
     // The settings every display shares (not saved).
     static CScratchSettings& Settings();
+    // The deck of a music, else null.
+    static CDeckEngine* EngineOf(CMedia* media);
+    // Tells the media's attached window a state code.
+    static void NotifyMedia(CMedia* media, int code);
 
     CWaveWnd(CMedia* media, CDeckoraDoc* doc, QWidget* parent = nullptr);
     ~CWaveWnd() override;
 
-    void SetOverview(CWaveOverview* overview) { m_overview = overview; }
+    void SetOverview(CWaveOverview* overview) { m_locations.SetOverview(overview); }
     // The media is forgotten (editor closing or media detached): the points go.
     void Detach();
     CMedia* GetMedia() const { return m_media; }
@@ -69,6 +75,8 @@ public:
     void GoToLocation(int id);
     void Mark();
     void ShowSelectionTempo();
+    // The media's locations as this display edits them (the editor stores slots through it).
+    CWaveLocations& Locations() { return m_locations; }
 
     // The state the editor and the tests look at.
     int GetTool() const { return m_tool; }
@@ -85,11 +93,12 @@ public:
     int XToMs(int x) const;
     int MsToX(int ms) const;
     // The milliseconds clock the scratch steps read (tests set their own).
-    void SetClock(std::function<std::uint32_t()> clock) { m_clock = std::move(clock); }
+    void SetClock(std::function<std::uint32_t()> clock) { m_scratch.SetClock(std::move(clock)); }
     // The file the frame save writes, asked for by the save dialog (tests answer it).
-    void SetSaveNameAsker(std::function<std::string(const std::string&)> ask) { m_askSaveName = std::move(ask); }
-    // The proposed name of the frame save.
-    std::string ProposedSaveName() const;
+    void SetSaveNameAsker(std::function<std::string(const std::string&)> ask)
+    {
+        m_commands.SetSaveNameAsker(std::move(ask));
+    }
     // Sent to the main frame's record pane by ShowSelectionTempo.
     std::string SelectionTempoText() const;
     bool IsPausedOnFrame() const;
@@ -112,21 +121,19 @@ private:
     void CopyLocations();
     int ComputePlayX();
     void InvalidateColumn(int x, int halfWidth = 0);
-    void NotifyMedia(int code);
 
     void BeginScratch(const QPoint& at);
     void MoveScratch(const QPoint& at);
     void EndScratch(const QPoint& at);
-    void OnDownTimer();
-    void OnStopTimer();
     void BeginMarkerDrag(const QPoint& at);
     void EndMarkerDrag(const QPoint& at);
+    // The mouse let go and the drag state cleared.
+    void EndMouseMode();
 
     void DrawMarker(class QPainter& p, int x, const QColor& colour, const QString& label, const std::string& name);
 
     CMedia* m_media;
     CDeckoraDoc* m_doc;
-    CWaveOverview* m_overview = nullptr;
 
     // The frame.
     int m_frameLength = 0;
@@ -152,15 +159,10 @@ private:
     float m_tempo = 0.0f;
     int m_beats = 1;
 
-    CScratchControl m_scratch;
+    CWaveScratch m_scratch;
     int m_scratchX = -1;
-    double m_savedPitch = 0.0;
-    int m_savedVolume = 0;
-    int m_anchorByte = 0;
-    QTimer m_downTimer;
-    QTimer m_stopTimer;
+    CWaveFrameCommands m_commands;
+    CWaveLocations m_locations;
 
     CLocationList m_shown;
-    std::function<std::uint32_t()> m_clock;
-    std::function<std::string(const std::string&)> m_askSaveName;
 };

@@ -1,0 +1,84 @@
+#include "views/wave/WaveFrameCommands.h"
+
+#include "app/DeckoraDoc.h"
+#include "app/Media.h"
+#include "app/MessageBox.h"
+#include "audio/DeckEngine.h"
+#include "views/dialogs/FrameWaveFile.h"
+#include "views/wave/WaveWnd.h"
+
+#include <QApplication>
+
+CWaveFrameCommands::CWaveFrameCommands(CMedia* media, CDeckoraDoc* doc)
+    : m_media(media)
+    , m_doc(doc)
+{
+}
+
+bool CWaveFrameCommands::IsPausedOnFrame(CMedia* media)
+{
+    return media && (media->GetOpenFlag() & 1) && media->IsPaused();
+}
+
+CDeckEngine* CWaveFrameCommands::PausedEngine() const
+{
+    return IsPausedOnFrame(m_media) ? CWaveWnd::EngineOf(m_media) : nullptr;
+}
+
+bool CWaveFrameCommands::Normalize()
+{
+    CDeckEngine* engine = PausedEngine();
+    if (!engine)
+        return false;
+    engine->Normalize();
+    return true;
+}
+
+bool CWaveFrameCommands::RemoveDcOffset()
+{
+    CDeckEngine* engine = PausedEngine();
+    return engine && engine->RemoveDcOffset();
+}
+
+bool CWaveFrameCommands::ProcessEffects(int offset, int bytes)
+{
+    CDeckEngine* engine = PausedEngine();
+    if (!engine)
+        return false;
+    engine->ProcessRegion(offset, bytes);
+    CWaveWnd::NotifyMedia(m_media, 10);
+    return true;
+}
+
+bool CWaveFrameCommands::SaveTempo(float tempo)
+{
+    if (!PausedEngine())
+        return false;
+    if (tempo != 0.0f)
+        m_media->SetTagTempo(tempo);
+    CWaveWnd::NotifyMedia(m_media, 9);
+    m_media->SetPitch(0.0, 1, 0);
+    if (m_doc) {
+        m_doc->NotifyMediaEdited(nullptr, m_media);
+        m_doc->SetModifiedFlag();
+    }
+    return true;
+}
+
+void CWaveFrameCommands::SaveFrame(QWidget* parent)
+{
+    CDeckEngine* engine = PausedEngine();
+    if (!engine)
+        return;
+    const std::string proposed = ProposedFrameFileName(m_media);
+    const std::string chosen = m_askSaveName ? m_askSaveName(proposed) : AskFrameWaveFile(parent, proposed);
+    // The media may have been unloaded while the dialog was open.
+    engine = CWaveWnd::EngineOf(m_media);
+    if (chosen.empty() || !engine)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = engine->SaveFrameToWave(chosen);
+    QApplication::restoreOverrideCursor();
+    if (!saved)
+        ShowMessageBox("The frame could not be saved as \"" + chosen + "\".", MB_OK | MB_ICONEXCLAMATION, parent);
+}
