@@ -549,11 +549,15 @@ void CDTableView::SaveFrame(CMedia* media)
         return;
     const std::string proposed = ProposedFrameFileName(media);
     const std::string chosen = s_saveFrameHook ? s_saveFrameHook(proposed) : AskFrameWaveFile(this, proposed);
-    if (chosen.empty())
+    // The media may have been unloaded while the dialog was open.
+    engine = music->IsPaused() ? music->GetEngine() : nullptr;
+    if (chosen.empty() || !engine)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    engine->SaveFrameToWave(chosen);
+    const bool saved = engine->SaveFrameToWave(chosen);
     QApplication::restoreOverrideCursor();
+    if (!saved)
+        ShowMessageBox("The frame could not be saved as \"" + chosen + "\".", MB_OK | MB_ICONEXCLAMATION, this);
 }
 
 void CDTableView::SetSaveFrameHookForTesting(std::function<std::string(const std::string&)> hook)

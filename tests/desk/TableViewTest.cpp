@@ -2,6 +2,7 @@
 // warning, selection, files dropped on a strip, strip-to-strip drags,
 // commands and counter editing.
 #include "desk/DTableView.h"
+#include "app/MessageBox.h"
 #include "app/Music.h"
 #include "desk/SkinTables.h"
 #include "desk/TableLayout.h"
@@ -341,4 +342,18 @@ TEST_F(TableOnCards, SaveFrameProposesWhereThePausedFrameStartsAndWritesIt)
     view->OnCommand(32064);
     CDTableView::SetSaveFrameHookForTesting(nullptr);
     EXPECT_FALSE(std::filesystem::exists(out));
+
+    // A file that cannot be written is said, not passed over.
+    std::string said;
+    const MessageBoxHook before = SetMessageBoxHook([&](const std::string& text, unsigned) {
+        said = text;
+        return int(IDOK);
+    });
+    const std::string unwritable = rig.dir.file("no-such-folder/frame.wav");
+    view->SetContextStrip(0);
+    CDTableView::SetSaveFrameHookForTesting([&](const std::string&) { return unwritable; });
+    view->OnCommand(32064);
+    CDTableView::SetSaveFrameHookForTesting(nullptr);
+    SetMessageBoxHook(before);
+    EXPECT_NE(said.find(unwritable), std::string::npos) << said;
 }
