@@ -553,11 +553,7 @@ void CDTableView::SaveFrame(CMedia* media)
     engine = music->IsPaused() ? music->GetEngine() : nullptr;
     if (chosen.empty() || !engine)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool saved = engine->SaveFrameToWave(chosen);
-    QApplication::restoreOverrideCursor();
-    if (!saved)
-        ShowMessageBox("The frame could not be saved as \"" + chosen + "\".", MB_OK | MB_ICONEXCLAMATION, this);
+    WriteFrameWaveFile(this, *engine, chosen);
 }
 
 void CDTableView::SetSaveFrameHookForTesting(std::function<std::string(const std::string&)> hook)

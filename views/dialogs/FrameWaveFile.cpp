@@ -1,8 +1,11 @@
 #include "views/dialogs/FrameWaveFile.h"
 
 #include "app/Media.h"
+#include "app/MessageBox.h"
+#include "audio/DeckEngine.h"
 #include "audio/TimeEdit.h"
 
+#include <QApplication>
 #include <QFileDialog>
 
 #include <filesystem>
@@ -33,4 +36,14 @@ std::string AskFrameWaveFile(QWidget* parent, const std::string& proposed)
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return dlg.selectedFiles().first().toStdString();
+}
+
+bool WriteFrameWaveFile(QWidget* parent, CDeckEngine& engine, const std::string& path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = engine.SaveFrameToWave(path);
+    QApplication::restoreOverrideCursor();
+    if (!saved)
+        ShowMessageBox("The frame could not be saved as \"" + path + "\".", MB_OK | MB_ICONEXCLAMATION, parent);
+    return saved;
 }

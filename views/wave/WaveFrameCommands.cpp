@@ -2,12 +2,10 @@
 
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
-#include "app/MessageBox.h"
 #include "audio/DeckEngine.h"
 #include "views/dialogs/FrameWaveFile.h"
 #include "views/wave/WaveWnd.h"
 
-#include <QApplication>
 
 CWaveFrameCommands::CWaveFrameCommands(CMedia* media, CDeckoraDoc* doc)
     : m_media(media)
@@ -76,9 +74,5 @@ void CWaveFrameCommands::SaveFrame(QWidget* parent)
     engine = CWaveWnd::EngineOf(m_media);
     if (chosen.empty() || !engine)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool saved = engine->SaveFrameToWave(chosen);
-    QApplication::restoreOverrideCursor();
-    if (!saved)
-        ShowMessageBox("The frame could not be saved as \"" + chosen + "\".", MB_OK | MB_ICONEXCLAMATION, parent);
+    WriteFrameWaveFile(parent, *engine, chosen);
 }
