@@ -1,3 +1,4 @@
+#include "app/MessageBox.h"
 #include "audio/TimeEdit.h"
 #include "desk/controls/TimeTextEdit.h"
 #include "views/kit/StepSpin.h"
@@ -5,7 +6,9 @@
 #include "views/sequencer/ChangeTimeDlg.h"
 #include "views/sequencer/EventDlg.h"
 #include "views/SequencerFixture.h"
+#include "views/library/LibraryDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -253,4 +256,47 @@ TEST(AutoMixDlg, FadesTravelInMsAndShowInSeconds)
     EXPECT_EQ(dialog.m_values.fadeOut, 1);
     EXPECT_EQ(dialog.m_values.interval, 12);
     EXPECT_EQ(dialog.m_values.startText, "1:00");
+}
+
+TEST(AutoMixDlg, TheMediaListsRequestIsShownAndReadBackOnlyOnOk)
+{
+    QtTestApp();
+    CLibraryDialogs dialogs;
+    CAutoMixRequest request;
+    request.allList = 1;
+    request.startText = "1:05.000";
+    request.intervalSeconds = 10;
+    request.fadeInOn = 1;
+    request.fadeInMs = 3000;
+
+    const auto answer = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            auto* dlg = qobject_cast<CAutoMixDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_TRUE(dlg->m_allList->isChecked());
+            EXPECT_EQ(dlg->m_interval->text(), QStringLiteral("10"));
+            EXPECT_EQ(dlg->m_fadeInTime->text(), QStringLiteral("3"));
+            dlg->m_interval->setText(QStringLiteral("7"));
+            dlg->m_fadeOut->setChecked(true);
+            dlg->m_fadeOutTime->setText(QStringLiteral("2"));
+            if (ok)
+                dlg->accept();
+            else
+                dlg->reject();
+        });
+    };
+    answer(false);
+    EXPECT_EQ(dialogs.AutoMix(request, nullptr), int(IDCANCEL));
+    EXPECT_EQ(request.intervalSeconds, 10);
+    EXPECT_EQ(request.fadeOutOn, 0);
+
+    answer(true);
+    EXPECT_EQ(dialogs.AutoMix(request, nullptr), int(IDOK));
+    EXPECT_EQ(request.allList, 1);
+    EXPECT_EQ(request.startText, "1:05.000");
+    EXPECT_EQ(request.intervalSeconds, 7);
+    EXPECT_EQ(request.fadeInOn, 1);
+    EXPECT_EQ(request.fadeInMs, 3000);
+    EXPECT_EQ(request.fadeOutOn, 1);
+    EXPECT_EQ(request.fadeOutMs, 2000);
 }

@@ -10,6 +10,7 @@
 #include "views/library/ChangePathDlg.h"
 #include "views/library/FindDlg.h"
 #include "views/library/MediaFind.h"
+#include "views/sequencer/AutoMixDlg.h"
 #include "views/sequencer/BeatCountDlg.h"
 #include "views/sequencer/BeatMatchDlg.h"
 #include "views/sheets/EffectsSheet.h"
@@ -79,6 +80,29 @@ int CLibraryDialogs::EditLocations(CMedia* media, CLocationList& locations, QWid
         return IDCANCEL;
     locations.Clear();
     locations.Copy(media->GetLocations());
+    return IDOK;
+}
+
+int CLibraryDialogs::AutoMix(CAutoMixRequest& request, QWidget* parent)
+{
+    CAutoMixDlg dialog(parent);
+    dialog.m_values.allList = request.allList;
+    dialog.m_values.startText = request.startText;
+    dialog.m_values.interval = request.intervalSeconds;
+    dialog.m_values.fadeIn = request.fadeInOn;
+    dialog.m_values.fadeInTime = request.fadeInMs;
+    dialog.m_values.fadeOut = request.fadeOutOn;
+    dialog.m_values.fadeOutTime = request.fadeOutMs;
+    if (!dialog.DoModal())
+        return IDCANCEL;
+    const CAutoMixValues& v = dialog.m_values;
+    request.allList = v.allList;
+    request.startText = v.startText;
+    request.intervalSeconds = v.interval;
+    request.fadeInOn = v.fadeIn;
+    request.fadeInMs = v.fadeInTime;
+    request.fadeOutOn = v.fadeOut;
+    request.fadeOutMs = v.fadeOutTime;
     return IDOK;
 }
 
