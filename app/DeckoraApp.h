@@ -117,7 +117,6 @@ public:
     CSkinConfig& GetSkin() { return *m_pSkin; }
     std::string m_skinPath;
     CAppSettings m_settings;
-    SendSongChoices m_sendSong;
     // The sound-file dialog's "Auto Play" state, kept from one use to the next.
     int m_autoPlayWave = 0;
     // The list colours and fonts of %MAIN (text, back, font index or -1).

@@ -125,13 +125,6 @@ struct CAppSettings {
     CVideoWindowSettings video[kMaxVideoWindows];
 };
 
-// The send-song choices kept from one send to the next while the program runs (never stored).
-struct SendSongChoices {
-    int parts = 4;
-    int beatsPerPart = 16;
-    int saveParts = 1;
-};
-
 // Bar and view visibility written at close and read once the bars exist.
 struct CBarSettings {
     int toolBar = 1, statusBar = 0, cfBar = 1, volBar = 0, eqBar = 0, settingsBar = 0, keyBar = 0;

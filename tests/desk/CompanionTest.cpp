@@ -4,14 +4,22 @@
 #include "StripFixture.h"
 
 #include "audio/DeckEngine.h"
+#include "desk/DeskStripDialogs.h"
 #include "desk/strip/CompanionRecord.h"
 #include "desk/strip/StripDialogs.h"
 #include "support/TempDir.h"
+#include "views/sheets/SendSongDlg.h"
+#include "views/sheets/SpinEdit.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSemaphore>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <cstring>
@@ -308,3 +316,41 @@ TEST_F(CompanionTest, TheSongGoesAfterItsDialogAndTheDialogKeepsItsValues)
 }
 
 } // namespace
+
+TEST_F(CompanionTest, TheDesksSendSongDialogShowsTheKeptChoicesAndGivesThemBackOnlyOnSend)
+{
+    CDeskStripDialogs dialogs;
+    std::string start = "00:05.000";
+    int parts = 4, beats = 16, save = 1;
+    const auto answer = [](bool send) {
+        QTimer::singleShot(0, [send] {
+            auto* dlg = qobject_cast<CSendSongDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->GetStartEdit()->text(), "00:05.000");
+            EXPECT_EQ(dlg->GetPartsEdit()->Edit()->text(), "4");
+            EXPECT_EQ(dlg->GetBeatsCombo()->currentText(), "16");
+            EXPECT_TRUE(dlg->GetSaveCheck()->isChecked());
+            dlg->GetStartEdit()->setText("00:07.000");
+            dlg->GetPartsEdit()->Edit()->setText("0");
+            dlg->GetBeatsCombo()->setCurrentIndex(5); // 32
+            dlg->GetSaveCheck()->setChecked(false);
+            if (send)
+                dlg->accept();
+            else
+                dlg->reject();
+        });
+    };
+    answer(false);
+    EXPECT_FALSE(dialogs.AskSongToSend(nullptr, start, parts, beats, save));
+    EXPECT_EQ(start, "00:05.000");
+    EXPECT_EQ(parts, 4);
+    EXPECT_EQ(beats, 16);
+    EXPECT_EQ(save, 1);
+
+    answer(true);
+    EXPECT_TRUE(dialogs.AskSongToSend(nullptr, start, parts, beats, save));
+    EXPECT_EQ(start, "00:07.000");
+    EXPECT_EQ(parts, 0);
+    EXPECT_EQ(beats, 32);
+    EXPECT_EQ(save, 0);
+}

@@ -19,7 +19,6 @@
 #include "views/sheets/EqualizationDlg.h"
 #include "views/sheets/MidiDlg.h"
 #include "views/sheets/SendSongDlg.h"
-#include "views/sheets/SongRecord.h"
 #include "views/sheets/SpinEdit.h"
 #include "views/sheets/SystemDlg.h"
 
@@ -211,109 +210,6 @@ TEST_F(SettingDialogs, DocPropertiesShowsFiveCharactersAndReturnsNoteAndLock)
     dlg.accept();
     EXPECT_EQ(dlg.m_note, "line 1\nline 2");
     EXPECT_EQ(dlg.m_lock, 1);
-}
-
-// The record as the companion program reads it, written out by hand.
-QByteArray GoldenRecord()
-{
-    QByteArray r(544, '\0');
-    for (int i = 0; i < 256; ++i)
-        r[i] = char('a' + i % 26); // the title's first 256 of 300 characters, no terminator
-    const char path[] = "/m/x.mp3";
-    for (int i = 0; path[i]; ++i)
-        r[256 + i] = path[i];
-    const unsigned char tail[] = {
-        0x88, 0x13, 0x00, 0x00,                         // start 5000 ms
-        0x00, 0x00, 0xFA, 0x42,                         // tempo 125.0f
-        0x20, 0x00, 0x00, 0x00,                         // 32 beats per part
-        0x00, 0x00, 0x00, 0x00,                         // 0 parts: to the end
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0xC0, // pitch -2.5
-        0x00, 0x00, 0x00, 0x00,                         // not saved
-        0x00, 0x00, 0x00, 0x00,
-    };
-    for (size_t i = 0; i < sizeof tail; ++i)
-        r[512 + int(i)] = char(tail[i]);
-    return r;
-}
-
-std::string Title300()
-{
-    std::string t;
-    for (int i = 0; i < 300; ++i)
-        t += char('a' + i % 26);
-    return t;
-}
-
-TEST(SongRecord, MatchesTheGoldenBytesAndCutsTextsWhole)
-{
-    SongRecordValues v;
-    v.title = Title300();
-    v.path = "/m/x.mp3";
-    v.startMs = 5000;
-    v.tempo = 125.0f;
-    v.beatsPerPart = 32;
-    v.parts = 0;
-    v.pitch = -2.5;
-    v.saveParts = 0;
-    EXPECT_EQ(MakeSongRecord(v), GoldenRecord());
-
-    // 255 ASCII bytes and a two-byte letter: the letter would be cut, so it goes.
-    v.title = std::string(255, 'x') + "\xC3\xA9";
-    const QByteArray r = MakeSongRecord(v);
-    EXPECT_EQ(r.left(255), QByteArray(255, 'x'));
-    EXPECT_EQ(r[255], '\0');
-}
-
-TEST_F(SettingDialogs, SendSongKeepsChoicesOnlyOnSend)
-{
-    viewsrig::MusicDoc d;
-    ASSERT_TRUE(d.rig.opened);
-    CMusic* m = d.AddMusic("song.wav", 8000);
-    m->SetTitle(Title300());
-    m->SetTagTempo(125.0f);
-    int sends = 0;
-    QByteArray sent;
-    const CompanionSend send = [&](int id, const QByteArray& record) {
-        EXPECT_EQ(id, 2);
-        sent = record;
-        return ++sends;
-    };
-    SendSongChoices kept;
-    // Not loaded: no deck engine, nothing asked.
-    EXPECT_EQ(SendSongToCompanion(m, nullptr, kept, send, [](CSendSongDlg&) { return int(QDialog::Accepted); }), 0);
-    ASSERT_EQ(d.doc->LoadMediaIntoChannel(m, 0), 1);
-
-    const auto choose = [](int answer) {
-        return [answer](CSendSongDlg& dlg) {
-            EXPECT_EQ(dlg.GetPartsEdit()->Edit()->text(), "4");
-            EXPECT_EQ(dlg.GetBeatsCombo()->currentText(), "16");
-            EXPECT_TRUE(dlg.GetSaveCheck()->isChecked());
-            EXPECT_EQ(dlg.GetStartEdit()->text(), "00:00.000");
-            dlg.GetPartsEdit()->Edit()->setText("0");
-            dlg.GetBeatsCombo()->setCurrentIndex(5); // 32
-            dlg.GetSaveCheck()->setChecked(false);
-            dlg.GetStartEdit()->setText("00:05.000");
-            if (answer == QDialog::Accepted)
-                dlg.accept();
-            return dlg.result();
-        };
-    };
-    EXPECT_EQ(SendSongToCompanion(m, nullptr, kept, send, choose(QDialog::Rejected)), 0);
-    EXPECT_EQ(sends, 0);
-    EXPECT_EQ(kept.parts, 4);
-    EXPECT_EQ(kept.beatsPerPart, 16);
-    EXPECT_EQ(kept.saveParts, 1);
-
-    m->SetPath("/m/x.mp3");
-    EXPECT_EQ(SendSongToCompanion(m, nullptr, kept, send, choose(QDialog::Accepted)), 1);
-    EXPECT_EQ(kept.parts, 0);
-    EXPECT_EQ(kept.beatsPerPart, 32);
-    EXPECT_EQ(kept.saveParts, 0);
-    QByteArray want = GoldenRecord();
-    // The media's pitch is 0 here.
-    for (int i = 528; i < 536; ++i)
-        want[i] = 0;
-    EXPECT_EQ(sent, want);
 }
 
 TEST_F(SettingDialogs, SendSongTakesOnlyListedBeatCounts)

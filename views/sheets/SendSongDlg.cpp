@@ -9,9 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Music.h"
-#include "audio/TimeEdit.h"
-#include "views/sheets/SongRecord.h"
 #include "views/sheets/SpinEdit.h"
 
 CSendSongDlg::CSendSongDlg(QWidget* parent) : QDialog(parent)
@@ -81,34 +78,4 @@ void CSendSongDlg::accept()
     m_start = m_startEdit->text().toStdString();
     m_saveParts = m_saveCheck->isChecked() ? 1 : 0;
     QDialog::accept();
-}
-
-int SendSongToCompanion(CMedia* media, QWidget* parent, SendSongChoices& kept, const CompanionSend& send,
-                        const std::function<int(CSendSongDlg&)>& run)
-{
-    auto* music = dynamic_cast<CMusic*>(media);
-    if (!music || media->GetKind() != CMedia::kMusic || !music->GetEngine() || !send)
-        return 0;
-    CSendSongDlg dlg(parent);
-    dlg.m_start = CTimeEdit(media->GetAbsolutePosition()).GetNoHoursText();
-    dlg.m_parts = kept.parts;
-    dlg.m_beatsPerPart = kept.beatsPerPart;
-    dlg.m_saveParts = kept.saveParts;
-    const int answer = run ? (dlg.OnInitDialog(), run(dlg)) : dlg.exec();
-    if (answer != QDialog::Accepted)
-        return 0;
-    kept.parts = dlg.m_parts;
-    kept.beatsPerPart = dlg.m_beatsPerPart;
-    kept.saveParts = dlg.m_saveParts;
-
-    SongRecordValues values;
-    values.title = media->GetTitle();
-    values.path = media->GetPath();
-    values.startMs = CTimeEdit(dlg.m_start).GetMs();
-    values.tempo = media->GetTagTempo();
-    values.beatsPerPart = dlg.m_beatsPerPart;
-    values.parts = dlg.m_parts;
-    values.pitch = media->GetPitch();
-    values.saveParts = dlg.m_saveParts;
-    return send(kSongRecordId, MakeSongRecord(values));
 }

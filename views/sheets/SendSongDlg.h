@@ -3,12 +3,9 @@
 // beats each part has and whether the parts are saved to files. UI thread only.
 #include <QDialog>
 
-#include <functional>
 #include <string>
 
-#include "app/Settings.h"
 
-class CMedia;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -44,12 +41,3 @@ private:
     QComboBox* m_beatsCombo;
     QCheckBox* m_saveCheck;
 };
-
-// What a strip's "send song" does with the dialog: for an open music media, ask
-// (starting at its current position, with the kept choices), and on "Send"
-// keep the choices and hand the song record to send (the companion link: the
-// record's identifier and bytes; its answer is the result). 0 when nothing was
-// sent (no open music, Cancel). `run` shows the dialog (tests answer instead).
-using CompanionSend = std::function<int(int id, const QByteArray& record)>;
-int SendSongToCompanion(CMedia* media, QWidget* parent, SendSongChoices& kept, const CompanionSend& send,
-                        const std::function<int(CSendSongDlg&)>& run = {});
