@@ -1,5 +1,7 @@
 #include "desk/ToolBarIcons.h"
 
+#include "desk/pictures/BuiltInPictures.h"
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,14 +11,14 @@
 
 namespace {
 
-const QColor kText(0xE8, 0xEA, 0xF0);
-const QColor kDim(0x9A, 0xA1, 0xB2);
-const QColor kSideA(0x3F, 0xA9, 0xF5);
-const QColor kSideB(0xF5, 0x9E, 0x3F);
-const QColor kPlaying(0x35, 0xD0, 0x7F);
-const QColor kPaused(0xF5, 0xC5, 0x42);
-const QColor kRecord(0xF0, 0x48, 0x4A);
-const QColor kLoop(0xA7, 0x7B, 0xF3);
+const QColor kText(DeskColour::kText);
+const QColor kDim(DeskColour::kTextDim);
+const QColor kSideA(DeskColour::kSideA);
+const QColor kSideB(DeskColour::kSideB);
+const QColor kPlaying(DeskColour::kPlaying);
+const QColor kPaused(DeskColour::kPaused);
+const QColor kRecord(DeskColour::kRecord);
+const QColor kLoop(DeskColour::kLoop);
 
 QPolygonF Triangle(double x, double y, double w, double h, bool right)
 {

@@ -1,5 +1,7 @@
 #include "views/library/MediaListImages.h"
 
+#include "desk/pictures/BuiltInPictures.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -9,14 +11,14 @@
 namespace {
 
 // The desk's palette.
-const QColor kText(0xE8, 0xEA, 0xF0);
-const QColor kSecondary(0x9A, 0xA1, 0xB2);
-const QColor kDisabled(0x5A, 0x60, 0x70);
-const QColor kRecessed(0x0E, 0x10, 0x14);
-const QColor kAccentA(0x3F, 0xA9, 0xF5);
-const QColor kPlaying(0x35, 0xD0, 0x7F);
-const QColor kPaused(0xF5, 0xC5, 0x42);
-const QColor kWarning(0xF0, 0x48, 0x4A);
+const QColor kText(DeskColour::kText);
+const QColor kSecondary(DeskColour::kTextDim);
+const QColor kDisabled(DeskColour::kTextOff);
+const QColor kRecessed(DeskColour::kRecess);
+const QColor kAccentA(DeskColour::kSideA);
+const QColor kPlaying(DeskColour::kPlaying);
+const QColor kPaused(DeskColour::kPaused);
+const QColor kWarning(DeskColour::kRecord);
 
 QPixmap Draw(int size, qreal dpr, const std::function<void(QPainter&)>& paint)
 {
