@@ -1,5 +1,6 @@
 #include "views/dialogs/VideoDlg.h"
 
+#include "desk/pictures/BuiltInPictures.h"
 #include "views/dialogs/MonitorFunctions.h"
 #include "views/dialogs/VideoWnd.h"
 
@@ -55,12 +56,13 @@ public:
     void ClearText() { lineEdit()->clear(); }
 };
 
-// The desk's colours: panel, recessed fields, light text, the side-A accent.
+// The desk's colours: panel, recessed fields, light text, the focus accent. The
+// buttons sit a shade darker than the desk's own, on the panel.
 QPalette DeskPalette(QPalette p)
 {
-    const QColor panel(0x1E, 0x21, 0x28), well(0x0E, 0x10, 0x14), button(0x2A, 0x2E, 0x38);
-    const QColor text(0xE8, 0xEA, 0xF0), secondary(0x9A, 0xA1, 0xB2), disabled(0x5A, 0x60, 0x70);
-    const QColor accent(0x3F, 0xA9, 0xF5);
+    const QColor panel(DeskColour::kPanel), well(DeskColour::kRecess), button(0x2A, 0x2E, 0x38);
+    const QColor text(DeskColour::kText), secondary(DeskColour::kTextDim), disabled(DeskColour::kTextOff);
+    const QColor accent(DeskColour::kFocus);
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const bool off = g == QPalette::Disabled;
         p.setColor(g, QPalette::Window, panel);

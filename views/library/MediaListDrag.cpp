@@ -6,6 +6,7 @@
 #include "app/Media.h"
 #include "desk/DTableView.h"
 #include "desk/MainFrame.h"
+#include "desk/pictures/BuiltInPictures.h"
 #include "views/ActionView.h"
 #include "views/DeckoraView.h"
 #include "views/library/MediaListCommands.h"
@@ -128,7 +129,7 @@ void CMediaListDrag::Begin(int row, const QPoint& globalPos, const QPoint& hotSp
         p.drawText(QRect(CMediaListDelegate::kTextLeft, 0, width - CMediaListDelegate::kTextLeft - 4, height),
                    Qt::AlignVCenter | Qt::AlignLeft,
                    metrics.elidedText(title, Qt::ElideRight, width - CMediaListDelegate::kTextLeft - 4));
-        p.setPen(QColor(0x3F, 0xA9, 0xF5));
+        p.setPen(QColor(DeskColour::kSideA));
         p.drawRect(QRectF(0.5, 0.5, width - 1, height - 1));
     }
     m_image = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput

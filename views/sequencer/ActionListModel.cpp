@@ -3,6 +3,7 @@
 #include "app/Action.h"
 #include "app/MixSequence.h"
 #include "audio/TimeEdit.h"
+#include "desk/pictures/BuiltInPictures.h"
 #include "res/StringTable.h"
 #include "views/sequencer/ActionImages.h"
 
@@ -48,8 +49,13 @@ QVariant CActionListModel::data(const QModelIndex& index, int role) const
         return cut;
     case Qt::ForegroundRole:
         return cut ? QVariant(QColor(m_ghostText.red(), m_ghostText.green(), m_ghostText.blue(), 110)) : QVariant();
-    case Qt::BackgroundRole:
-        return cut ? QVariant(QColor(0x3F, 0xA9, 0xF5, 46)) : QVariant();
+    case Qt::BackgroundRole: {
+        if (!cut)
+            return {};
+        QColor tint(DeskColour::kSideA);
+        tint.setAlpha(46);
+        return tint;
+    }
     default:
         break;
     }

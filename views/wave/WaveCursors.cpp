@@ -1,5 +1,7 @@
 #include "views/wave/WaveCursors.h"
 
+#include "desk/pictures/BuiltInPictures.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -22,15 +24,15 @@ QPixmap DrawScratch()
     p.setRenderHint(QPainter::Antialiasing);
     // A record seen from above, with an arrow each way round it.
     p.setPen(QPen(Qt::white, 3));
-    p.setBrush(QColor(0x0E, 0x10, 0x14));
+    p.setBrush(QColor(DeskColour::kRecess));
     p.drawEllipse(QPointF(16, 16), 11, 11);
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QPointF(16, 16), 12.5, 12.5);
-    p.setBrush(QColor(0xF5, 0xC5, 0x42));
+    p.setBrush(QColor(DeskColour::kPaused));
     p.setPen(Qt::NoPen);
     p.drawEllipse(QPointF(16, 16), 3.5, 3.5);
-    p.setPen(QPen(QColor(0x3F, 0xA9, 0xF5), 2));
+    p.setPen(QPen(QColor(DeskColour::kSideA), 2));
     p.drawArc(QRectF(8, 8, 16, 16), 30 * 16, 120 * 16);
     p.drawArc(QRectF(8, 8, 16, 16), 210 * 16, 120 * 16);
     return pixmap;
@@ -52,7 +54,7 @@ QPixmap DrawMarker()
     flag.lineTo(17, 11);
     flag.closeSubpath();
     p.setPen(QPen(Qt::black, 1));
-    p.setBrush(QColor(0xF0, 0x48, 0x4A));
+    p.setBrush(QColor(DeskColour::kRecord));
     p.drawPath(flag);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::white, 1));
@@ -66,10 +68,10 @@ QPixmap DrawIcon(int size)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size / 32.0;
-    p.setPen(QPen(QColor(0x35, 0x3A, 0x47), s));
-    p.setBrush(QColor(0x0E, 0x10, 0x14));
+    p.setPen(QPen(QColor(DeskColour::kStripBorder), s));
+    p.setBrush(QColor(DeskColour::kRecess));
     p.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), 4 * s, 4 * s);
-    p.setPen(QPen(QColor(0x35, 0xD0, 0x7F), 1.5 * s));
+    p.setPen(QPen(QColor(DeskColour::kPlaying), 1.5 * s));
     QPainterPath wave;
     for (int i = 0; i <= 24; ++i) {
         const double x = (4 + i) * s;
@@ -81,7 +83,7 @@ QPixmap DrawIcon(int size)
     }
     p.setBrush(Qt::NoBrush);
     p.drawPath(wave);
-    p.setPen(QPen(QColor(0xE8, 0xEA, 0xF0), s));
+    p.setPen(QPen(QColor(DeskColour::kText), s));
     p.drawLine(QPointF(20 * s, 4 * s), QPointF(20 * s, 28 * s));
     return pixmap;
 }

@@ -3,20 +3,22 @@
 // display of its frame and, on request ("All Wave"), the overview of the whole
 // track from its peak file. It is the media's attached window: the media tells
 // it its state codes and, on each meter refresh of the action engine, its play
-// position. The horizontal bar moves through the track, the vertical bar sets
-// the frame length (up = longer). UI thread only.
+// position. Its scroll bars, All Wave and its commands are collaborators of
+// their own; the editor lays them out and passes the media's codes on. UI
+// thread only.
 #include "app/WaveEditorWindow.h"
+#include "views/wave/WaveEditorCommands.h"
 
 #include <QWidget>
 
 #include <memory>
-#include <string>
 
 class CChannelStrip;
 class CDTableView;
 class CDeckoraDoc;
 class CMedia;
-class CPeakFileMaker;
+class CWaveAllWave;
+class CWaveEditorBars;
 class CWaveOverview;
 class CWaveWnd;
 class QMenu;
@@ -37,9 +39,6 @@ public:
         ID_SCRATCH_STOP = 32097,
         ID_STORE_LOCATION = 8500,
     };
-    static constexpr int kMinFrame = 50;
-    static constexpr int kMaxFrame = 19200;
-
     CWaveEditor();
     ~CWaveEditor() override;
 
@@ -59,14 +58,16 @@ public:
 
     CWaveWnd* GetDisplay() const { return m_display; }
     CWaveOverview* GetOverview() const { return m_overview; }
-    QScrollBar* GetHorizontalBar() const { return m_hbar; }
-    QScrollBar* GetVerticalBar() const { return m_vbar; }
+    QScrollBar* GetHorizontalBar() const;
+    QScrollBar* GetVerticalBar() const;
     CMedia* GetMedia() const { return m_media; }
-    bool IsAllWave() const { return m_allWave; }
-    bool IsMakingPeaks() const { return m_maker != nullptr; }
+    bool IsAllWave() const;
+    bool IsMakingPeaks() const;
     int GetLastState() const { return m_lastState; }
     // The strip of the media's channel, which Play, Stop and Frame drive.
     CChannelStrip* MediaStrip() const;
+    // The application's mixer table, null without one.
+    static CDTableView* Table();
 
     // Scroll bar actions (QAbstractSlider::SliderAction) with the track position for thumb moves.
     void OnHorizontalAction(int action, int trackPosition = 0);
@@ -82,26 +83,17 @@ protected:
 
 private:
     void Layout();
-    void SetUpHorizontalBar();
-    void SetVerticalFromFrame();
-    bool ShowOverview();
-    void OnPeakProgress(int percent);
-    void OnPeakFinished(bool ok);
-    int CurrentPosition() const;
     void Detach();
-    // The application's mixer table; the channel slot holding the media (-1 when none)
-    // and its strip there, null without a table.
-    static CDTableView* Table();
+    // The channel slot holding the media, -1 when none.
     int MediaSlot() const;
 
     CMedia* m_media = nullptr;
     CDeckoraDoc* m_doc = nullptr;
     CWaveWnd* m_display = nullptr;
     CWaveOverview* m_overview = nullptr;
-    QScrollBar* m_hbar = nullptr;
-    QScrollBar* m_vbar = nullptr;
-    std::unique_ptr<CPeakFileMaker> m_maker;
-    bool m_allWave = false;
+    std::unique_ptr<CWaveEditorBars> m_bars;
+    CWaveAllWave* m_allWave = nullptr;
+    CWaveEditorCommands m_commands{*this};
     int m_lastState = 0;
 };
 
