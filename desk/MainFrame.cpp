@@ -935,6 +935,9 @@ int CMainFrame::ShutDown()
             && ShowMessageBox(LoadStringResource(IDS_MEDIA_PLAYING_EXIT), MB_YESNO | MB_ICONQUESTION, this) == IDNO)
             return 0;
         doc->DeleteContents();
+        // The views let go of the emptied base before it goes: the window hides its
+        // children after this, and a list laid out then must find no rows to read.
+        doc->UpdateAllViews(nullptr, 0, nullptr);
     }
     delete m_pCrossFaderBar;
     m_pCrossFaderBar = nullptr;

@@ -275,6 +275,7 @@ void CActionView::ApplyInterfaceColors()
 void CActionView::ReloadRows()
 {
     std::vector<CAction*> rows;
+    m_model->SetSequence(nullptr);
     if (CDeckoraDoc* doc = GetDocument()) {
         m_model->SetSequence(&doc->m_sequence);
         rows.reserve(static_cast<std::size_t>(doc->m_sequence.GetSize()));

@@ -1,6 +1,7 @@
 #include "desk/StartupFixture.h"
 
 #include "app/DeckoraDoc.h"
+#include "app/Media.h"
 #include "audio/SoundCard.h"
 #include "desk/DTableView.h"
 #include "desk/bars/CrossFaderBar.h"
@@ -13,6 +14,8 @@
 #include "platform/win/WindowMessage.h"
 #include "views/ActionView.h"
 #include "views/DeckoraView.h"
+#include "views/library/MediaListModel.h"
+#include "views/sequencer/ActionListModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -197,6 +200,33 @@ TEST_F(StartupTest, ClosingAModifiedBaseAsksToSaveAndCancelKeepsTheProgram)
     m_answers = {IDNO};
     frame->close();
     EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(StartupTest, ClosingLeavesNoListHoldingTheGoneBase)
+{
+    // The window hides its lists after the base is deleted; a list still holding
+    // rows would lay them out from freed memory.
+    ASSERT_EQ(Start(), 1);
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    for (int i = 0; i < 2; ++i) {
+        CMedia* media = CDeckoraDoc::CreateMedia(1);
+        media->SetPath(m_program.file("song" + std::to_string(i) + ".mp3"));
+        doc->InsertMedia(i, media);
+        doc->AddMediaToSequence(media, 1000 + i * 5000, nullptr, nullptr);
+    }
+    doc->UpdateAllViews(nullptr, 0, nullptr);
+    auto* sequencer = dynamic_cast<CActionView*>(m_app->m_pActionView);
+    auto* mediaList = dynamic_cast<CDeckoraView*>(m_app->m_pMediaView);
+    ASSERT_NE(sequencer, nullptr);
+    ASSERT_NE(mediaList, nullptr);
+    ASSERT_GT(sequencer->GetModel().GetRowCount(), 0);
+    ASSERT_GT(mediaList->GetModel().GetRowCount(), 0);
+    doc->SetModifiedFlag(0);
+    Frame()->close();
+    ASSERT_FALSE(Frame()->isVisible());
+    EXPECT_EQ(m_app->m_pDoc, nullptr);
+    EXPECT_EQ(sequencer->GetModel().GetRowCount(), 0);
+    EXPECT_EQ(mediaList->GetModel().GetRowCount(), 0);
 }
 
 TEST_F(StartupTest, FunctionKeysReachTheFrameFirstAndRepeatsAreDropped)

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/DeckoraApp.h"
+#include "app/DeckoraDoc.h"
 #include "app/MessageBox.h"
 #include "desk/DTableView.h"
 #include "desk/MainFrame.h"
@@ -40,6 +41,10 @@ protected:
 
     void TearDown() override
     {
+        // A test stopped half-way may leave the base modified: closing would then ask
+        // to save and wait in a real file dialog until ctest's timeout.
+        if (HasFailure() && m_app && m_app->m_pDoc)
+            m_app->m_pDoc->SetModifiedFlag(0);
         Stop();
         SetMessageBoxHook(nullptr);
         CMainFrame::SetOutputListerForTesting(nullptr);

@@ -18,7 +18,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static int argc = 1;
     static char name[] = "fuzz_skin_config";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv); // the fonts are measured with Qt's metrics
+    // The fonts are measured with Qt's metrics. The application lives as long as the
+    // process: destroyed among the statics at exit, it would leave Qt's font cache
+    // behind (freed only on the thread's own exit) and show as a leak.
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
     return 0;
 }
 

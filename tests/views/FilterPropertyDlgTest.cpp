@@ -109,11 +109,14 @@ TEST(FilterPropertyDlg, ASliderChangesTheGainHeardWhileTheFeederRuns) {
 
 TEST(FilterPropertyDlg, AnOnOffControlGetsACheckBox) {
     QtTestApp();
-    LadspaFolder folder({"cmt.so"});
+    // Our own plug-in: the system's one with such a control writes past its port
+    // table in another plug-in of its library, which an address-checked scan refuses.
+    LadspaFolder folder({"tvltest_toggle.so"});
     Owner owner;
     std::unique_ptr<CEffects> effect(CreateEffect(CEffects::typeDx2));
-    effect->SetParamValue(2, "Freeverb (Version 3)");
+    effect->SetParamValue(2, "Test Freeze");
     effect->m_owner = &owner;
+    effect->m_enabled = 1;
     ASSERT_EQ(effect->Init(44100 * 4, 16, 2), 1);
     auto filter = static_cast<CDxEffects*>(effect.get())->GetFilter();
     CFilterPropertyDlg dialog(filter, "Track title", nullptr);
@@ -128,6 +131,9 @@ TEST(FilterPropertyDlg, AnOnOffControlGetsACheckBox) {
     EXPECT_FALSE(check->isChecked());
     check->setChecked(true);
     EXPECT_EQ(filter->GetControl(freeze), 1.0f);
+    std::vector<int16_t> block(64, 8000);
+    effect->Process(block.data(), unsigned(block.size()));
+    EXPECT_EQ(block[0], 0);  // the plug-in heard the switch
     check->setChecked(false);
     EXPECT_EQ(filter->GetControl(freeze), 0.0f);
 }
