@@ -378,16 +378,16 @@ void CDTableView::resizeEvent(QResizeEvent* event)
 void CDTableView::PaintCanvas(QPainter& painter, const QRect& area)
 {
     const QRect all = m_canvas->rect();
-    painter.fillRect(area, SkinColour(m_mixerBack, QColor(0x1E, 0x21, 0x28)));
+    painter.fillRect(area, SkinColour(m_mixerBack, QColor::fromRgb(DeskColour::kPanel)));
     if (const CSkinConfig* skin = Skin()) {
         const SkinWindowTables& t = skin->GetTables(SKIN_KIND_MIXER);
         PaintSkinBitmaps(painter, t.bitmaps.data(), t.bitmapCount, t.pictures, all);
     }
     for (int i = 0; i < m_layout.GetStripCount(); ++i) {
         if (!HasStripWindow(i))
-            painter.fillRect(m_layout.StripRect(i), SkinColour(m_stripBack, QColor(0x24, 0x28, 0x32)));
+            painter.fillRect(m_layout.StripRect(i), SkinColour(m_stripBack, QColor::fromRgb(DeskColour::kStrip)));
         if (m_border) {
-            painter.setPen(SkinColour(m_mixerText, QColor(0x35, 0x3A, 0x47)));
+            painter.setPen(SkinColour(m_mixerText, QColor::fromRgb(DeskColour::kStripBorder)));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(m_layout.StripFrame(i).adjusted(0, 0, -1, -1));
         }

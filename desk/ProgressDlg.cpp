@@ -4,11 +4,9 @@
 #include "res/StringTable.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -26,13 +24,8 @@ QWidget* MainWindowOfApplication()
 } // namespace
 
 CProgressDlg::CProgressDlg(int captionId)
-    : QDialog(nullptr), m_captionId(captionId)
+    : m_captionId(captionId)
 {
-}
-
-CProgressDlg::~CProgressDlg()
-{
-    DestroyWindow();
 }
 
 std::string CProgressDlg::PercentText(int position, int low, int high)
@@ -49,16 +42,8 @@ std::string CProgressDlg::PercentText(int position, int low, int high)
 
 int CProgressDlg::Create(QWidget* owner)
 {
-    QWidget* top = owner ? owner->window() : MainWindowOfApplication();
-    m_owner = top;
-    if (top && top->isEnabled()) {
-        top->setEnabled(false);
-        m_ownerDisabled = true;
-    }
-    if (top)
-        setParent(top, Qt::Dialog);
+    Attach(owner ? owner->window() : MainWindowOfApplication());
     setWindowTitle(QString::fromStdString(LoadStringResource(m_captionId)));
-    setModal(false);
 
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("1802"));
@@ -69,9 +54,6 @@ int CProgressDlg::Create(QWidget* owner)
     m_percent->setObjectName(QStringLiteral("1800"));
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("1801"));
-    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancelButton->setDefault(true);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_cancel = 1; });
 
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
@@ -79,25 +61,8 @@ int CProgressDlg::Create(QWidget* owner)
     row->addWidget(m_percent);
     layout->addLayout(row);
     layout->addWidget(m_message);
-    layout->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
-    setCursor(Qt::WaitCursor);
-    show();
-    m_created = true;
+    ShowWorking(layout);
     return 1;
-}
-
-void CProgressDlg::DestroyWindow()
-{
-    if (!m_created)
-        return;
-    m_created = false;
-    unsetCursor();
-    if (m_ownerDisabled && m_owner)
-        m_owner->setEnabled(true);
-    m_ownerDisabled = false;
-    hide();
-    // The object stays for its maker to delete; only the window goes.
-    setParent(nullptr);
 }
 
 void CProgressDlg::SetText(const std::string& text)
@@ -152,11 +117,6 @@ void CProgressDlg::ShowMessage(int stringId, const std::string& first, const std
     ShowMessageBox(FormatPrintfResource(stringId, first, second), MB_OK | MB_ICONEXCLAMATION, this);
 }
 
-void CProgressDlg::PumpMessages()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 void CProgressDlg::UpdatePercent(int position)
 {
     if (!m_percent)
@@ -179,15 +139,4 @@ QString CProgressDlg::GetMessageText() const
 int CProgressDlg::GetBarValue() const
 {
     return m_bar ? m_bar->value() : 0;
-}
-
-void CProgressDlg::reject()
-{
-    m_cancel = 1; // the owner decides when the window goes
-}
-
-void CProgressDlg::closeEvent(QCloseEvent* event)
-{
-    m_cancel = 1;
-    event->ignore();
 }

@@ -13,6 +13,7 @@ namespace {
 
 const QColor kText(DeskColour::kText);
 const QColor kDim(DeskColour::kTextDim);
+const QColor kOff(DeskColour::kTextOff);
 const QColor kSideA(DeskColour::kSideA);
 const QColor kSideB(DeskColour::kSideB);
 const QColor kPlaying(DeskColour::kPlaying);
@@ -51,7 +52,7 @@ void Arrow(QPainter& p, bool down, const QColor& c)
 // One picture on an 18 x 18 grid.
 void Draw(QPainter& p, int id, bool disabled)
 {
-    const auto col = [disabled](const QColor& c) { return disabled ? QColor(0x5A, 0x60, 0x70) : c; };
+    const auto col = [disabled](const QColor& c) { return disabled ? kOff : c; };
     QPen pen(col(kText), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);

@@ -2,6 +2,7 @@
 
 #include "desk/bars/CrossFadeLaw.h"
 #include "desk/controls/SkinPainting.h"
+#include "desk/pictures/BuiltInPictures.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,9 +37,9 @@ QPixmap DrawLaw(int type)
             b.lineTo(px, yb);
         }
     }
-    painter.setPen(QPen(QColor(0x3F, 0xA9, 0xF5), 1.2));
+    painter.setPen(QPen(QColor::fromRgb(DeskColour::kSideA), 1.2));
     painter.drawPath(a);
-    painter.setPen(QPen(QColor(0xF5, 0x9E, 0x3F), 1.2));
+    painter.setPen(QPen(QColor::fromRgb(DeskColour::kSideB), 1.2));
     painter.drawPath(b);
     return pixmap;
 }
@@ -90,7 +91,7 @@ void CImageButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect r = rect();
-    painter.fillRect(r, SkinColour(m_backColor, QColor(0x1E, 0x21, 0x28)));
+    painter.fillRect(r, SkinColour(m_backColor, QColor::fromRgb(DeskColour::kPanel)));
     painter.drawPixmap(r.left() + (r.width() - kSide) / 2, r.top() + 1, Picture(m_state));
     if (HasSkinFont())
         painter.setFont(GetSkinFont());

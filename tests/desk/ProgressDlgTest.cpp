@@ -3,10 +3,14 @@
 #include "desk/QtTestApp.h"
 #include "res/StringTable.h"
 
+#include <QCloseEvent>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 TEST(ProgressDlg, PercentTextTable)
 {
@@ -61,4 +65,28 @@ TEST(ProgressDlg, AnOwnerThatWasDisabledStaysDisabled)
         ASSERT_EQ(dlg.Create(&owner), 1);
     }
     EXPECT_FALSE(owner.isEnabled());
+}
+
+TEST(ProgressDlg, EscapeAndTheCloseBoxOnlyAskForCancelAndDeletingGivesInputBack)
+{
+    QtTestApp();
+    QMainWindow owner;
+    owner.show();
+    auto dlg = std::make_unique<CProgressDlg>(IDS_APP_TITLE);
+    ASSERT_EQ(dlg->Create(&owner), 1);
+    QTest::keyClick(dlg.get(), Qt::Key_Escape);
+    EXPECT_EQ(dlg->IsCancelled(), 1);
+    EXPECT_TRUE(dlg->isVisible()); // the work decides when it goes
+
+    CProgressDlg other(IDS_APP_TITLE);
+    ASSERT_EQ(other.Create(), 1);
+    QCloseEvent close;
+    QCoreApplication::sendEvent(&other, &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_EQ(other.IsCancelled(), 1);
+    EXPECT_TRUE(other.isVisible());
+    other.DestroyWindow();
+
+    dlg.reset(); // deleted without DestroyWindow
+    EXPECT_TRUE(owner.isEnabled());
 }

@@ -1,13 +1,10 @@
 #include "views/library/CopyMediaDlg.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -19,28 +16,15 @@ constexpr qint64 kCopyPiece = 1 << 20;
 } // namespace
 
 CCopyMediaDlg::CCopyMediaDlg(const std::string& caption)
-    : QDialog(nullptr), m_caption(caption)
+    : m_caption(caption)
 {
-}
-
-CCopyMediaDlg::~CCopyMediaDlg()
-{
-    DestroyWindow();
 }
 
 int CCopyMediaDlg::Create(QWidget* parent)
 {
-    QWidget* top = parent ? parent->window() : nullptr;
-    m_owner = top;
-    if (top && top->isEnabled()) {
-        top->setEnabled(false);
-        m_ownerDisabled = true;
-    }
-    if (top)
-        setParent(top, Qt::Dialog);
+    Attach(parent ? parent->window() : nullptr);
     setObjectName(QString::number(IDD));
     setWindowTitle(m_caption.empty() ? tr("Copy Media") : QString::fromStdString(m_caption));
-    setModal(false);
 
     m_text = new QLineEdit(this);
     m_text->setObjectName(QString::number(IDC_TEXT));
@@ -50,16 +34,10 @@ int CCopyMediaDlg::Create(QWidget* parent)
     m_error->setObjectName(QString::number(IDC_ERROR));
     m_error->setWordWrap(true);
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_cancelButton = new QPushButton(tr("Cancel"), this);
-    m_cancelButton->setDefault(true);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_cancel = 1; });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_text);
     layout->addWidget(m_error);
-    layout->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
-    setCursor(Qt::WaitCursor);
-    show();
-    m_created = true;
+    ShowWorking(layout);
     return 1;
 }
 
@@ -75,30 +53,12 @@ void CCopyMediaDlg::SetError(const std::string& text)
         m_error->setText(QString::fromStdString(text));
 }
 
-void CCopyMediaDlg::PumpMessages()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 int CCopyMediaDlg::CheckCancel()
 {
     PumpMessages();
     const int cancel = m_cancel;
     m_cancel = 0;
     return cancel;
-}
-
-void CCopyMediaDlg::DestroyWindow()
-{
-    if (!m_created)
-        return;
-    m_created = false;
-    unsetCursor();
-    if (m_ownerDisabled && m_owner)
-        m_owner->setEnabled(true);
-    m_ownerDisabled = false;
-    hide();
-    setParent(nullptr);
 }
 
 int CCopyMediaDlg::CopyFileNoReplace(const std::string& from, const std::string& to)
@@ -150,15 +110,4 @@ QString CCopyMediaDlg::GetText() const
 QString CCopyMediaDlg::GetError() const
 {
     return m_error ? m_error->text() : QString();
-}
-
-void CCopyMediaDlg::reject()
-{
-    m_cancel = 1; // the work decides when the window goes
-}
-
-void CCopyMediaDlg::closeEvent(QCloseEvent* event)
-{
-    m_cancel = 1;
-    event->ignore();
 }

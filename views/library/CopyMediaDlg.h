@@ -1,26 +1,22 @@
 #pragma once
 // UI thread only.
-#include <QDialog>
-#include <QPointer>
+#include "desk/WorkWindow.h"
 
 #include <string>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // The modeless "Copy Media" window of long library work (drive scans, the
-// auto-starting CD's copies): a progress text, an error line and Cancel. Its
-// owner window is disabled while it exists; the work keeps the program
-// responsive by letting waiting events run whenever it asks for Cancel.
-class CCopyMediaDlg : public QDialog {
+// auto-starting CD's copies): a progress text, an error line and Cancel. The
+// work lets waiting events run whenever it asks for Cancel.
+class CCopyMediaDlg : public CWorkWindow {
     Q_OBJECT
 public:
     enum { IDD = 225, IDC_TEXT = 2315, IDC_ERROR = 9312 };
 
     // caption: the window's title (empty: "Copy Media").
     explicit CCopyMediaDlg(const std::string& caption = {});
-    ~CCopyMediaDlg() override;
 
     // Over the parent's top-level window, which is disabled until the window
     // goes. 1 when the window exists.
@@ -29,10 +25,8 @@ public:
     void SetError(const std::string& text);
     // Lets waiting events run, then says once whether Cancel was pressed.
     int CheckCancel();
-    // Lets waiting events run; Cancel stays pending.
-    void PumpMessages();
+    // Cancel pressed and not yet taken by CheckCancel.
     bool IsCancelPending() const { return m_cancel != 0; }
-    void DestroyWindow();
 
     // Copies a file, never over an existing one, in pieces with the events run
     // between them; a pending Cancel stops it (the partial copy is removed).
@@ -42,19 +36,9 @@ public:
     // For tests.
     QString GetText() const;
     QString GetError() const;
-    QPushButton* GetCancelButton() const { return m_cancelButton; }
-
-protected:
-    void reject() override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     std::string m_caption;
-    int m_cancel = 0;
-    QPointer<QWidget> m_owner;
-    bool m_ownerDisabled = false;
-    bool m_created = false;
     QLineEdit* m_text = nullptr;
     QLabel* m_error = nullptr;
-    QPushButton* m_cancelButton = nullptr;
 };

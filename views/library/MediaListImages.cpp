@@ -1,12 +1,12 @@
 #include "views/library/MediaListImages.h"
 
 #include "desk/pictures/BuiltInPictures.h"
+#include "views/kit/DrawnPixmap.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -19,17 +19,6 @@ const QColor kAccentA(DeskColour::kSideA);
 const QColor kPlaying(DeskColour::kPlaying);
 const QColor kPaused(DeskColour::kPaused);
 const QColor kWarning(DeskColour::kRecord);
-
-QPixmap Draw(int size, qreal dpr, const std::function<void(QPainter&)>& paint)
-{
-    QPixmap pixmap(static_cast<int>(size * dpr + 0.5), static_cast<int>(size * dpr + 0.5));
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint(p);
-    return pixmap;
-}
 
 // An eighth note: the idle and loaded rows of a sound.
 void Note(QPainter& p, const QColor& colour)
@@ -158,17 +147,17 @@ CMediaListImages::CMediaListImages(qreal dpr)
 {
     dpr = std::max<qreal>(dpr, 1.0);
     for (int i = 0; i < kIconCount; ++i)
-        m_icons[static_cast<std::size_t>(i)] = Draw(kIconSize, dpr, [i](QPainter& p) {
+        m_icons[static_cast<std::size_t>(i)] = DrawnPixmap(kIconSize, dpr, [i](QPainter& p) {
             if (i < 6)
                 SoundIcon(p, i);
             else
                 VideoIcon(p, i - 6);
         });
-    m_checks[0] = Draw(kIconSize, dpr, [](QPainter& p) { CheckBox(p, false); });
-    m_checks[1] = Draw(kIconSize, dpr, [](QPainter& p) { CheckBox(p, true); });
+    m_checks[0] = DrawnPixmap(kIconSize, dpr, [](QPainter& p) { CheckBox(p, false); });
+    m_checks[1] = DrawnPixmap(kIconSize, dpr, [](QPainter& p) { CheckBox(p, true); });
 
     // Onto a deck: a jog-wheel badge.
-    m_strip = Draw(32, dpr, [](QPainter& p) {
+    m_strip = DrawnPixmap(32, dpr, [](QPainter& p) {
         Arrow(p);
         Badge(p, kAccentA);
         p.setPen(QPen(kRecessed, 1.5));
@@ -178,7 +167,7 @@ CMediaListImages::CMediaListImages(qreal dpr)
         p.drawEllipse(QRectF(19.9, 20.4, 1.8, 1.8));
     });
     // Into the mix: a "+" badge over list lines.
-    m_sequencer = Draw(32, dpr, [](QPainter& p) {
+    m_sequencer = DrawnPixmap(32, dpr, [](QPainter& p) {
         Arrow(p);
         Badge(p, kPlaying);
         p.setPen(QPen(kRecessed, 1.6, Qt::SolidLine, Qt::FlatCap));
@@ -186,7 +175,7 @@ CMediaListImages::CMediaListImages(qreal dpr)
         p.drawLine(QPointF(16.5, 21.5), QPointF(24.5, 21.5));
     });
     // Nowhere to drop: a red circle with a bar.
-    m_outside = Draw(32, dpr, [](QPainter& p) {
+    m_outside = DrawnPixmap(32, dpr, [](QPainter& p) {
         p.setPen(QPen(Qt::white, 5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(6, 6, 20, 20));

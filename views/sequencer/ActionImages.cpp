@@ -1,12 +1,12 @@
 #include "views/sequencer/ActionImages.h"
 
 #include "desk/pictures/BuiltInPictures.h"
+#include "views/kit/DrawnPixmap.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -15,18 +15,6 @@ using namespace DeskColour;
 QColor Rgb(unsigned rgb)
 {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-
-QPixmap Canvas(int size, qreal dpr, const std::function<void(QPainter&)>& draw)
-{
-    const int device = static_cast<int>(size * dpr + 0.5);
-    QPixmap pixmap(device, device);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    draw(p);
-    return pixmap;
 }
 
 void Fill(QPainter& p, const QColor& colour)
@@ -143,13 +131,13 @@ CActionImages::CActionImages(qreal dpr)
     dpr = std::max<qreal>(dpr, 1.0);
     for (int i = 0; i < kImageCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        m_images[at] = Canvas(kImageSize, dpr, [i](QPainter& p) { DrawImage(p, i); });
-        m_ghosts[at] = Canvas(kImageSize, dpr, [this, at](QPainter& p) {
+        m_images[at] = DrawnPixmap(kImageSize, dpr, [i](QPainter& p) { DrawImage(p, i); });
+        m_ghosts[at] = DrawnPixmap(kImageSize, dpr, [this, at](QPainter& p) {
             p.setOpacity(0.4);
             p.drawPixmap(0, 0, m_images[at]);
         });
     }
-    m_noDrop = QCursor(Canvas(32, dpr, DrawNoDrop), 16, 16);
+    m_noDrop = QCursor(DrawnPixmap(32, dpr, DrawNoDrop), 16, 16);
 }
 
 const QPixmap& CActionImages::Image(int index, bool ghosted) const
