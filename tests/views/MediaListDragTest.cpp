@@ -13,6 +13,7 @@
 #include "views/library/MediaConverter.h"
 #include "views/library/MediaListDrag.h"
 #include "views/library/MediaListImages.h"
+#include "views/sequencer/ActionImages.h"
 
 #include <QComboBox>
 #include <QDropEvent>
@@ -337,4 +338,17 @@ TEST_F(DroppedFilesTest, ConvertWritesAWaveOfTheMediaRangeWithTheDeckEngine)
     ASSERT_NE(data, std::string::npos);
     EXPECT_NEAR(static_cast<double>(bytes.size() - data - 8), 22050.0 * 4, 4410.0 * 4);
     EXPECT_EQ(std::filesystem::file_size(source), 44u + 44100u * 4);
+}
+
+TEST(NoDropCursor, TheMediaListAndTheSequencerShowOnePicture)
+{
+    QtTestApp();
+    for (const qreal dpr : {1.0, 2.0}) {
+        const QImage list = CMediaListImages(dpr).GetCursor(CMediaListImages::kCursorOutside).pixmap().toImage();
+        const CActionImages actions(dpr);
+        const QCursor& cursor = actions.NoDropCursor();
+        EXPECT_EQ(list, cursor.pixmap().toImage()) << dpr;
+        EXPECT_EQ(cursor.hotSpot(), CMediaListImages(dpr).GetCursor(CMediaListImages::kCursorOutside).hotSpot());
+        EXPECT_EQ(CMediaListImages::kCursorOutside, CActionImages::kCursorNoDrop);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "desk/pictures/BuiltInPictures.h"
 #include "views/kit/DrawnPixmap.h"
+#include "views/kit/NoDropPicture.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -174,16 +175,7 @@ CMediaListImages::CMediaListImages(qreal dpr)
         p.drawLine(QPointF(20.5, 17.5), QPointF(20.5, 25.5));
         p.drawLine(QPointF(16.5, 21.5), QPointF(24.5, 21.5));
     });
-    // Nowhere to drop: a red circle with a bar.
-    m_outside = DrawnPixmap(32, dpr, [](QPainter& p) {
-        p.setPen(QPen(Qt::white, 5));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(6, 6, 20, 20));
-        p.drawLine(QPointF(9.5, 22.5), QPointF(22.5, 9.5));
-        p.setPen(QPen(kWarning, 3));
-        p.drawEllipse(QRectF(6, 6, 20, 20));
-        p.drawLine(QPointF(9.5, 22.5), QPointF(22.5, 9.5));
-    });
+    m_outside = DrawnPixmap(32, dpr, DrawNoDropPicture);
 }
 
 const QPixmap& CMediaListImages::Icon(int index) const

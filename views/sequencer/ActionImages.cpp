@@ -2,6 +2,7 @@
 
 #include "desk/pictures/BuiltInPictures.h"
 #include "views/kit/DrawnPixmap.h"
+#include "views/kit/NoDropPicture.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -113,17 +114,6 @@ void DrawImage(QPainter& p, int index)
     }
 }
 
-// Nowhere to drop: a red ring with its bar, outlined so it reads on any ground.
-void DrawNoDrop(QPainter& p)
-{
-    for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 5.0}, std::pair{Rgb(kRecord), 3.0}}) {
-        p.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(5, 5, 22, 22));
-        p.drawLine(QPointF(8.5, 8.5), QPointF(23.5, 23.5));
-    }
-}
-
 } // namespace
 
 CActionImages::CActionImages(qreal dpr)
@@ -137,7 +127,7 @@ CActionImages::CActionImages(qreal dpr)
             p.drawPixmap(0, 0, m_images[at]);
         });
     }
-    m_noDrop = QCursor(DrawnPixmap(32, dpr, DrawNoDrop), 16, 16);
+    m_noDrop = QCursor(DrawnPixmap(32, dpr, DrawNoDropPicture), 16, 16);
 }
 
 const QPixmap& CActionImages::Image(int index, bool ghosted) const
