@@ -139,12 +139,7 @@ TEST_F(StartupTest, SequenceSavedAndOpenedAgainIsTheSame)
 {
     ASSERT_EQ(Start(), 1);
     CDeckoraDoc* doc = m_app->m_pDoc;
-    for (int i = 0; i < 2; ++i) {
-        CMedia* media = CDeckoraDoc::CreateMedia(1);
-        media->SetPath(m_program.file("song" + std::to_string(i) + ".mp3"));
-        doc->InsertMedia(i, media);
-        doc->AddMediaToSequence(media, 1000 + i * 5000, nullptr, nullptr);
-    }
+    AddSongsToBaseAndSequence(2);
     const int count = doc->GetSequence().GetSize();
     ASSERT_GT(count, 0);
     std::vector<std::pair<int, int>> before;

@@ -208,12 +208,7 @@ TEST_F(StartupTest, ClosingLeavesNoListHoldingTheGoneBase)
     // rows would lay them out from freed memory.
     ASSERT_EQ(Start(), 1);
     CDeckoraDoc* doc = m_app->m_pDoc;
-    for (int i = 0; i < 2; ++i) {
-        CMedia* media = CDeckoraDoc::CreateMedia(1);
-        media->SetPath(m_program.file("song" + std::to_string(i) + ".mp3"));
-        doc->InsertMedia(i, media);
-        doc->AddMediaToSequence(media, 1000 + i * 5000, nullptr, nullptr);
-    }
+    AddSongsToBaseAndSequence(2);
     doc->UpdateAllViews(nullptr, 0, nullptr);
     auto* sequencer = dynamic_cast<CActionView*>(m_app->m_pActionView);
     auto* mediaList = dynamic_cast<CDeckoraView*>(m_app->m_pMediaView);

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
+#include "app/Media.h"
 #include "app/MessageBox.h"
 #include "desk/DTableView.h"
 #include "desk/MainFrame.h"
@@ -69,6 +70,19 @@ protected:
             Frame()->close();
         m_exitCode = m_app->ExitInstance();
         m_app.reset();
+    }
+
+    // count music media "song<i>.mp3" of the program folder, in the base and in
+    // the mix sequence 5 s apart from 1 s on.
+    void AddSongsToBaseAndSequence(int count)
+    {
+        CDeckoraDoc* doc = m_app->m_pDoc;
+        for (int i = 0; i < count; ++i) {
+            CMedia* media = CDeckoraDoc::CreateMedia(1);
+            media->SetPath(m_program.file("song" + std::to_string(i) + ".mp3"));
+            doc->InsertMedia(i, media);
+            doc->AddMediaToSequence(media, 1000 + i * 5000, nullptr, nullptr);
+        }
     }
 
     // Runs the event loop (the frame's timer, posted messages) until the condition
