@@ -137,11 +137,7 @@ void CChannelStrip::MidiPlay(int value, int stop, int interval)
         return;
     }
     if (!m_media->IsPlaying()) {
-        // The Play carries the volume: a Vol action posted just before it, of
-        // the same media at the same time, would keep the Play out of the
-        // recorded mix (the record interval) and the replay would never start.
-        ForMediaAndSlaves([value](CMedia* media, std::uint32_t) { media->SetVolume(value); });
-        m_lastVolume = value;
+        OnControlValue(CH_VOL, value, 1);
         ShowValue(CH_VOL, value);
         Play();
         return;

@@ -172,19 +172,20 @@ TEST_F(StripTest, TapsAndMidiBeatsSetTheTagTempo)
     EXPECT_TRUE(bpm->GetText().isEmpty());
 }
 
-TEST_F(StripTest, MidiPlayOnAStoppedMediaPlaysAtTheVolumeInOneRecordedAction)
+TEST_F(StripTest, MidiPlayOnAStoppedMediaSetsTheVolumeAndPlaysBothRecorded)
 {
-    // With the usual record interval a Vol just before the Play would keep the
-    // Play out of the recording.
+    // With the usual record interval the Play just after the Vol is still recorded.
     app->m_settings.recInt = 100;
     CChannelStrip* strip = MakeStrip(1);
     CMusic* m = LoadedMusic(strip, "mp.wav", 10000);
     Record();
     strip->MidiPlay(-120, 0, 0);
     const auto posted = Recorded();
-    ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].type, CAction::kPlay);
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].type, CAction::kVol);
     EXPECT_EQ(posted[0].value, -120);
+    EXPECT_EQ(posted[1].type, CAction::kPlay);
+    EXPECT_EQ(posted[1].value, -120);
     EXPECT_EQ(m->GetVolume(), -120);
     EXPECT_EQ(m->IsPlaying(), 1);
     EXPECT_EQ(strip->GetControl(CH_VOL)->GetValue(), -120);
