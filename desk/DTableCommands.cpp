@@ -544,16 +544,9 @@ void CDTableView::TempoChanged(int strip, CMedia* media)
 void CDTableView::SaveFrame(CMedia* media)
 {
     auto* music = dynamic_cast<CMusic*>(media);
-    CDeckEngine* engine = music && music->IsPaused() ? music->GetEngine() : nullptr;
-    if (!engine)
-        return;
-    const std::string proposed = ProposedFrameFileName(media);
-    const std::string chosen = s_saveFrameHook ? s_saveFrameHook(proposed) : AskFrameWaveFile(this, proposed);
-    // The media may have been unloaded while the dialog was open.
-    engine = music->IsPaused() ? music->GetEngine() : nullptr;
-    if (chosen.empty() || !engine)
-        return;
-    WriteFrameWaveFile(this, *engine, chosen);
+    const auto pausedEngine = [music] { return music && music->IsPaused() ? music->GetEngine() : nullptr; };
+    if (pausedEngine())
+        SaveFrameWithDialog(this, media, s_saveFrameHook, pausedEngine);
 }
 
 void CDTableView::SetSaveFrameHookForTesting(std::function<std::string(const std::string&)> hook)

@@ -28,6 +28,8 @@ std::string ProposedFrameFileName(CMedia* media)
     return path + digits;
 }
 
+namespace {
+
 std::string AskFrameWaveFile(QWidget* parent, const std::string& proposed)
 {
     QFileDialog dlg(parent, QString(), QString::fromStdString(proposed), QStringLiteral("Wave Files (*.wav)"));
@@ -38,12 +40,19 @@ std::string AskFrameWaveFile(QWidget* parent, const std::string& proposed)
     return dlg.selectedFiles().first().toStdString();
 }
 
-bool WriteFrameWaveFile(QWidget* parent, CDeckEngine& engine, const std::string& path)
+} // namespace
+
+void SaveFrameWithDialog(QWidget* parent, CMedia* media, const FrameFileAsker& ask,
+                         const std::function<CDeckEngine*()>& engineAfter)
 {
+    const std::string proposed = ProposedFrameFileName(media);
+    const std::string chosen = ask ? ask(proposed) : AskFrameWaveFile(parent, proposed);
+    CDeckEngine* engine = engineAfter();
+    if (chosen.empty() || !engine)
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool saved = engine.SaveFrameToWave(path);
+    const bool saved = engine->SaveFrameToWave(chosen);
     QApplication::restoreOverrideCursor();
     if (!saved)
-        ShowMessageBox("The frame could not be saved as \"" + path + "\".", MB_OK | MB_ICONEXCLAMATION, parent);
-    return saved;
+        ShowMessageBox("The frame could not be saved as \"" + chosen + "\".", MB_OK | MB_ICONEXCLAMATION, parent);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Saving a paused music's frame as a WAV file (the mixer's and the wave
-// editor's "Save Frame"): the proposed name and the save dialog. UI thread only.
+// editor's "Save Frame"): the proposed name, the save dialog and the write.
+// UI thread only.
+#include <functional>
 #include <string>
 
 class CDeckEngine;
@@ -9,8 +11,13 @@ class QWidget;
 
 // The media's path without its extension, then where the paused frame starts as hhmmssxx.
 std::string ProposedFrameFileName(CMedia* media);
-// The save dialog for a ".wav" file, opened on the proposed name; empty when cancelled.
-std::string AskFrameWaveFile(QWidget* parent, const std::string& proposed);
-// Writes the deck's paused frame to the file under a wait cursor; a file that
-// cannot be written is said in a message. True when written.
-bool WriteFrameWaveFile(QWidget* parent, CDeckEngine& engine, const std::string& path);
+
+// The file to write, given the proposed name; empty when cancelled.
+using FrameFileAsker = std::function<std::string(const std::string& proposed)>;
+
+// Asks for the file (the save dialog over parent unless ask is given), then
+// writes the frame of the deck engineAfter finds once the question is answered:
+// the media may have been unloaded meanwhile, and then nothing is written. A
+// file that cannot be written is said in a message.
+void SaveFrameWithDialog(QWidget* parent, CMedia* media, const FrameFileAsker& ask,
+                         const std::function<CDeckEngine*()>& engineAfter);

@@ -65,14 +65,6 @@ bool CWaveFrameCommands::SaveTempo(float tempo)
 
 void CWaveFrameCommands::SaveFrame(QWidget* parent)
 {
-    CDeckEngine* engine = PausedEngine();
-    if (!engine)
-        return;
-    const std::string proposed = ProposedFrameFileName(m_media);
-    const std::string chosen = m_askSaveName ? m_askSaveName(proposed) : AskFrameWaveFile(parent, proposed);
-    // The media may have been unloaded while the dialog was open.
-    engine = CWaveWnd::EngineOf(m_media);
-    if (chosen.empty() || !engine)
-        return;
-    WriteFrameWaveFile(parent, *engine, chosen);
+    if (PausedEngine())
+        SaveFrameWithDialog(parent, m_media, m_askSaveName, [this] { return CWaveWnd::EngineOf(m_media); });
 }

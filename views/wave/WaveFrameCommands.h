@@ -3,8 +3,7 @@
 // run the effects over it or a stretch of it, keep a measured tempo, and save
 // it as a wave file under a proposed name. Each acts only while the media is
 // paused on its frame; the display redraws after them. UI thread only.
-#include <functional>
-#include <string>
+#include "views/dialogs/FrameWaveFile.h"
 
 class CDeckEngine;
 class CDeckoraDoc;
@@ -31,7 +30,7 @@ public:
     void SaveFrame(QWidget* parent);
 
     // The file the frame save writes, asked for by the save dialog (tests answer it).
-    void SetSaveNameAsker(std::function<std::string(const std::string&)> ask) { m_askSaveName = std::move(ask); }
+    void SetSaveNameAsker(FrameFileAsker ask) { m_askSaveName = std::move(ask); }
 
 private:
     // The deck while the media is paused on its frame, else null.
@@ -39,5 +38,5 @@ private:
 
     CMedia* m_media;
     CDeckoraDoc* m_doc;
-    std::function<std::string(const std::string&)> m_askSaveName;
+    FrameFileAsker m_askSaveName;
 };
