@@ -2,7 +2,6 @@
 
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
-#include "app/Music.h"
 #include "audio/DeckEngine.h"
 #include "platform/win/SystemClock.h"
 #include "views/wave/WaveWnd.h"
@@ -27,8 +26,7 @@ void CWaveScratch::Detach()
 
 CDeckEngine* CWaveScratch::Engine() const
 {
-    auto* music = dynamic_cast<CMusic*>(m_media);
-    return music ? music->GetEngine() : nullptr;
+    return CWaveWnd::EngineOf(m_media);
 }
 
 void CWaveScratch::Press()
