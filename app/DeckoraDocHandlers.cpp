@@ -428,8 +428,7 @@ int CDeckoraDoc::RunFrameEffectAction(CAction*, CMedia* media)
     int writePosition = 0, size = 0;
     if (music->GetBuffer(&writePosition, &size))
         engine->ProcessRegion(0, size);
-    if (CMediaWnd* wave = media->GetAttachedWindow())
-        wave->OnMediaNotify(media->GetOpenFlag(), 10);
+    media->NotifyAttachedWindow(10);
     return 7;
 }
 

@@ -934,3 +934,9 @@ int CMedia::WriteTag()
 {
     return WriteId3Tag(m_path, m_title, m_author, m_album, m_year, m_comment, m_genre, m_tagTempo) == 1 ? 1 : 0;
 }
+
+void CMedia::NotifyAttachedWindow(int code) const
+{
+    if (m_attachedWnd)
+        m_attachedWnd->OnMediaNotify(GetOpenFlag(), code);
+}

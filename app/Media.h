@@ -309,6 +309,8 @@ public:
     // Windows attached to the media; neither is owned.
     CMediaWnd* GetAttachedWindow() const { return m_attachedWnd; }
     void SetAttachedWindow(CMediaWnd* wnd) { m_attachedWnd = wnd; }
+    // Tells the attached window, when there is one, a state code (kNotify...).
+    void NotifyAttachedWindow(int code) const;
     QObject* GetEffectsWindow() const { return m_effectsWnd; }
     void SetEffectsWindow(QObject* wnd) { m_effectsWnd = wnd; }
 

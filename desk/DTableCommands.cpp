@@ -534,8 +534,7 @@ void CDTableView::CountBeatsAutomatically(int strip, CMedia* media)
 
 void CDTableView::TempoChanged(int strip, CMedia* media)
 {
-    if (CMediaWnd* window = media->GetAttachedWindow())
-        window->OnMediaNotify(media->GetOpenFlag(), CMedia::kNotifyTempo);
+    media->NotifyAttachedWindow(CMedia::kNotifyTempo);
     if (CDeckoraDoc* doc = Doc())
         doc->UpdateAllViews(nullptr, CDeckoraDoc::kHintMediaEdited, media);
     StripShowTempo(strip);

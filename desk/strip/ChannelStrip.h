@@ -226,7 +226,6 @@ private:
     QString NameText(CMedia* media) const;
     // The sender of the document's view updates: the mixer table view.
     CDocumentView* TableSender() const;
-    static void TellAttachedWindow(CMedia* media, int code);
     void OnBeatButton(int id, int code);
 
     CDeckoraDoc* m_doc;

@@ -124,7 +124,7 @@ void CChannelStrip::OnTempoTap(int, int code)
     if (code != 32 || !bpm || !m_media)
         return;
     m_media->SetTagTempo(UnscaleByPitch(static_cast<float>(bpm->GetBpm()), m_media->GetPitch()));
-    TellAttachedWindow(m_media, CMedia::kNotifyTempo);
+    m_media->NotifyAttachedWindow(CMedia::kNotifyTempo);
     m_doc->UpdateAllViews(TableSender(), CDeckoraDoc::kHintTempoTapped, m_media);
 }
 
@@ -149,7 +149,7 @@ void CChannelStrip::MidiPlay(int value, int stop, int interval)
         bpm->TapInterval(interval);
         const float tag = UnscaleByPitch(static_cast<float>(bpm->GetBpm()), m_media->GetPitch());
         m_media->SetTagTempo(tag);
-        TellAttachedWindow(m_media, CMedia::kNotifyTempo);
+        m_media->NotifyAttachedWindow(CMedia::kNotifyTempo);
         m_media->UpdateBpm();
         m_doc->UpdateAllViews(TableSender(), CDeckoraDoc::kHintMediaEdited, m_media);
     } else {

@@ -18,12 +18,6 @@
 
 #include <algorithm>
 
-void CChannelStrip::TellAttachedWindow(CMedia* media, int code)
-{
-    if (CMediaWnd* window = media->GetAttachedWindow())
-        window->OnMediaNotify(media->GetOpenFlag(), code);
-}
-
 void CChannelStrip::StartWarning()
 {
     if (auto* lamp = dynamic_cast<CShapeButton*>(GetControl(CH_STATE)))
@@ -89,7 +83,7 @@ void CChannelStrip::GoToCue()
     StopWarning();
     if (m_cueSetMode) {
         m_media->SetCuePosition(m_media->GetPosition());
-        TellAttachedWindow(m_media, CMedia::kNotifyProcessed);
+        m_media->NotifyAttachedWindow(CMedia::kNotifyProcessed);
         return;
     }
     ForMediaAndSlaves([this](CMedia* media, std::uint32_t time) { m_doc->CueMedia(media, time); });
@@ -233,7 +227,7 @@ void CChannelStrip::Wind(int id, int code)
             } else {
                 m_doc->SeekMedia(media, time, 0);
                 media->SetCuePosition(0);
-                TellAttachedWindow(media, CMedia::kNotifyProcessed);
+                media->NotifyAttachedWindow(CMedia::kNotifyProcessed);
             }
         } else {
             m_doc->MoveMedia(media, time, forward ? code : -code);

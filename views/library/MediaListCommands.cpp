@@ -28,11 +28,6 @@ namespace {
 
 constexpr int kNotifyTempo = 9;
 
-void NotifyTempo(CMedia* media)
-{
-    if (CMediaWnd* wnd = media->GetAttachedWindow())
-        wnd->OnMediaNotify(media->GetOpenFlag(), kNotifyTempo);
-}
 
 void ClearStatusMessage()
 {
@@ -211,7 +206,7 @@ void CMediaListCommands::CountBeatsManually(CMedia* m)
     if (!m || m_view.GetDialogs().CountBeats(m, &m_view, &bpm) == IDCANCEL)
         return;
     m->SetTagTempo(UnscaleByPitch(static_cast<float>(bpm), m->GetPitch()));
-    NotifyTempo(m);
+    m->NotifyAttachedWindow(kNotifyTempo);
     m->UpdateBpm();
     m_view.GetDoc()->UpdateAllViews(&m_view, CDeckoraDoc::kHintMediaEdited, m);
     m_view.UpdateBpmCell(m);
@@ -236,7 +231,7 @@ void CMediaListCommands::CountBeatsAutomatically(int row, CMedia* m)
     m_view.GetModel().SetShownCheck(row, 2);
     m_view.GetItemView()->viewport()->repaint();
     m->SetTagTempo(found);
-    NotifyTempo(m);
+    m->NotifyAttachedWindow(kNotifyTempo);
     m->SetPitch(0.0, 1, 0);
     m_view.UpdateBpmCell(m);
     CDeckoraDoc* doc = m_view.GetDoc();

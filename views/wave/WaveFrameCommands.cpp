@@ -44,7 +44,7 @@ bool CWaveFrameCommands::ProcessEffects(int offset, int bytes)
     if (!engine)
         return false;
     engine->ProcessRegion(offset, bytes);
-    CWaveWnd::NotifyMedia(m_media, 10);
+    m_media->NotifyAttachedWindow(10);
     return true;
 }
 
@@ -54,7 +54,7 @@ bool CWaveFrameCommands::SaveTempo(float tempo)
         return false;
     if (tempo != 0.0f)
         m_media->SetTagTempo(tempo);
-    CWaveWnd::NotifyMedia(m_media, 9);
+    m_media->NotifyAttachedWindow(9);
     m_media->SetPitch(0.0, 1, 0);
     if (m_doc) {
         m_doc->NotifyMediaEdited(nullptr, m_media);

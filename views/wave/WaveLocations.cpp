@@ -56,7 +56,7 @@ void CWaveLocations::Drop(int index, int ms, bool outside)
     CLocationList& locations = m_media->GetLocations();
     if (index == kCueIndex) {
         m_media->SetCuePosition(outside ? 0 : ms);
-        CWaveWnd::NotifyMedia(m_media, 12);
+        m_media->NotifyAttachedWindow(12);
     } else if (index >= 0 && index < CLocationList::kSlots) {
         if (m_overview)
             m_overview->EraseLocationLine(locations.GetPosition(index));

@@ -489,12 +489,6 @@ void CWaveWnd::EndMarkerDrag(const QPoint& at)
     update();
 }
 
-void CWaveWnd::NotifyMedia(CMedia* media, int code)
-{
-    if (media && media->GetAttachedWindow())
-        media->GetAttachedWindow()->OnMediaNotify(media->GetOpenFlag(), code);
-}
-
 // ---- Commands --------------------------------------------------------------------------
 
 void CWaveWnd::SetDisplayMode(int id)

@@ -45,8 +45,6 @@ public:
     static CScratchSettings& Settings();
     // The deck of a music, else null.
     static CDeckEngine* EngineOf(CMedia* media);
-    // Tells the media's attached window a state code.
-    static void NotifyMedia(CMedia* media, int code);
 
     CWaveWnd(CMedia* media, CDeckoraDoc* doc, QWidget* parent = nullptr);
     ~CWaveWnd() override;
