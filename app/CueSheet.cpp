@@ -3,9 +3,11 @@
 #include "app/Action.h"
 #include "app/MixSequence.h"
 #include "audio/FileKinds.h"
+#include "platform/win/AtomicFile.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 std::string FormatCueTime(int ms)
 {
@@ -48,9 +50,10 @@ std::string CCueSheet::MakeText(const std::string& outputPath, const CMixSequenc
 
 int CCueSheet::Write(const std::string& cuePath, const std::string& text)
 {
-    std::FILE* file = std::fopen(cuePath.c_str(), "wb");
-    if (!file)
-        return 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written ? 1 : 0;
+    // The routine of the other saves: whole or not at all, nothing left behind by a kill.
+    using std::filesystem::perms;
+    return AtomicFile::Replace(cuePath, text,
+                               perms::owner_read | perms::owner_write | perms::group_read | perms::others_read)
+        ? 1
+        : 0;
 }

@@ -18,6 +18,7 @@
 #include "desk/controls/DeskPalette.h"
 #include "desk/strip/ChannelStrip.h"
 #include "platform/shell/ShellOpen.h"
+#include "platform/win/CopyDataSender.h"
 #include "platform/win/SystemClock.h"
 #include "res/StringTable.h"
 #include "views/AboutDlg.h"
@@ -60,6 +61,13 @@ CDeckoraApp::CDeckoraApp()
     ShellOpen::SetOpener(&OpenUrlInDesktop);
     m_pWaveEditorFactory = &CWaveEditorMaker::Instance();
     CChannelStrip::SetDialogs(&g_stripDialogs);
+}
+
+CopyDataSender& CDeckoraApp::GetCompanionSender()
+{
+    if (!m_companionSender)
+        m_companionSender = std::make_unique<CopyDataSender>();
+    return *m_companionSender;
 }
 
 CMainFrame* CDeckoraApp::Frame() const

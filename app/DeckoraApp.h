@@ -11,6 +11,7 @@
 #include <vector>
 
 class CDeckoraDoc;
+class CopyDataSender;
 class CMainFrame;
 class CMainWindow;
 class CMediaListWindow;
@@ -129,6 +130,8 @@ public:
         int saveParts = 1;
     };
     SongSendValues m_songSend;
+    // The link that sends frames and songs to the companion, off this thread and in order.
+    CopyDataSender& GetCompanionSender();
     // Set when the start-up's wait hid the cross-fader bar.
     bool m_crossFaderHidden = false;
     // The exit code: 0 normally and for a start refused with a quit message
@@ -154,6 +157,7 @@ private:
 
     ProfileStore m_profile;
     std::unique_ptr<CSkinConfig> m_pSkin;
+    std::unique_ptr<CopyDataSender> m_companionSender;
     std::string m_programDirectory;
     std::vector<std::string> m_recentFiles;
 };

@@ -232,6 +232,7 @@ int CDeckoraDoc::OnOpenDocument(const std::string& path)
         Archive ar(file, Archive::Loading);
         Serialize(ar);
     } catch (const std::exception& e) {
+        WriteConsoleNote("the media base " + path + " was not opened: " + e.what());
         ReportSaveLoadException(path, e, 0);
         DeleteContents();
         MediaPathResolver::SetBaseFolder({});

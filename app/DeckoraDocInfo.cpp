@@ -1,7 +1,7 @@
 // A media's settings saved beside its file (".tfo"), and the web links of its
 // comment or album.
 #include "app/DeckoraDoc.h"
-
+#include "app/ConsoleNote.h"
 #include "app/FileNames.h"
 #include "app/Media.h"
 #include "app/MediaPathResolver.h"
@@ -12,6 +12,7 @@
 #include "platform/afx/MemoryStream.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/RegularFile.h"
 
 #include <QUrl>
 
@@ -75,10 +76,18 @@ int CDeckoraDoc::LoadMediaInfo(CMedia* media)
 {
     if (!media)
         return 0;
-    const auto content = AtomicFile::ReadAll(GetMediaInfoFileName(media));
-    if (!content)
+    // A media's information is a few kilobytes: a larger file, or a pipe in its place, is not read.
+    constexpr std::size_t kMaxInfoBytes = 4u << 20;
+    const std::string infoFile = GetMediaInfoFileName(media);
+    std::vector<char> content;
+    std::string why;
+    bool opened = false;
+    if (!RegularFile::Read(infoFile, kMaxInfoBytes, content, &why, &opened)) {
+        if (opened)
+            WriteConsoleNote(why + "; the media information is not loaded");
         return 0;
-    MemoryStream memory(std::vector<std::uint8_t>(content->begin(), content->end()));
+    }
+    MemoryStream memory(std::vector<std::uint8_t>(content.begin(), content.end()));
     Archive ar(memory, Archive::Loading);
     std::string marker;
     try {

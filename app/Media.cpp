@@ -10,6 +10,7 @@
 #include "platform/afx/Archive.h"
 
 #include <QObject>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -257,8 +258,10 @@ void CMedia::TakeStream(StreamFields& f)
     m_sampleRate = f.sampleRate;
     m_tagTempo = f.tagTempo;
     m_pitch = f.pitch;
-    m_startPoint = f.startPoint;
-    m_endPoint = f.endPoint;
+    // Stored values are held to a range where sums and "+ 1" cannot overflow:
+    // a file may hold anything.
+    m_startPoint = std::clamp(f.startPoint, 0, kMaxStoredTime);
+    m_endPoint = std::clamp(f.endPoint, 0, kMaxStoredTime);
     m_fileTime = f.fileTime;
     m_volume = f.volume;
     m_gain = f.gain;
@@ -274,9 +277,9 @@ void CMedia::TakeStream(StreamFields& f)
     m_comment = std::move(f.comment);
     m_reserved3 = f.reserved3;
     m_reserved1 = f.reserved1;
-    m_channel = f.channel;
+    m_channel = std::clamp(f.channel, -kMaxStoredNumber, kMaxStoredNumber);
     m_reserved2 = f.reserved2;
-    m_output = f.output;
+    m_output = std::clamp(f.output, -kMaxStoredNumber, kMaxStoredNumber);
     m_treble = f.treble;
     m_mid = f.mid;
     m_bass = f.bass;

@@ -328,6 +328,11 @@ public:
     int GetReservedValue(int i) const { return i == 1 ? m_reserved1 : i == 2 ? m_reserved2 : m_reserved3; }
     void SetReservedValue(int i, int v) { (i == 1 ? m_reserved1 : i == 2 ? m_reserved2 : m_reserved3) = v; }
 
+    // The range a base's stored times (start and end, ms) and slot numbers
+    // (channel, output) are held to when read.
+    static constexpr int kMaxStoredTime = 1 << 30;
+    static constexpr int kMaxStoredNumber = 1 << 16;
+
 protected:
     // Items 1 to 51 of the media stream as read, before they are taken over.
     struct StreamFields {

@@ -323,7 +323,7 @@ int CMusic::OpenPeakFile()
 {
     if (!m_peakCache)
         m_peakCache = std::make_unique<CPeakCache>();
-    return m_peakCache->Open(GetPeakFileName());
+    return m_peakCache->Open(GetPeakFileName(), CPeakCache::MaxFileBytes(GetLength()));
 }
 
 int CMusic::ReadPeakFile()

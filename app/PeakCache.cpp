@@ -1,6 +1,7 @@
 #include "app/PeakCache.h"
 
 #include "platform/win/AtomicFile.h"
+#include "platform/win/RegularFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -146,21 +147,48 @@ int CPeakCache::WriteTrailer(int peakMaximum)
     return saved ? 1 : 0;
 }
 
-int CPeakCache::Open(const std::string& path)
+std::int64_t CPeakCache::MaxFileBytes(int lengthMs)
+{
+    // 96000 frames x 8 channels x 2 bytes / 256 bytes per peak byte = 6000 a second.
+    return (std::int64_t(std::max(lengthMs, 0)) / 1000 + 1) * 6000 + 65536;
+}
+
+bool CPeakCache::Usable(const std::string& path, std::int64_t maxBytes, std::string* why)
+{
+    if (!RegularFile::Check(path, why))
+        return false;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && std::int64_t(size) > maxBytes) {
+        if (why)
+            *why = "the peak file " + path + " holds " + std::to_string(size) + " bytes, more than its media needs ("
+                   + std::to_string(maxBytes) + ")";
+        return false;
+    }
+    return !ec;
+}
+
+int CPeakCache::Open(const std::string& path, std::int64_t maxBytes)
 {
     Close();
-    m_file = std::fopen(path.c_str(), "rb");
-    if (!m_file)
+    const int fd = RegularFile::Open(path, nullptr);
+    if (fd < 0)
         return 0;
+    m_file = ::fdopen(fd, "rb");
+    if (!m_file) {
+        ::close(fd);
+        return 0;
+    }
     m_path = path;
     m_open = 1;
     if (std::fseek(m_file, 0, SEEK_END) != 0)
         return 0;
     const long length = std::ftell(m_file);
     std::rewind(m_file);
-    if (length <= kTrailerBytes || length > 0x7FFFFFFFL)
+    if (length > 0x7FFFFFFFL || length > maxBytes)
         return 0;
-    return int(length);
+    m_length = length;
+    return length <= kTrailerBytes ? 0 : int(length);
 }
 
 int CPeakCache::Read(int* peakMaximum)
@@ -170,13 +198,9 @@ int CPeakCache::Read(int* peakMaximum)
     std::rewind(m_file);
     std::vector<uint8_t> all;
     try {
-        uint8_t buffer[65536];
-        for (;;) {
-            const std::size_t n = std::fread(buffer, 1, sizeof buffer, m_file);
-            all.insert(all.end(), buffer, buffer + n);
-            if (n < sizeof buffer)
-                break;
-        }
+        // No more than Open found and allowed: a file that grew since is cut there.
+        all.resize(std::size_t(std::max(m_length, 0L)));
+        all.resize(std::fread(all.data(), 1, all.size(), m_file));
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -204,6 +228,7 @@ void CPeakCache::Close()
     m_readBuffer.reset();
     std::vector<uint8_t>().swap(m_peaks);
     m_peakBytes = 0;
+    m_length = 0;
     if (m_file) {
         std::fclose(m_file);
         m_file = nullptr;

@@ -45,8 +45,16 @@ public:
     // Appends block size and peak maximum and saves the file; 1 when saved.
     int WriteTrailer(int peakMaximum);
 
-    // Reading: the file's length, or 0 when it cannot be opened or is 8 bytes or less.
-    int Open(const std::string& path);
+    // The largest cache a media of this length (ms) can need, with room to spare
+    // (up to 8 channels of 16 bits at 96 kHz): a larger file is not ours to read.
+    static std::int64_t MaxFileBytes(int lengthMs);
+    // Whether the cache at the path may be read: a regular file within maxBytes; the reason when not.
+    static bool Usable(const std::string& path, std::int64_t maxBytes, std::string* why);
+
+    // Reading: the file's length, or 0 when it cannot be opened, is 8 bytes or
+    // less, is not a regular file or is longer than maxBytes (opened without
+    // waiting, so a pipe in its place is refused at once).
+    int Open(const std::string& path, std::int64_t maxBytes = 0x7FFFFFFF);
     // Reads the whole open file; the peak data size (the byte count when 8 or
     // less), 0 without memory or for a trailer whose block size is not positive
     // (not a cache of ours). The block size is kept, *peakMaximum receives the trailer's.
@@ -62,6 +70,7 @@ public:
 private:
     std::string m_path;
     std::FILE* m_file = nullptr;
+    long m_length = 0;
     int m_open = 0;
     int m_bits = 0;
     int m_blockSize = 0;

@@ -1,7 +1,9 @@
 #include "app/PlaylistFile.h"
 
+#include "app/ConsoleNote.h"
 #include "app/FileNames.h"
 #include "platform/afx/TextCodec.h"
+#include "platform/win/RegularFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -27,12 +31,24 @@ bool IsDrivePath(const std::string& path)
 
 bool CPlaylistFile::ReadEntries(const std::string& path, std::vector<std::string>& entries)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A playlist is text of paths: bounded as a whole and per line, and only a regular file.
+    constexpr std::size_t kMaxBytes = 16u << 20, kMaxLine = 4096;
+    std::vector<char> bytes;
+    std::string why;
+    if (!RegularFile::Read(path, kMaxBytes, bytes, &why)) {
+        WriteConsoleNote(why + "; the playlist is not read");
         return false;
+    }
+    std::istringstream in(std::string(bytes.data(), bytes.size()));
     std::string line;
     bool first = true;
     while (std::getline(in, line)) {
+        if (line.size() > kMaxLine) {
+            WriteConsoleNote("a line of " + std::to_string(line.size()) + " bytes in the playlist " + path
+                             + " is passed over");
+            first = false;
+            continue;
+        }
         if (first && line.rfind("\xEF\xBB\xBF", 0) == 0)
             line.erase(0, 3); // the byte-order mark some players write
         first = false;
@@ -42,7 +58,7 @@ bool CPlaylistFile::ReadEntries(const std::string& path, std::vector<std::string
             continue;
         entries.push_back(TextCodec::StoredBytesToUtf8(line));
     }
-    return !in.bad();
+    return true;
 }
 
 std::string CPlaylistFile::ResolveEntry(const std::string& entry, const std::string& playlistFolder)

@@ -1,10 +1,39 @@
 #include "audio/StagedOutputFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+
+namespace {
+
+// Removes the temporary files of the target that no living writer holds locked.
+void RemoveLeftovers(const std::string& folder, const std::string& prefix)
+{
+    std::error_code ec;
+    const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string path = it->path().string();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {}, named {};
+        // Still the file of that name once locked: a writer may have renamed it meanwhile.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+} // namespace
 
 CStagedOutputFile::~CStagedOutputFile()
 {
@@ -21,12 +50,15 @@ int CStagedOutputFile::Begin(const std::string& target)
     const std::string::size_type slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    RemoveLeftovers(folder, "." + name + ".part-");
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[48];
         std::snprintf(suffix, sizeof suffix, ".part-%ld-%d", long(getpid()), attempt);
         const std::string temp = folder + "." + name + suffix;
         const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            ::flock(fd, LOCK_EX);
+            m_lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
             m_target = target;
             m_temp = temp;
             m_fd = fd;
@@ -55,6 +87,7 @@ int CStagedOutputFile::Commit()
     if (std::rename(m_temp.c_str(), m_target.c_str()) != 0)
         return 0;
     m_temp.clear();
+    ReleaseLock();
     return 1;
 }
 
@@ -64,4 +97,12 @@ void CStagedOutputFile::Discard()
     if (!m_temp.empty())
         std::remove(m_temp.c_str());
     m_temp.clear();
+    ReleaseLock();
+}
+
+void CStagedOutputFile::ReleaseLock()
+{
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
 }

@@ -4,7 +4,10 @@
 // An output file written under a temporary name beside its target and moved
 // onto the target at the end, so work that cannot start (a missing encoder, a
 // refused format) never touches a file that stood there, and a reader never
-// sees half a file under the target's name. User-interface thread.
+// sees half a file under the target's name. As the other saves do, the
+// temporary file is held locked (flock) while its writer lives, and each new
+// staging of a target first removes that target's temporary files nobody
+// holds: a killed render leaves one only until the next one. User-interface thread.
 class CStagedOutputFile {
 public:
     CStagedOutputFile() = default;
@@ -28,7 +31,11 @@ public:
     void Discard();
 
 private:
+    void ReleaseLock();
+
     std::string m_target;
     std::string m_temp;
     int m_fd = -1;
+    // Holds the lock on the temporary file, whatever the writers do with m_fd.
+    int m_lockFd = -1;
 };

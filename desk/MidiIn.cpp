@@ -1,5 +1,8 @@
 #include "desk/MidiIn.h"
 
+#include "app/ConsoleNote.h"
+#include "platform/win/RegularFile.h"
+
 #include "platform/win/WindowMessage.h"
 
 #include <QEvent>
@@ -152,17 +155,17 @@ bool CMidiIn::ReadRecord(const QEvent* event, CMidiRecord& r)
 int CMidiIn::ReadMappingFile(const std::string& path)
 {
     m_mappingText.clear();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    // A mapping is a page of text: a larger file, or a pipe in its place, is not read.
+    constexpr std::size_t kMaxMappingBytes = 1u << 20;
+    std::vector<char> bytes;
+    std::string why;
+    bool opened = false;
+    if (!RegularFile::Read(path, kMaxMappingBytes, bytes, &why, &opened)) {
+        if (opened)
+            WriteConsoleNote(why);
         return 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return 0;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return 0;
-    m_mappingText = text.str();
+    }
+    m_mappingText.assign(bytes.data(), bytes.size());
     return 1;
 }
 

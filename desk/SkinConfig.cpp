@@ -1,7 +1,9 @@
 #include "desk/SkinConfig.h"
 
+#include "app/ConsoleNote.h"
 #include "app/FileNames.h"
 #include "desk/pictures/BuiltInPictures.h"
+#include "platform/win/RegularFile.h"
 #include "res/Resources.h"
 
 #include <QFile>
@@ -29,12 +31,14 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 bool ReadFile(const std::string& path, std::vector<char>& out, bool& opened)
 {
-    std::ifstream file(path, std::ios::binary);
-    opened = file.is_open();
-    if (!opened)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    // A description is some kilobytes of text: a larger file, or a pipe in its place, is refused.
+    constexpr std::size_t kMaxDescriptionBytes = 4u << 20;
+    std::string why;
+    if (RegularFile::Read(path, kMaxDescriptionBytes, out, &why, &opened))
+        return true;
+    if (opened)
+        WriteConsoleNote(why + "; the interface description is not read");
+    return false;
 }
 
 bool ReadBuiltIn(std::vector<char>& out)
@@ -147,6 +151,8 @@ void CSkinConfig::Free()
     m_text.shrink_to_fit();
     m_pos = nullptr;
     m_bitmapFolder.clear();
+    m_pictureCache.clear();
+    m_pictureBytes = 0;
 }
 
 int CSkinConfig::FindSection(const char* name)
@@ -426,15 +432,32 @@ std::string CSkinConfig::PictureFolder() const
     return m_bitmapFolder.empty() ? std::string() : m_skinDirectory + m_bitmapFolder;
 }
 
-CSkinBitmap CSkinConfig::LoadPicture(const std::string& folder, const char* file, int transparency) const
+CSkinBitmap CSkinConfig::LoadPicture(const std::string& folder, const char* file, int transparency)
 {
-    CSkinBitmap picture(transparency);
-    if (picture.LoadFile(JoinPath(folder, file)))
-        return picture;
+    const std::string path = JoinPath(folder, file);
+    std::string found = CSkinBitmap::FindSkinFile(path);
     // Without BMDirectory the names stand as written; on Windows they were found
     // beside the program, here they are looked for beside the description too.
-    if (folder.empty() && !m_skinDirectory.empty())
-        picture.LoadFile(JoinPath(m_skinDirectory, file));
+    if (found.empty() && folder.empty() && !m_skinDirectory.empty())
+        found = CSkinBitmap::FindSkinFile(JoinPath(m_skinDirectory, file));
+    CSkinBitmap picture(transparency);
+    std::string why;
+    if (found.empty()) {
+        // A picture of the files that draws nothing.
+        picture.LoadFile(path, 0, &why);
+        if (why.empty() && folder.empty() && !m_skinDirectory.empty())
+            picture.LoadFile(JoinPath(m_skinDirectory, file), 0, &why);
+        if (!why.empty())
+            WriteConsoleNote(why + "; the skin goes without it");
+        return picture;
+    }
+    const auto key = std::make_pair(found, transparency);
+    if (const auto it = m_pictureCache.find(key); it != m_pictureCache.end())
+        return it->second;
+    if (!picture.LoadFile(found, kPictureBudget - m_pictureBytes, &why) && !why.empty())
+        WriteConsoleNote(why + "; the skin goes without it");
+    m_pictureBytes += picture.Bytes();
+    m_pictureCache.emplace(key, picture);
     return picture;
 }
 
@@ -560,7 +583,9 @@ const CSkinBitmap* CSkinConfig::GetBitmapOn(int index) const
 
 int CSkinConfig::FontPixelHeight(int points, int logicalDpiY)
 {
-    return -(points * logicalDpiY) / 72;
+    // A description's size may be anything: no product overflow, no letter taller than a screen.
+    const long long height = -(static_cast<long long>(points) * logicalDpiY) / 72;
+    return static_cast<int>(std::clamp<long long>(height, -kMaxFontPixels, kMaxFontPixels));
 }
 
 QString CSkinConfig::SubstituteFace(const char* face)

@@ -5,7 +5,9 @@
 #include <QFont>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -111,7 +113,9 @@ public:
     // The same for the font index of a %CHANNEL or %CROSSFADER record.
     const QFont* GetChannelFont(int keyword, int* width, int defaultIndex) const;
     const QFont* GetCrossFaderFont(int keyword, int* width, int defaultIndex) const;
-    // The point size a font record is made with, in pixels: -(points x dpi / 72) truncated.
+    // The point size a font record is made with, in pixels: -(points x dpi / 72)
+    // truncated, held within kMaxFontPixels either way.
+    static constexpr int kMaxFontPixels = 4096;
     static int FontPixelHeight(int points, int logicalDpiY);
     // The face a description names, with the Windows faces replaced.
     static QString SubstituteFace(const char* face);
@@ -135,8 +139,9 @@ private:
     const char* TextEnd() const { return m_text.data() + m_text.size() - 1; }
     // The folder of the skin's picture files: the skin directory and BMDirectory, or empty.
     std::string PictureFolder() const;
-    // A picture of the skin's files with the transparency colour.
-    CSkinBitmap LoadPicture(const std::string& folder, const char* file, int transparency) const;
+    // A picture of the skin's files with the transparency colour: each file is
+    // decoded once per skin, and all of them together stay within kPictureBudget.
+    CSkinBitmap LoadPicture(const std::string& folder, const char* file, int transparency);
     CSkinBitmap BuiltInBitmap(int resource, int kind, int transparency, double dpr) const;
 
     std::vector<char> m_text; // the description plus its NUL; empty when none
@@ -153,4 +158,13 @@ private:
     SkinBitmapDef m_bitmapDefs[SKIN_BITMAP_COUNT];
     std::optional<CSkinBitmap> m_bitmapOff[SKIN_BITMAP_COUNT];
     std::optional<CSkinBitmap> m_bitmapOn[SKIN_BITMAP_COUNT];
+
+public:
+    // The memory a skin's decoded pictures may take together.
+    static constexpr std::int64_t kPictureBudget = std::int64_t(96) << 20;
+
+private:
+    // The pictures decoded for this skin, by file and transparency colour (refused ones too).
+    std::map<std::pair<std::string, int>, CSkinBitmap> m_pictureCache;
+    std::int64_t m_pictureBytes = 0;
 };

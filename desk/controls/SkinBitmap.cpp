@@ -1,5 +1,8 @@
 #include "desk/controls/SkinBitmap.h"
 
+#include "platform/win/RegularFile.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -8,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -70,19 +74,75 @@ QImage CSkinBitmap::MaskColour(const QImage& image, int transparency)
     return out;
 }
 
-int CSkinBitmap::LoadFile(const std::string& path)
+int CSkinBitmap::LoadFile(const std::string& path, std::int64_t maxBytes, std::string* why)
 {
     m_pixmap.reset();
     m_fromFile = true;
-    const std::string found = FindSkinFile(path);
-    if (found.empty())
+    const auto refuse = [&](const std::string& reason) {
+        if (why)
+            *why = reason;
         return 0;
-    QImageReader reader(QString::fromStdString(found));
+    };
+    const std::string found = FindSkinFile(path);
+    if (found.empty()) {
+        // Something other than a file under the name (a pipe, a folder) says so.
+        std::string written = path, problem;
+        std::replace(written.begin(), written.end(), '\\', '/');
+        if (QFileInfo::exists(QString::fromStdString(written)) && !RegularFile::Check(written, &problem))
+            return refuse(problem);
+        return 0;
+    }
+    std::vector<char> bytes;
+    std::string problem;
+    if (!RegularFile::Read(found, kMaxFileBytes, bytes, &problem))
+        return refuse(problem);
+    // Measure before decoding: a few bytes can promise gigabytes of pixels.
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        const std::string measure = std::to_string(size.width()) + " x " + std::to_string(size.height());
+        if (size.width() > kMaxSide || size.height() > kMaxSide)
+            return refuse("the picture " + found + " measures " + measure + " pixels, more than the desk shows");
+        const std::int64_t needed = std::int64_t(size.width()) * size.height() * 4;
+        if (needed > maxBytes)
+            return refuse("the picture " + found + " (" + measure + " pixels) would take "
+                          + std::to_string(needed >> 20) + " MB, more than the skin's pictures have left");
+        if (!PixelsFitFile(bytes, size))
+            return refuse("the picture " + found + " promises " + measure + " pixels, more than its "
+                          + std::to_string(bytes.size()) + " bytes hold");
+    }
+    reader.setAllocationLimit(static_cast<int>(std::min<std::int64_t>(maxBytes >> 20, 1 << 20)) + 1);
     const QImage image = reader.read();
     if (image.isNull())
-        return 0;
+        return refuse("the picture " + found + " cannot be read: " + reader.errorString().toStdString());
     m_pixmap = std::make_shared<const QPixmap>(QPixmap::fromImage(MaskColour(image, m_transparency)));
     return 1;
+}
+
+std::int64_t CSkinBitmap::Bytes() const
+{
+    return m_pixmap ? std::int64_t(m_pixmap->width()) * m_pixmap->height() * 4 : 0;
+}
+
+bool CSkinBitmap::PixelsFitFile(const std::vector<char>& file, const QSize& size)
+{
+    // An uncompressed BMP (BI_RGB, BI_BITFIELDS) carries every row in full; a
+    // compressed one or another format is held to the memory budget alone.
+    const auto u8 = [&](std::size_t at) { return static_cast<unsigned char>(file[at]); };
+    const auto u16 = [&](std::size_t at) { return unsigned(u8(at)) | unsigned(u8(at + 1)) << 8; };
+    const auto u32 = [&](std::size_t at) { return std::uint32_t(u16(at)) | std::uint32_t(u16(at + 2)) << 16; };
+    if (file.size() < 34 || file[0] != 'B' || file[1] != 'M' || u32(14) < 40)
+        return true;
+    const unsigned bits = u16(28);
+    const std::uint32_t compression = u32(30);
+    if (compression != 0 && compression != 3)
+        return true;
+    const std::uint64_t row = (std::uint64_t(size.width()) * bits + 31) / 32 * 4;
+    const std::uint64_t offset = u32(10);
+    return offset + row * std::uint64_t(size.height()) <= file.size();
 }
 
 void CSkinBitmap::SetImage(const QImage& image)
@@ -148,7 +208,6 @@ void CSkinBitmap::TileArea(QPainter& painter, int left, int top, int right, int 
         return;
     const int columns = (right - left) / w + 1;
     const int rows = (bottom - top) / h + 1;
-    for (int j = 0; j < rows; ++j)
-        for (int i = 0; i < columns; ++i)
-            DrawSized(painter, i * w, j * h, w, h);
+    // One call however small the tile: the paint engine repeats it.
+    painter.drawTiledPixmap(QRectF(0, 0, qreal(columns) * w, qreal(rows) * h), *m_pixmap);
 }

@@ -4,10 +4,14 @@
 // then) and drawn as it stands in paint handlers. UI thread only.
 #include <QPixmap>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QImage;
+class QSize;
 class QPainter;
 
 class CSkinBitmap {
@@ -16,10 +20,20 @@ public:
     // An empty picture that draws with the transparency colour (r | g<<8 | b<<16, -1 = opaque).
     explicit CSkinBitmap(int transparency) : m_transparency(transparency) {}
 
+    // The most a picture may measure on a side (no screen the desk shows is
+    // larger) and the largest picture file read.
+    static constexpr int kMaxSide = 8192;
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+
     // Loads a picture file; 1 when a picture was obtained. The path may use
     // backslashes as separators; a name not found as written is looked up again
     // without regard to case. A failed load leaves a picture that draws nothing.
-    int LoadFile(const std::string& path);
+    // Refused, with the reason in why: a file that is not regular, a picture
+    // larger than kMaxSide, one that promises more pixels than its file holds,
+    // and one whose decoded pixels would take more than maxBytes.
+    int LoadFile(const std::string& path, std::int64_t maxBytes = std::int64_t(1) << 30, std::string* why = nullptr);
+    // The memory its decoded pixels take (0 when null).
+    std::int64_t Bytes() const;
     // Takes a drawn picture (a built-in one); its own alpha is kept.
     void SetImage(const QImage& image);
 
@@ -50,6 +64,9 @@ public:
     static QImage MaskColour(const QImage& image, int transparency);
 
 private:
+    // Whether the file can hold the pixels it promises.
+    static bool PixelsFitFile(const std::vector<char>& file, const QSize& size);
+
     // Shared between copies; none until a picture is obtained (a null QPixmap
     // cannot even be made before the application's windowing is up).
     std::shared_ptr<const QPixmap> m_pixmap;

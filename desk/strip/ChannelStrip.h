@@ -18,7 +18,6 @@
 #include <string>
 
 class CDeckoraApp;
-class CopyDataLink;
 class CMusic;
 class CDeckoraDoc;
 class CDocumentView;
@@ -165,11 +164,13 @@ public:
     // The strip control and value a MIDI controller row gives (control 0: none).
     static int MidiControlValue(int row, int value, int pitchBendRange, int* control);
 
-    // Sends the frame (32270) or the song (32271) to the companion loop program;
-    // the result of the last message, 0 when nothing could be sent.
+    // Sends the frame (32270) or the song (32271) to the companion loop program,
+    // off this thread: 1 when the messages are on their way (or the song dialog
+    // was cancelled), 0 when nothing will be sent; a refusal is said on the status
+    // bar and stderr, now or when the companion fails to take them.
     int SendToCompanion(int command);
-    // The name the companion listens under (its window's title; tests give a
-    // path of their own), and how long one message may take (ms).
+    // The name the companion listens under in the user's runtime folder (its
+    // window's title), and how long one message may take (ms).
     static std::string s_companionName;
     static int s_companionTimeoutMs;
 
@@ -219,8 +220,8 @@ private:
     QString PositionText(int ms) const;
     void PostVolume(int value, int fromStrip, std::uint32_t time);
     void RunMidiButton(int row, int code);
-    int SendFrame(CopyDataLink& link, CMusic& music);
-    int SendSong(CopyDataLink& link, CMusic& music);
+    int SendFrame(const std::string& socketPath, CMusic& music);
+    int SendSong(const std::string& socketPath, CMusic& music);
     void OnTrackSpin(int code);
     int OutputCount() const;
     QString NameText(CMedia* media) const;

@@ -10,7 +10,12 @@
 #include "audio/TimeEdit.h"
 #include "desk/strip/CompanionRecord.h"
 #include "desk/strip/StripDialogs.h"
+#include "app/ConsoleNote.h"
+#include "desk/MainFrame.h"
 #include "platform/win/CopyDataLink.h"
+#include "platform/win/CopyDataSender.h"
+
+#include <QPointer>
 
 #include <algorithm>
 
@@ -26,6 +31,23 @@ int EnginePosition(CDeckEngine& engine)
     return engine.m_storedPosition;
 }
 
+// A send that did not happen, said where the user acted and on stderr.
+void SayNotSent(const char* what, const std::string& why)
+{
+    const std::string text = std::string("The ") + what + " was not sent to the companion: " + why;
+    WriteConsoleNote(text);
+    if (CMainFrame* frame = CMainFrame::Get())
+        frame->SetStatusMessage(text);
+}
+
+CopyDataSender::Done SayWhenNotSent(const char* what)
+{
+    return [what](std::int32_t, const std::string& why) {
+        if (!why.empty())
+            SayNotSent(what, why);
+    };
+}
+
 } // namespace
 
 std::string CChannelStrip::s_companionName = "Rondeq Communication";
@@ -38,13 +60,17 @@ int CChannelStrip::SendToCompanion(int command)
     auto* music = dynamic_cast<CMusic*>(m_media);
     if (!music || music->GetKind() != CMedia::kMusic || !music->GetEngine())
         return 0;
-    CopyDataLink link(QString::fromStdString(s_companionName), s_companionTimeoutMs);
-    if (!link.Open())
+    const char* what = command == kSendFrame ? "frame" : "song";
+    std::string why;
+    const std::string path = CopyDataLink::SocketPath(QString::fromStdString(s_companionName), &why);
+    if (path.empty() || !CopyDataLink::Listening(path, &why)) {
+        SayNotSent(what, why);
         return 0;
-    return command == kSendFrame ? SendFrame(link, *music) : SendSong(link, *music);
+    }
+    return command == kSendFrame ? SendFrame(path, *music) : SendSong(path, *music);
 }
 
-int CChannelStrip::SendFrame(CopyDataLink& link, CMusic& music)
+int CChannelStrip::SendFrame(const std::string& socketPath, CMusic& music)
 {
     CDeckEngine& engine = *music.GetEngine();
     if (!engine.m_stream || !engine.m_stream->GetFormat())
@@ -76,15 +102,28 @@ int CChannelStrip::SendFrame(CopyDataLink& link, CMusic& music)
     if (n)
         engine.CopyFrameData(reinterpret_cast<char*>(record.data() + CCompanionRecord::kFrameHeader),
                              static_cast<int>(engine.m_writePosition), n);
-    link.Send(CCompanionRecord::kFrameId, record.data(), static_cast<std::uint32_t>(record.size()));
 
-    // What played while the companion read the frame, so it can join in step.
-    const int played = paused ? engine.GetFrameCursor()
-                              : engine.MsToBytes(std::max(0, EnginePosition(engine) - before));
-    return link.Send(CCompanionRecord::kPlayedId + static_cast<std::uint64_t>(std::max(0, played)), nullptr, 0);
+    // What played while the companion read the frame, so it can join in step:
+    // reckoned here once it has answered, while the strip still holds this deck.
+    QPointer<CChannelStrip> self(this);
+    CMusic* sent = &music;
+    CDeckEngine* deck = &engine;
+    auto follow = [self, sent, deck, paused, before] {
+        int played = 0;
+        if (self && self->m_media == sent && sent->GetEngine() == deck)
+            played = paused ? deck->GetFrameCursor() : deck->MsToBytes(std::max(0, EnginePosition(*deck) - before));
+        return CopyDataSender::Message{CCompanionRecord::kPlayedId + static_cast<std::uint64_t>(std::max(0, played)), {}};
+    };
+    std::string why;
+    if (!m_app->GetCompanionSender().Post(socketPath, s_companionTimeoutMs, {CCompanionRecord::kFrameId, std::move(record)},
+                                          follow, SayWhenNotSent("frame"), &why)) {
+        SayNotSent("frame", why);
+        return 0;
+    }
+    return 1;
 }
 
-int CChannelStrip::SendSong(CopyDataLink& link, CMusic& music)
+int CChannelStrip::SendSong(const std::string& socketPath, CMusic& music)
 {
     CStripDialogs* dialogs = Dialogs();
     if (!dialogs)
@@ -103,6 +142,12 @@ int CChannelStrip::SendSong(CopyDataLink& link, CMusic& music)
     s.startMs = CTimeEdit(start).GetMs();
     s.tagTempo = music.GetTagTempo();
     s.pitch = music.GetPitch();
-    const std::vector<std::uint8_t> record = CCompanionRecord::BuildSong(s);
-    return link.Send(CCompanionRecord::kSongId, record.data(), static_cast<std::uint32_t>(record.size()));
+    std::string why;
+    if (!m_app->GetCompanionSender().Post(socketPath, s_companionTimeoutMs,
+                                          {CCompanionRecord::kSongId, CCompanionRecord::BuildSong(s)}, nullptr,
+                                          SayWhenNotSent("song"), &why)) {
+        SayNotSent("song", why);
+        return 0;
+    }
+    return 1;
 }

@@ -13,8 +13,8 @@ std::string Describe(int osError, const std::string& fileName)
 }
 }
 
-FileException::FileException(Cause cause, int osError, std::string fileName)
-    : std::runtime_error(Describe(osError, fileName)), m_cause(cause), m_osError(osError),
+FileException::FileException(Cause cause, int osError, std::string fileName, const std::string& text)
+    : std::runtime_error(text.empty() ? Describe(osError, fileName) : text), m_cause(cause), m_osError(osError),
       m_fileName(std::move(fileName))
 {
 }

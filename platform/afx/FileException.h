@@ -23,7 +23,8 @@ public:
         EndOfFile,
     };
 
-    FileException(Cause cause, int osError, std::string fileName);
+    // text, when given, says what went wrong in place of the system's words for osError.
+    FileException(Cause cause, int osError, std::string fileName, const std::string& text = {});
 
     Cause GetCause() const { return m_cause; }
     int GetOsError() const { return m_osError; }

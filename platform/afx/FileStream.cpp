@@ -1,5 +1,7 @@
 #include "platform/afx/FileStream.h"
 
+#include "platform/win/RegularFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +19,8 @@ bool FileStream::Open(const std::string& path, unsigned flags, FileException* er
         ::close(m_fd);
         m_fd = -1;
     }
-    int oflags = O_CLOEXEC;
+    // Non-blocking while it opens: a pipe in a file's place would wait for its other end.
+    int oflags = O_CLOEXEC | O_NONBLOCK;
     if (flags & ModeReadWrite)
         oflags |= O_RDWR;
     else if (flags & ModeWrite)
@@ -45,6 +48,16 @@ bool FileStream::Open(const std::string& path, unsigned flags, FileException* er
             *error = FileException(FileException::BadPath, EISDIR, path);
         return false;
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        std::string why;
+        if (RegularFile::Check(path, &why) || why.empty())
+            why = path + " is not a regular file";
+        if (error)
+            *error = FileException(FileException::BadPath, EINVAL, path, why);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_fd = fd;
     m_path = path;
     return true;

@@ -1,6 +1,10 @@
 #include "platform/riff/RiffReader.h"
 
+#include "platform/win/RegularFile.h"
+
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 uint32_t LoadU32(const uint8_t* p)
@@ -17,9 +21,15 @@ RiffReader::~RiffReader()
 bool RiffReader::Open(const std::string& path)
 {
     Close();
-    m_file = std::fopen(path.c_str(), "rb");
-    if (!m_file)
+    // Only a regular file, opened without waiting: a pipe named as a media is refused at once.
+    const int fd = RegularFile::Open(path, nullptr);
+    if (fd < 0)
         return false;
+    m_file = ::fdopen(fd, "rb");
+    if (!m_file) {
+        ::close(fd);
+        return false;
+    }
     if (fseeko(m_file, 0, SEEK_END) != 0) {
         Close();
         return false;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <cstring>
@@ -225,6 +227,44 @@ TEST(MediaStream, GoldenMusicLoadsAndStoresByteForByte)
     EXPECT_EQ(music->GetState(), 0u);
 
     EXPECT_EQ(WriteOne(music), golden);
+}
+
+// A base may hold any 32-bit value: start, end, channel and output are held to
+// a range where the list's "+ 1", the sheet and the end - start sums stay exact.
+TEST(MediaStream, StoredValuesAreHeldToRangeWhereRead)
+{
+    struct Case {
+        int32_t start, end, channel, output;
+        int heldStart, heldEnd, heldChannel, heldOutput;
+    };
+    const int T = CMedia::kMaxStoredTime, N = CMedia::kMaxStoredNumber;
+    const Case cases[] = {
+        {INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX, 0, T, N, N},
+        {INT32_MAX, INT32_MIN, INT32_MIN, INT32_MIN, T, 0, -N, -N},
+        {1000, 200000, -1, 3, 1000, 200000, -1, 3}, // ordinary values stand
+    };
+    for (const Case& c : cases) {
+        Bytes b = GoldenMusic();
+        // Offsets of items 11, 12, 28 and 30 in the fixture, checked against its bytes.
+        ASSERT_EQ(b[55], 0xE8);
+        ASSERT_EQ(b[131], 0x02);
+        ASSERT_EQ(b[139], 0x01);
+        const auto put = [&](size_t at, int32_t v) {
+            for (int i = 0; i < 4; ++i)
+                b[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
+        };
+        put(55, c.start);
+        put(59, c.end);
+        put(131, c.channel);
+        put(139, c.output);
+        auto media = ReadOne(b);
+        ASSERT_TRUE(media);
+        EXPECT_EQ(media->GetStartPos(), c.heldStart) << c.start;
+        EXPECT_EQ(media->GetEndPos(), c.heldEnd) << c.end;
+        EXPECT_EQ(media->GetChannel(), c.heldChannel) << c.channel;
+        EXPECT_EQ(media->GetOutput(), c.heldOutput) << c.output;
+        EXPECT_EQ(media->GetRangeLength(), std::max(0, c.heldEnd - c.heldStart));
+    }
 }
 
 TEST(MediaStream, StoringFoldsTheKillsAndRebuildsTheLocationsText)

@@ -5,6 +5,7 @@
 #include "DeckEngineRig.h"
 #include "ExportFakes.h"
 #include "PcmWavFile.h"
+#include "support/ChildProcess.h"
 
 #include "audio/Mp3FileEncoder.h"
 #include "audio/PcmStream.h"
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 using namespace deckrig;
 using exportfake::ProgressFake;
@@ -222,4 +225,50 @@ TEST_F(StreamConverterTest, SavesThePausedFrameFromWhereThePauseBegan)
     const auto wav = ReadWav(out);
     ASSERT_TRUE(wav.valid);
     EXPECT_EQ(DecodeFrames(wav.samples), Consecutive(p, kRate / 2));
+}
+
+namespace {
+
+// A progress window that never lets the conversion go on: the kill finds it half way.
+class StuckProgress : public ProgressFake {
+public:
+    int StepIt() override
+    {
+        for (;;)
+            pause();
+    }
+};
+
+} // namespace
+
+// A conversion killed half way leaves its temporary file behind; the next one
+// to that file takes it away with its own, and nothing but the result remains.
+TEST_F(StreamConverterTest, AKilledConversionLeavesNothingOnceTheNextOneRan)
+{
+    const std::string source = rig.dir.file("long.wav");
+    pcmwav::Write(source, kRate, 2, 16, std::vector<int>(size_t(kRate) * 2 * 8, 100));
+    const std::filesystem::path folder = rig.dir.path() / "out";
+    std::filesystem::create_directories(folder);
+    const std::string out = (folder / "mix.wav").string();
+    for (int kill = 0; kill < 2; ++kill)
+        ASSERT_TRUE(RunAndKill(
+            [&] {
+                CDeckEngine engine;
+                Open(engine, source);
+                StuckProgress stuck;
+                engine.ConvertToFile(out, false, false, 128, 0, 8000, &stuck);
+            },
+            std::chrono::milliseconds(300)));
+    int left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        left += entry.path().filename().string().find(".part-") != std::string::npos;
+    EXPECT_GE(left, 1); // what a kill leaves until the next conversion
+
+    CDeckEngine engine;
+    Open(engine, source);
+    ASSERT_EQ(engine.ConvertToFile(out, false, false, 128, 0, 1000, &progress), 1);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"mix.wav"});
 }

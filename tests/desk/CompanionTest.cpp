@@ -1,12 +1,15 @@
 // The frame and song records for the companion loop program, checked against
 // bytes written by hand from the record tables, and the strip's sends to a test
 // peer listening on a local socket.
+#include "CompanionPeer.h"
 #include "StripFixture.h"
 
 #include "audio/DeckEngine.h"
 #include "desk/DeskStripDialogs.h"
 #include "desk/strip/CompanionRecord.h"
 #include "desk/strip/StripDialogs.h"
+#include "platform/win/CopyDataLink.h"
+#include "platform/win/CopyDataSender.h"
 #include "support/TempDir.h"
 #include "views/sheets/SendSongDlg.h"
 #include "views/sheets/SpinEdit.h"
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -22,8 +26,12 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace {
 
@@ -113,105 +121,44 @@ TEST(CompanionRecord, TextsAreCutAtACharacterAndBeatsReadTheLeadingDigits)
         EXPECT_EQ(CCompanionRecord::FrameBeats(text), n) << text;
 }
 
-// The companion as a test sees it: a local server on its own thread that keeps
-// each message and answers with a fixed result, or stays silent.
-class CompanionPeer : public QThread {
-public:
-    struct Message {
-        uint64_t id;
-        QByteArray data;
-    };
-    CompanionPeer(const QString& name, int answer, bool silent) : m_name(name), m_answer(answer), m_silent(silent) {}
-    ~CompanionPeer() override
-    {
-        m_stop = true;
-        wait();
-    }
-    void Start()
-    {
-        start();
-        m_ready.acquire();
-    }
-    std::vector<Message> Messages()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_messages;
-    }
-
-protected:
-    void run() override
-    {
-        QLocalServer::removeServer(m_name);
-        QLocalServer server;
-        server.listen(m_name);
-        m_ready.release();
-        QLocalSocket* socket = nullptr;
-        QByteArray pending;
-        while (!m_stop) {
-            if (!socket) {
-                if (server.waitForNewConnection(20))
-                    socket = server.nextPendingConnection();
-                continue;
-            }
-            socket->waitForReadyRead(20);
-            pending += socket->readAll();
-            if (socket->state() != QLocalSocket::ConnectedState && !socket->bytesAvailable()) {
-                // The strip closes its link after each command: wait for the next one.
-                delete socket;
-                socket = nullptr;
-                pending.clear();
-                continue;
-            }
-            while (pending.size() >= 12) {
-                uint64_t id = 0;
-                uint32_t size = 0;
-                for (int i = 0; i < 8; ++i)
-                    id |= uint64_t(uint8_t(pending[i])) << (8 * i);
-                for (int i = 0; i < 4; ++i)
-                    size |= uint32_t(uint8_t(pending[8 + i])) << (8 * i);
-                if (pending.size() < 12 + qsizetype(size))
-                    break;
-                {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    m_messages.push_back({id, pending.mid(12, size)});
-                }
-                pending.remove(0, 12 + size);
-                if (!m_silent) {
-                    const char answer[4] = {char(m_answer), char(m_answer >> 8), char(m_answer >> 16), char(m_answer >> 24)};
-                    socket->write(answer, 4);
-                    socket->waitForBytesWritten(1000);
-                }
-            }
-        }
-        delete socket;
-    }
-
-private:
-    QString m_name;
-    int m_answer;
-    bool m_silent;
-    std::atomic<bool> m_stop{false};
-    QSemaphore m_ready;
-    std::mutex m_mutex;
-    std::vector<Message> m_messages;
-};
-
 class CompanionTest : public StripTest {
 protected:
     void SetUp() override
     {
         StripTest::SetUp();
-        CChannelStrip::s_companionName = m_dir.file("Rondeq Communication");
+        if (const char* previous = std::getenv("XDG_RUNTIME_DIR"))
+            m_previousRuntime = previous;
+        setenv("XDG_RUNTIME_DIR", m_runtime.path().c_str(), 1);
         CChannelStrip::s_companionTimeoutMs = 300;
     }
     void TearDown() override
     {
-        CChannelStrip::s_companionName = "Rondeq Communication";
         CChannelStrip::s_companionTimeoutMs = 2000;
+        CopyDataLink::SetPeerUidReaderForTesting(nullptr);
+        if (m_previousRuntime.empty())
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", m_previousRuntime.c_str(), 1);
         StripTest::TearDown();
     }
-    QString Name() const { return QString::fromStdString(CChannelStrip::s_companionName); }
-    TempDir m_dir;
+    // Where the companion listens: the runtime folder and its window's title.
+    QString Name() const { return QString::fromStdString(m_runtime.file("Rondeq Communication")); }
+    // Runs the event loop until the sender has ended the exchanges under way; their results and reasons.
+    std::vector<std::pair<int, std::string>> Finished(int count = 1)
+    {
+        CopyDataSender& sender = app->GetCompanionSender();
+        std::vector<std::pair<int, std::string>> out;
+        auto c = QObject::connect(&sender, &CopyDataSender::Finished,
+                                  [&](int result, const QString& why) { out.emplace_back(result, why.toStdString()); });
+        QElapsedTimer t;
+        t.start();
+        while (int(out.size()) < count && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QObject::disconnect(c);
+        return out;
+    }
+    TempDir m_runtime;
+    std::string m_previousRuntime;
 };
 
 TEST_F(CompanionTest, APausedFrameGoesWithItsSamplesThenThePlayedBytes)
@@ -230,7 +177,11 @@ TEST_F(CompanionTest, APausedFrameGoesWithItsSamplesThenThePlayedBytes)
 
     CompanionPeer peer(Name(), 77, false);
     peer.Start();
-    EXPECT_EQ(strip->SendToCompanion(32270), 77);
+    EXPECT_EQ(strip->SendToCompanion(32270), 1);
+    const auto results = Finished();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].first, 77);
+    EXPECT_EQ(results[0].second, "");
     const auto messages = peer.Messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].id, 1u);
@@ -246,17 +197,88 @@ TEST_F(CompanionTest, APausedFrameGoesWithItsSamplesThenThePlayedBytes)
     EXPECT_EQ(strip->SendToCompanion(32272), 0); // not a send command
 }
 
-TEST_F(CompanionTest, WithoutAPeerOrWithASilentOneNothingWaitsPastTheTimeout)
+TEST_F(CompanionTest, WithoutAPeerNothingIsSentAndASilentOneIsLeftAfterTheTimeout)
 {
     CChannelStrip* strip = MakeStrip(1);
     LoadedMusic(strip, "none.wav", 3000);
     EXPECT_EQ(strip->SendToCompanion(32270), 0);
     EXPECT_EQ(strip->OnKey(0x09), 1); // Tab does nothing either
+    EXPECT_EQ(app->GetCompanionSender().Pending(), 0);
 
     CompanionPeer peer(Name(), 5, true);
     peer.Start();
+    EXPECT_EQ(strip->SendToCompanion(32270), 1);
+    const auto results = Finished();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].first, 0);
+    EXPECT_NE(results[0].second.find("did not answer within 300 ms"), std::string::npos) << results[0].second;
+    EXPECT_EQ(peer.Messages().size(), 1u); // the played bytes never follow an unanswered frame
+}
+
+// A peer that must not get the frame: one of another user (its credentials
+// played by the test), one in the shared temporary folder, one behind a runtime
+// folder others may enter, and one that answers more than its 4 bytes.
+TEST_F(CompanionTest, OnlyTheUsersOwnPeerInAClosedFolderGetsTheFrame)
+{
+    CChannelStrip* strip = MakeStrip(1);
+    LoadedMusic(strip, "private.wav", 3000);
+
+    {
+        CompanionPeer peer(Name(), 5, false);
+        peer.Start();
+        CopyDataLink::SetPeerUidReaderForTesting([](int) { return long(geteuid()) + 1; });
+        EXPECT_EQ(strip->SendToCompanion(32270), 1);
+        const auto results = Finished();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_NE(results[0].second.find("runs as another user"), std::string::npos) << results[0].second;
+        CopyDataLink::SetPeerUidReaderForTesting(nullptr);
+        QThread::msleep(50);
+        EXPECT_TRUE(peer.Messages().empty());
+    }
+    {
+        CompanionPeer peer("Rondeq Communication", 5, false); // the old place: the temporary folder
+        peer.Start();
+        EXPECT_EQ(strip->SendToCompanion(32270), 0);
+        QThread::msleep(50);
+        EXPECT_TRUE(peer.Messages().empty());
+    }
+    {
+        CompanionPeer peer(Name(), 5, false);
+        peer.Start();
+        std::filesystem::permissions(m_runtime.path(), std::filesystem::perms::group_read | std::filesystem::perms::group_exec
+                                                           | std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+        EXPECT_EQ(strip->SendToCompanion(32270), 0);
+        std::filesystem::permissions(m_runtime.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+        QThread::msleep(50);
+        EXPECT_TRUE(peer.Messages().empty());
+    }
+    {
+        CompanionPeer peer(Name(), 5, false, 8);
+        peer.Start();
+        EXPECT_EQ(strip->SendToCompanion(32270), 1);
+        const auto results = Finished();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].first, 0);
+        EXPECT_NE(results[0].second.find("more than 4 bytes"), std::string::npos) << results[0].second;
+        EXPECT_EQ(peer.Messages().size(), 1u); // dropped after the first
+    }
+}
+
+// A peer that takes nothing: the frames wait their turn, a bounded few, and
+// further sends are refused until the waiting ones are given up.
+TEST_F(CompanionTest, FramesForAStuckPeerWaitInABoundedQueue)
+{
+    CChannelStrip* strip = MakeStrip(1);
+    LoadedMusic(strip, "stuck.wav", 3000);
+    CompanionPeer peer(Name(), 5, true);
+    peer.Start();
+    for (int i = 0; i < CopyDataSender::kMaxWaiting; ++i)
+        EXPECT_EQ(strip->SendToCompanion(32270), 1) << i;
     EXPECT_EQ(strip->SendToCompanion(32270), 0);
-    EXPECT_EQ(peer.Messages().size(), 2u);
+    EXPECT_EQ(Finished(CopyDataSender::kMaxWaiting).size(), size_t(CopyDataSender::kMaxWaiting));
+    EXPECT_EQ(strip->SendToCompanion(32270), 1);
+    EXPECT_EQ(Finished().size(), 1u);
 }
 
 class SongDialogs : public CStripDialogs {
@@ -296,10 +318,13 @@ TEST_F(CompanionTest, TheSongGoesAfterItsDialogAndTheDialogKeepsItsValues)
     peer.Start();
 
     EXPECT_EQ(strip->SendToCompanion(32271), 1); // cancelled
-    EXPECT_TRUE(peer.Messages().empty());
+    EXPECT_EQ(app->GetCompanionSender().Pending(), 0);
     dialogs.cancel = false;
-    EXPECT_EQ(strip->SendToCompanion(32271), 9);
-    EXPECT_EQ(strip->SendToCompanion(32271), 9);
+    EXPECT_EQ(strip->SendToCompanion(32271), 1);
+    EXPECT_EQ(strip->SendToCompanion(32271), 1);
+    const auto results = Finished(2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].first, 9);
     ASSERT_EQ(dialogs.asked.size(), 3u);
     EXPECT_EQ(dialogs.asked[0].start, "01:02.500");
     EXPECT_EQ(dialogs.asked[1].parts, 4); // Cancel kept nothing

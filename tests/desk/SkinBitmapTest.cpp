@@ -15,6 +15,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -152,4 +155,72 @@ TEST(SkinBitmap, FileNamesFromWindowsAreFoundWithoutRegardToCase)
     EXPECT_EQ(CSkinBitmap::FindSkinFile(base + "/skins/night/none.bmp"), "");
     EXPECT_EQ(CSkinBitmap::FindSkinFile(base + "/skins/night"), ""); // a folder is no picture
     EXPECT_EQ(CSkinBitmap::FindSkinFile(""), "");
+}
+
+namespace {
+
+// A 154-byte BMP whose header promises w x h pixels of 24 bits, uncompressed.
+void WritePromisingBmp(const std::filesystem::path& path, int w, int h)
+{
+    std::vector<unsigned char> b(154, 0);
+    const auto put = [&](size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b[at + size_t(i)] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, 154, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, uint32_t(w), 4);
+    put(22, uint32_t(h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+} // namespace
+
+// Pictures a skin names: a file that promises gigabytes is refused before any
+// pixel is made, a pipe in a picture's place is refused at once, and a file
+// named by many entries is decoded once and shared.
+TEST(SkinBitmap, HostilePicturesAreRefusedAndEachFileIsDecodedOnce)
+{
+    QtTestApp();
+    TempDir dir;
+    const std::filesystem::path root = dir.path();
+    WritePromisingBmp(root / "huge.bmp", 4000, 4000);
+    WriteBmp(root / "ok.bmp", 6, 4, kGreen);
+    ASSERT_EQ(mkfifo((root / "pipe.bmp").c_str(), 0600), 0);
+    std::string defs = "<Tavello Config>\n%BITMAPDEF\n";
+    for (const char* name : {"BMPlay", "BMStop", "BMLoop", "BMMute", "BMCue", "BMEdit"})
+        defs += std::string(":") + name + " \"huge.bmp\" \"huge.bmp\"\n";
+    defs += ":BMAdd \"ok.bmp\"\n:BMBack \"ok.bmp\"\n:BMWave \"pipe.bmp\"\n";
+    WriteText(root / "skin.ini", defs);
+
+    CSkinConfig skin;
+    ASSERT_EQ(skin.Load((root / "skin.ini").string()), 1);
+    ASSERT_EQ(skin.ReadBitmapDefs(), 1);
+    skin.LoadSkinBitmaps(1.0); // returns: the pipe has no writer and is not waited for
+    for (int entry : {BM_PLAY, BM_STOP, BM_LOOP, BM_MUTE, BM_CUE, BM_EDIT, BM_WAVE}) {
+        ASSERT_NE(skin.GetBitmapOff(entry), nullptr) << entry;
+        EXPECT_TRUE(skin.GetBitmapOff(entry)->IsNull()) << entry;
+    }
+    ASSERT_FALSE(skin.GetBitmapOff(BM_ADD)->IsNull());
+    EXPECT_EQ(skin.GetBitmapOff(BM_ADD)->GetPixmap().cacheKey(), skin.GetBitmapOff(BM_BACK)->GetPixmap().cacheKey());
+
+    // Each refusal says why.
+    CSkinBitmap picture;
+    std::string why;
+    EXPECT_EQ(picture.LoadFile((root / "huge.bmp").string(), CSkinConfig::kPictureBudget, &why), 0);
+    EXPECT_NE(why.find("promises 4000 x 4000 pixels, more than its 154 bytes hold"), std::string::npos) << why;
+    WritePromisingBmp(root / "wide.bmp", 100000, 1);
+    EXPECT_EQ(picture.LoadFile((root / "wide.bmp").string(), CSkinConfig::kPictureBudget, &why), 0);
+    EXPECT_NE(why.find("more than the desk shows"), std::string::npos) << why;
+    EXPECT_EQ(picture.LoadFile((root / "pipe.bmp").string(), CSkinConfig::kPictureBudget, &why), 0);
+    EXPECT_NE(why.find("FIFO"), std::string::npos) << why;
+    // The budget: what the skin's other pictures left.
+    EXPECT_EQ(picture.LoadFile((root / "ok.bmp").string(), 6 * 4 * 4 - 1, &why), 0);
+    EXPECT_NE(why.find("more than the skin's pictures have left"), std::string::npos) << why;
+    EXPECT_EQ(picture.LoadFile((root / "ok.bmp").string(), 6 * 4 * 4, &why), 1);
 }

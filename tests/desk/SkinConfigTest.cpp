@@ -319,6 +319,9 @@ TEST(SkinConfig, FontsAreDejaVuAtTheirPixelHeight)
     EXPECT_EQ(CSkinConfig::FontPixelHeight(8, 96), -10);
     EXPECT_EQ(CSkinConfig::FontPixelHeight(10, 120), -16);
     EXPECT_EQ(CSkinConfig::FontPixelHeight(-7, 96), 9); // toward zero
+    // Sizes a description may hold past any screen: held, without overflow.
+    EXPECT_EQ(CSkinConfig::FontPixelHeight(99999999, 96), -CSkinConfig::kMaxFontPixels);
+    EXPECT_EQ(CSkinConfig::FontPixelHeight(-2147483647 - 1, 144), CSkinConfig::kMaxFontPixels);
     CSkinConfig skin;
     skin.CreateSkinFonts(96);
     const struct { int index; const char* family; int pixels; bool bold; } fonts[] = {

@@ -1,5 +1,7 @@
 #include "views/library/CopyMediaDlg.h"
 
+#include "platform/win/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,14 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cerrno>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,43 +72,66 @@ int CCopyMediaDlg::CheckCancel()
 
 int CCopyMediaDlg::CopyFileNoReplace(const std::string& from, const std::string& to)
 {
-    QFile source(QString::fromStdString(from));
-    if (!source.open(QIODevice::ReadOnly))
+    const int source = RegularFile::Open(from, nullptr);
+    if (source < 0)
         return 0;
+    struct stat sourceStat {};
+    ::fstat(source, &sourceStat);
     const QString target = QString::fromStdString(to);
     QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile copy(target);
-    // NewOnly: the copy fails when the file exists, even if it appeared a moment ago.
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    const std::string folder = QFileInfo(target).absolutePath().toStdString();
+    // The copy is made without a name (or under a temporary one) and only a whole
+    // copy gets the target's name: a cancel or a kill leaves no half file there.
+    std::string tempName;
+    int copy = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (copy < 0) {
+        tempName = folder + "/." + QFileInfo(target).fileName().toStdString() + ".copy-XXXXXX";
+        copy = ::mkostemp(tempName.data(), O_CLOEXEC);
+    }
+    if (copy < 0) {
+        ::close(source);
         return 0;
+    }
     std::vector<char> piece(kCopyPiece);
     bool ok = true;
     for (;;) {
-        const qint64 n = source.read(piece.data(), kCopyPiece);
+        const ssize_t n = ::read(source, piece.data(), kCopyPiece);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
             ok = false;
             break;
         }
         if (n == 0)
             break;
-        if (copy.write(piece.data(), n) != n) {
-            ok = false;
-            break;
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(copy, piece.data() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            done += std::max<ssize_t>(w, 0);
         }
+        if (!ok)
+            break;
         PumpMessages();
         if (m_cancel) {
             ok = false;
             break;
         }
     }
-    copy.setPermissions(source.permissions());
-    if (ok && copy.flush()) {
-        copy.close();
-        return 1;
-    }
-    copy.close();
-    copy.remove();
-    return 0;
+    ::close(source);
+    ok = ok && ::fchmod(copy, sourceStat.st_mode & 07777) == 0;
+    // A link fails when the target exists, even if it appeared a moment ago.
+    if (ok && tempName.empty())
+        ok = ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(copy)).c_str(), AT_FDCWD, to.c_str(),
+                      AT_SYMLINK_FOLLOW)
+            == 0;
+    else if (ok)
+        ok = ::link(tempName.c_str(), to.c_str()) == 0;
+    if (!tempName.empty())
+        ::unlink(tempName.c_str());
+    ::close(copy);
+    return ok ? 1 : 0;
 }
 
 QString CCopyMediaDlg::GetText() const

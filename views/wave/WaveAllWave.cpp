@@ -1,7 +1,9 @@
 #include "views/wave/WaveAllWave.h"
 
 #include "app/DeckoraDoc.h"
+#include "app/ConsoleNote.h"
 #include "app/Music.h"
+#include "app/PeakCache.h"
 #include "views/wave/PeakFileMaker.h"
 #include "views/wave/WaveOverview.h"
 
@@ -42,7 +44,13 @@ void CWaveAllWave::Toggle()
     if (!music)
         return;
     std::error_code ec;
-    if (!std::filesystem::exists(music->GetPeakFileName(), ec)) {
+    const std::string peaks = music->GetPeakFileName();
+    std::string why;
+    const bool present = std::filesystem::exists(peaks, ec);
+    // A cache that is not a file or is larger than the media needs is made again.
+    if (present && !CPeakCache::Usable(peaks, CPeakCache::MaxFileBytes(music->GetLength()), &why))
+        WriteConsoleNote(why + "; it is made again");
+    if (!present || !why.empty()) {
         m_maker = std::make_unique<CPeakFileMaker>(*music);
         connect(m_maker.get(), &CPeakFileMaker::progress, this, &CWaveAllWave::progress);
         connect(m_maker.get(), &CPeakFileMaker::finished, this, &CWaveAllWave::OnPeaksFinished);
@@ -60,6 +68,10 @@ void CWaveAllWave::OnPeaksFinished(bool ok)
         if (m_doc)
             m_doc->SetModifiedFlag();
         Show();
+    } else if (!ok && m_media) {
+        auto* music = dynamic_cast<CMusic*>(m_media);
+        WriteConsoleNote("the peak file " + (music ? music->GetPeakFileName() : std::string())
+                         + " cannot be made (is its folder writable?)");
     }
     emit peaksDone();
 }
