@@ -600,6 +600,13 @@ void DeskWalker::DoRowDrag()
     CMainFrame* frame = Frame();
     auto* list = frame ? frame->findChild<CDeckoraView*>() : nullptr;
     QAbstractItemView* view = list ? list->GetItemView() : nullptr;
+    if (view && !view->isVisible() && frame->FindCommand(CMainFrame::ID_VIEW_MEDIABASE)) {
+        // The DJ shows the list first.
+        Log(" (showing the media base)");
+        std::printf("  then row-drag");
+        frame->FindCommand(CMainFrame::ID_VIEW_MEDIABASE)->trigger();
+        Pump(50);
+    }
     if (!view || !view->isVisible() || !view->model() || view->model()->rowCount() == 0) {
         Log(" (no list)");
         return;
