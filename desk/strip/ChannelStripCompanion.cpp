@@ -109,10 +109,11 @@ int CChannelStrip::SendFrame(const std::string& socketPath, CMusic& music)
     CMusic* sent = &music;
     CDeckEngine* deck = &engine;
     auto follow = [self, sent, deck, paused, before] {
-        int played = 0;
+        std::int64_t played = 0;
         if (self && self->m_media == sent && sent->GetEngine() == deck)
             played = paused ? deck->GetFrameCursor() : deck->MsToBytes(std::max(0, EnginePosition(*deck) - before));
-        return CopyDataSender::Message{CCompanionRecord::kPlayedId + static_cast<std::uint64_t>(std::max(0, played)), {}};
+        return CopyDataSender::Message{
+            CCompanionRecord::kPlayedId + static_cast<std::uint64_t>(std::max<std::int64_t>(0, played)), {}};
     };
     std::string why;
     if (!m_app->GetCompanionSender().Post(socketPath, s_companionTimeoutMs, {CCompanionRecord::kFrameId, std::move(record)},
