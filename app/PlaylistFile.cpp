@@ -32,7 +32,7 @@ bool IsDrivePath(const std::string& path)
 bool CPlaylistFile::ReadEntries(const std::string& path, std::vector<std::string>& entries)
 {
     // A playlist is text of paths: bounded as a whole and per line, and only a regular file.
-    constexpr std::size_t kMaxBytes = 16u << 20, kMaxLine = 4096;
+    constexpr std::size_t kMaxBytes = 16u << 20, kMaxLine = 65536;
     std::vector<char> bytes;
     std::string why;
     if (!RegularFile::Read(path, kMaxBytes, bytes, &why)) {

@@ -72,6 +72,8 @@ int CCopyMediaDlg::CheckCancel()
 
 int CCopyMediaDlg::CopyFileNoReplace(const std::string& from, const std::string& to)
 {
+    if (QFileInfo::exists(QString::fromStdString(to)))
+        return 0;
     const int source = RegularFile::Open(from, nullptr);
     if (source < 0)
         return 0;
