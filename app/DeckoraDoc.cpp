@@ -59,10 +59,7 @@ CDeckoraDoc::~CDeckoraDoc()
 
 CMedia* CDeckoraDoc::FindMediaById(uint32_t id)
 {
-    for (CMedia* media : m_mediaList)
-        if (media && media->GetMediaId() == id)
-            return media;
-    return nullptr;
+    return m_idIndex.Find(m_mediaList, id);
 }
 
 bool CDeckoraDoc::AskUser(int, const std::string& text, const std::string& detail, Prompt prompt)
@@ -155,10 +152,14 @@ void CDeckoraDoc::DeleteAllMedia()
 {
     std::vector<CMedia*> media;
     media.swap(m_mediaList);
-    // The media list forgets its rows before their media are freed, so no
-    // paint in between (a message box of a failed open) reads a freed one.
+    m_idIndex.Clear();
+    // The media list, the channel slots and the strips let go before the media
+    // are freed, so no paint in between (a message box of a failed open) reads a freed one.
+    ClearChannelSlots();
     if (m_pApp && m_pApp->m_pMediaView)
         m_pApp->m_pMediaView->OnUpdate(nullptr, 0, nullptr);
+    if (m_pApp && m_pApp->m_pTableView)
+        m_pApp->m_pTableView->ResetStrips();
     for (CMedia* m : media) {
         if (!m)
             continue;

@@ -166,6 +166,7 @@ int CDeckoraDoc::InsertMedia(int index, CMedia* media)
     AssignMediaId(media);
     media->SetColourPreset(GetMediaCount());
     m_mediaList.insert(m_mediaList.begin() + index, media);
+    m_idIndex.Added(m_mediaList, media);
     SetModifiedFlag();
     return 1;
 }
@@ -209,11 +210,14 @@ void CDeckoraDoc::RemoveMediaAt(int index)
                                m_waveEditorList.end());
         while (CAction* entry = TakeRunningEntry(media))
             delete entry;
-        // Every slot that holds it is emptied: the caller frees the media next.
+        // Every slot and every strip that holds it lets go: the caller frees the media next.
         for (CMedia*& slot : m_channelSlots)
             if (slot == media)
                 slot = nullptr;
+        if (m_pApp && m_pApp->m_pTableView)
+            m_pApp->m_pTableView->ClearStripsOfMedia(media);
     }
+    m_idIndex.Removing(m_mediaList, media);
     m_mediaList.erase(m_mediaList.begin() + index);
     SetModifiedFlag();
 }
@@ -222,10 +226,7 @@ int CDeckoraDoc::IsMediaIdUsed(std::uint32_t id) const
 {
     if (id == 0)
         return 1;
-    for (const CMedia* media : m_mediaList)
-        if (media && media->GetMediaId() == id)
-            return 1;
-    return 0;
+    return m_idIndex.Find(m_mediaList, id) ? 1 : 0;
 }
 
 void CDeckoraDoc::AssignMediaId(CMedia* media)
