@@ -582,6 +582,10 @@ int CDeckoraDoc::AutoDetectBpm(CMedia* media)
     if (bpm == 0.0f)
         return 0;
     media->SetDetectedTempo(bpm);
+    // Whichever way the media came on its strip, the strip shows the tempo found.
+    int slot = -1;
+    if (CMixerTableWindow* table = StripOf(media, &slot))
+        table->UpdateStripTempo(slot);
     return 1;
 }
 

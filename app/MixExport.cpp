@@ -53,9 +53,9 @@ bool Ask(int stringId)
 
 } // namespace
 
-void CMixExport::ShowMessage(int stringId, const std::string& argument) const
+void CMixExport::ShowMessage(int stringId, const std::string& argument, unsigned icon) const
 {
-    ShowMessageBox(FormatPrintfResource(stringId, argument), MB_OK | MB_ICONEXCLAMATION);
+    ShowMessageBox(FormatPrintfResource(stringId, argument), MB_OK | icon);
 }
 
 int CMixExport::SaveMix(const std::string& path, int startMs, int endMs, int mono, int bitRate, int cueSheet,
@@ -119,7 +119,7 @@ int CMixExport::SaveMix(const std::string& path, int startMs, int endMs, int mon
     if (cueSheet) {
         const std::string cuePath = CCueSheet::PathFor(path);
         if (CCueSheet::Write(cuePath, CCueSheet::MakeText(path, m_doc.m_sequence, startMs, startMs + length)))
-            ShowMessage(IDS_CUE_SHEET_WRITTEN, cuePath);
+            ShowMessage(IDS_CUE_SHEET_WRITTEN, cuePath, MB_ICONINFORMATION);
         else
             ShowMessage(IDS_CUE_SHEET_ERROR);
     }

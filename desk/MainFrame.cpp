@@ -621,6 +621,9 @@ void CMainFrame::OnTimer50(std::uint32_t now)
     if (s_tickCounter % 4 != 0)
         return;
     UpdateCommandStates();
+    // The title's mark follows the base's modified flag, whoever set or cleared it.
+    if (isWindowModified() != (doc->IsModified() != 0))
+        OnUpdateFrameTitle();
     if (m_closeTime != kNoCloseTime && static_cast<std::int32_t>(now - m_closeTime) > 0) {
         m_closeTime = kNoCloseTime;
         close();
@@ -856,8 +859,11 @@ void CMainFrame::StopMixCommand()
 void CMainFrame::OnUpdateFrameTitle()
 {
     const std::string app = "Tavello Pro";
-    const std::string doc = m_pApp && m_pApp->m_pDoc ? m_pApp->m_pDoc->GetTitle() : std::string();
-    setWindowTitle(QString::fromStdString(doc.empty() ? app : doc + " - " + app));
+    const CDeckoraDoc* base = m_pApp ? m_pApp->m_pDoc : nullptr;
+    const std::string doc = base ? base->GetTitle() : std::string();
+    // "[*]" is where the window shows its modified mark.
+    setWindowTitle(QString::fromStdString(doc.empty() ? app + "[*]" : doc + "[*] - " + app));
+    setWindowModified(base && base->IsModified());
 }
 
 int CMainFrame::SaveModified()
