@@ -155,10 +155,13 @@ void CDeckoraDoc::DeleteAllMedia()
 {
     std::vector<CMedia*> media;
     media.swap(m_mediaList);
-    // The media list forgets its rows before their media are freed, so no
-    // paint in between (a message box of a failed open) reads a freed one.
+    // The media list, the channel slots and the strips let go before the media
+    // are freed, so no paint in between (a message box of a failed open) reads a freed one.
+    ClearChannelSlots();
     if (m_pApp && m_pApp->m_pMediaView)
         m_pApp->m_pMediaView->OnUpdate(nullptr, 0, nullptr);
+    if (m_pApp && m_pApp->m_pTableView)
+        m_pApp->m_pTableView->ResetStrips();
     for (CMedia* m : media) {
         if (!m)
             continue;
@@ -207,8 +210,22 @@ int CDeckoraDoc::OnNewDocument()
     return 1;
 }
 
-int CDeckoraDoc::OnOpenDocument(const std::string& path)
+namespace {
+
+// A base named from the current folder keeps its place when the folder
+// changes: its own folder, the names made beside it and the recent list need it.
+std::string AbsoluteBasePath(const std::string& path)
 {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), ec);
+    return ec || path.empty() ? path : absolute.lexically_normal().string();
+}
+
+} // namespace
+
+int CDeckoraDoc::OnOpenDocument(const std::string& given)
+{
+    const std::string path = AbsoluteBasePath(given);
     std::string lower = path;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -255,8 +272,9 @@ int CDeckoraDoc::OnOpenDocument(const std::string& path)
     return 1;
 }
 
-int CDeckoraDoc::OnSaveDocument(const std::string& path)
+int CDeckoraDoc::OnSaveDocument(const std::string& given)
 {
+    const std::string path = AbsoluteBasePath(given);
     try {
         MemoryStream memory;
         Archive ar(memory, Archive::Storing);

@@ -626,7 +626,9 @@ void CMainFrame::OnTimer50(std::uint32_t now)
         OnUpdateFrameTitle();
     if (m_closeTime != kNoCloseTime && static_cast<std::int32_t>(now - m_closeTime) > 0) {
         m_closeTime = kNoCloseTime;
-        close();
+        // Posted: the questions of the close wait in their own loop, and this
+        // timer must go on running the mix meanwhile.
+        PostClose();
         return;
     }
     const bool forward = IsCommandButtonPressed(ID_MIX_FORWARD);
@@ -764,6 +766,19 @@ int CMainFrame::OnFunctionKeyUp(int virtualKey, unsigned modifiers, int)
         || QApplication::activeModalWidget())
         return 0;
     OnFunctionKey(ID_KEY_FIRST + virtualKey - VK_F1, 2);
+    return 1;
+}
+
+int CMainFrame::OnKeypadKey(int key, unsigned modifiers)
+{
+    const unsigned others = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (!(modifiers & Qt::KeypadModifier) || (modifiers & others) || QApplication::activeModalWidget())
+        return 0;
+    const int command = key == Qt::Key_Plus ? 8055 : key == Qt::Key_Minus ? 8056 : key == Qt::Key_Asterisk ? 8116 : 0;
+    if (!command)
+        return 0;
+    if (QAction* action = FindCommand(command); action && action->isEnabled())
+        action->trigger();
     return 1;
 }
 
