@@ -274,6 +274,9 @@ public:
     int m_renderMode = 0;
     std::uint32_t m_lastRecordedTime = 0;
     CMedia* m_lastRecordedMedia = nullptr;
+    // Moves RECINT kept out of the recording, one per control (owned copies, start
+    // = their time): recorded once the control rests, so a gesture's last value stays.
+    std::vector<CAction*> m_heldRecords;
     std::int32_t m_ticksPerSecond = 100;
 
     // Media information file and internet links
@@ -507,6 +510,9 @@ private:
     int WalkPending(std::int32_t clock);
     void TickHousekeeping(std::int32_t clock);
     int RecordAction(CAction* action, std::uint32_t time);
+    // Records the held moves whose control has rested (all of them with `all`), or drops them.
+    void FlushHeldRecords(bool all);
+    void DropHeldRecords();
     int PostAndRun(CAction& action, std::uint32_t time, Handler handler);
     // Views, each untouched in render mode.
     void ShowRowState(CMedia* media, int state);

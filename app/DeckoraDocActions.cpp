@@ -100,9 +100,31 @@ int CDeckoraDoc::RecordAction(CAction* action, std::uint32_t time)
     // Too close to the last recorded action of the same media (RECINT); a
     // master fade has no media to be spaced from. The spacing thins dense moves
     // only: a Play or Stop dropped here would leave the replayed mix silent.
+    // The same control's newer move replaces a held one; the held one is recorded
+    // if the control rests (FlushHeldRecords).
+    auto sameControl = [action](const CAction* held) {
+        if (held->GetMedia() != action->GetMedia() || held->GetType() != action->GetType())
+            return false;
+        const int type = action->GetType();
+        const bool keyed = type == CAction::kControler || type == CAction::kEff || type == CAction::kEffVol;
+        return !keyed || held->GetParam(0) == action->GetParam(0);
+    };
+    for (auto it = m_heldRecords.begin(); it != m_heldRecords.end();) {
+        if (sameControl(*it)) {
+            delete *it;
+            it = m_heldRecords.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (media && media == m_lastRecordedMedia && !IsTransportType(action->GetType()) &&
-        static_cast<std::uint64_t>(time) < static_cast<std::uint64_t>(m_lastRecordedTime) + static_cast<std::uint32_t>(settings.recInt))
+        static_cast<std::uint64_t>(time) < static_cast<std::uint64_t>(m_lastRecordedTime) + static_cast<std::uint32_t>(settings.recInt)) {
+        auto* held = new CAction;
+        held->CopyFrom(*action);
+        held->SetStart(static_cast<int>(time));
+        m_heldRecords.push_back(held);
         return 0;
+    }
     action->SetStart(static_cast<int>(time));
     action->GetStartMesure().SetFromTime(time, m_tempo);
     const int row = m_sequence.AddSorted(action, 0);
@@ -116,6 +138,47 @@ int CDeckoraDoc::RecordAction(CAction* action, std::uint32_t time)
     m_lastRecordedMedia = media;
     ++m_recordedActions;
     return 1;
+}
+
+void CDeckoraDoc::FlushHeldRecords(bool all)
+{
+    if (m_heldRecords.empty())
+        return;
+    if (!m_recording) {
+        DropHeldRecords();
+        return;
+    }
+    const std::uint64_t now = GetMixTime();
+    const std::uint64_t rest = static_cast<std::uint32_t>(EngineSettings().recInt);
+    std::vector<CAction*> due;
+    for (auto it = m_heldRecords.begin(); it != m_heldRecords.end();) {
+        if (all || static_cast<std::uint64_t>(static_cast<std::uint32_t>((*it)->GetStart())) + rest <= now) {
+            due.push_back(*it);
+            it = m_heldRecords.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (CAction* held : due) {
+        const std::uint32_t time = static_cast<std::uint32_t>(held->GetStart());
+        held->GetStartMesure().SetFromTime(time, m_tempo);
+        const int row = m_sequence.AddSorted(held, 0);
+        if (row >= 0) {
+            if (m_sequence.IsOwnSequence())
+                SetModifiedFlag();
+            UpdateAllViews(m_pApp ? m_pApp->m_pMediaView : nullptr, kHintSequenceInsert,
+                           reinterpret_cast<void*>(static_cast<std::intptr_t>(row)));
+            ++m_recordedActions;
+        }
+        delete held;
+    }
+}
+
+void CDeckoraDoc::DropHeldRecords()
+{
+    for (CAction* held : m_heldRecords)
+        delete held;
+    m_heldRecords.clear();
 }
 
 void CDeckoraDoc::PostAction(CAction* action, std::uint32_t time, int flags, int length)
@@ -469,6 +532,7 @@ int CDeckoraDoc::ActionTick(int mode)
     if (m_tickBusy.exchange(1))
         return 1;
     ++m_ticksRun;
+    FlushHeldRecords(false);
     const auto clock = static_cast<std::int32_t>(GetMixTime());
     if (clock >= 0 && WalkPending(clock) && mode != 1 && !m_renderMode)
         TickHousekeeping(clock);
