@@ -248,7 +248,7 @@ int CDeckEngine::CueToFirstAttack(int mode, int limitMs, int levelDb)
     if (fb == 0 || !readBuffer || !analysis)
         return 0;
 
-    const uint64_t limitBytes = limitMs != 0 ? uint64_t(std::max(0, MsToBytes(limitMs))) : UINT64_MAX;
+    const uint64_t limitBytes = limitMs != 0 ? uint64_t(std::max<int64_t>(0, MsToBytes(limitMs))) : UINT64_MAX;
     uint64_t searched = 0;
     const int threshold = AmplifyDb(32767, -10 * levelDb);
     const bool prefilled = (m_options & kOptionPrefillOnOpen) != 0;
@@ -313,7 +313,7 @@ int CDeckEngine::CueToFirstAttack(int mode, int limitMs, int levelDb)
             }
             searched += prefilled ? uint64_t(t) : uint64_t(t) + fb;
             m_clock = m_clock + UnscaleByPitchReal(BytesToMs(double(searched)), m_pitch);
-            m_streamedBytes += uint32_t(searched);
+            m_streamedBytes += searched;
             m_storedPosition = std::max(0, int(BytesToMs(double(m_streamedBytes))) - m_frameLength);
             m_refillPending = 0;
             return 1;
@@ -359,7 +359,8 @@ void CDeckEngine::RefreshAhead()
     const uint32_t bytes = (ahead - margin) & ~3u;
     // The card reaches this much before the feeder's next passes: done now; the
     // feeder does the rest (FinishRefresh), so a long frame never holds up the desk.
-    const uint32_t soon = uint32_t(std::max(MsToBytes(std::max(500, 8 * m_feederInterval)), 4));
+    const uint32_t soon =
+        uint32_t(std::clamp<int64_t>(MsToBytes(std::max(500, 8 * m_feederInterval)), 4, int64_t(fb)));
     const uint32_t now = std::min(bytes, soon);
     const uint32_t fade = CFrameRefresh::kFadeFrames * uint32_t(std::max(1, m_blockAlign));
     m_refresh.SetStale(0, 0);
