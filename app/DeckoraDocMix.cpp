@@ -153,6 +153,7 @@ void CDeckoraDoc::ToggleSequenceRecording()
     } else {
         m_recording = 1;
         m_recordedActions = 0;
+        m_startSettings.clear();
     }
 }
 

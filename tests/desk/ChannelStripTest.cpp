@@ -264,6 +264,41 @@ TEST_F(StripTest, TheSpacingOfRecordedMovesKeepsTheValueAControlRestsAt)
     EXPECT_LT(restStart - Recorded().front().start, 100) << "at the time of the move, not of the tick";
 }
 
+// A recording keeps how each track was started: a kill switched on a second
+// into the track and left on is switched off again at its Play, so a replay
+// and a render start the track without it.
+TEST_F(StripTest, ARecordingStartsEachTrackWithTheSettingsItHadAtItsPlay)
+{
+    CChannelStrip* strip = MakeStrip(1);
+    CMusic* m = LoadedMusic(strip, "start.wav", 10000);
+    doc->ToggleSequenceRecording();
+    strip->OnControlNotify(SKN_BUTTON, CH_PLAY, 0);
+    for (int i = 0; i < 20; ++i)
+        Step(m);
+    strip->OnControlNotify(SKN_SWITCH, CH_KBASS, 1);
+    strip->OnControlNotify(SKN_VALUE, CH_GAIN, 26); // +6 dB
+    for (int i = 0; i < 4; ++i)
+        Step(m);
+    doc->ToggleSequenceRecording();
+    ASSERT_EQ(m->GetKillBass(), 1);
+
+    int playStart = -1;
+    for (const Posted& p : Recorded())
+        if (p.type == CAction::kPlay)
+            playStart = p.start;
+    ASSERT_GE(playStart, 0);
+    // What was recorded at the Play's start: the kill off, and the gain as it was.
+    std::vector<std::vector<int>> atPlay, later;
+    for (const Posted& p : Recorded()) {
+        if (p.type == CAction::kPlay)
+            continue;
+        auto& list = p.start - playStart < 50 ? atPlay : later;
+        list.push_back({p.type, p.value, p.type == CAction::kControler ? p.second : 0});
+    }
+    EXPECT_EQ(atPlay, (std::vector<std::vector<int>>{{CAction::kGain, 0, 0}, {CAction::kControler, 0, 0}}));
+    EXPECT_EQ(later, (std::vector<std::vector<int>>{{CAction::kControler, 0, 1}, {CAction::kGain, 6, 0}}));
+}
+
 TEST_F(StripTest, StopStopsThenRewindsAndADoubleClickAtTheStartCloses)
 {
     CChannelStrip* strip = MakeStrip(1);
