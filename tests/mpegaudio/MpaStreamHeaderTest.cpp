@@ -294,8 +294,11 @@ TEST(MpaStreamHeader, FilesFromTheLameEncoder)
 
         MpaStreamHeaderInfo info;
         ASSERT_EQ(MpaReadStreamHeaderInfo(uint32_t(data.size()), data.data(), 152, &info), 1);
-        EXPECT_EQ(info.vbr, 1);
-        EXPECT_EQ(info.hasToc, 1);
+        // "Info" stands for a constant rate: no variable-rate table maps its time.
+        EXPECT_EQ(info.vbr, c.bitRate ? 0 : 1) << c.options;
+        EXPECT_EQ(info.hasToc, c.bitRate ? 0 : 1) << c.options;
+        EXPECT_EQ(info.headerFrame, 1) << c.options;
+        EXPECT_EQ(info.exactLength, 1) << c.options;
         EXPECT_EQ(info.info.level, 1);
         EXPECT_EQ(info.info.layer, 3);
         EXPECT_EQ(info.info.sampleRate, 44100);
