@@ -1,4 +1,5 @@
 #include "app/Audio.h"
+#include "app/MediaPathResolver.h"
 
 #include "audio/FileKinds.h"
 #include "audio/SoundCard.h"
@@ -63,7 +64,7 @@ int CAudio::Open(void* card, int reserved)
     CMedia::Open(card, reserved);
     m_output = soundCard;
     // MIDI files render on the card too: there is no other synthesiser to play them.
-    const bool ok = m_player.CreateGraph() && m_player.AddOutputDevice(soundCard) && m_player.RenderFile(m_path, 1)
+    const bool ok = m_player.CreateGraph() && m_player.AddOutputDevice(soundCard) && m_player.RenderFile(MediaPathResolver::Resolve(m_path), 1)
         && m_player.RemoveUnconnectedFilters() && m_player.QueryInterfaces()
         && m_player.SetNotifyWindow(soundCard->GetWindow(), reinterpret_cast<std::intptr_t>(this), kMediaEvent);
     if (!ok) {

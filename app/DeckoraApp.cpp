@@ -354,7 +354,7 @@ int CDeckoraApp::OpenDocumentFile(const std::string& path)
         return 0;
     }
     m_pDoc->UpdateAllViews(nullptr, 0, nullptr);
-    AddToRecentFileList(path);
+    AddToRecentFileList(m_pDoc->GetPathName());
     Frame()->OnUpdateFrameTitle();
     return 1;
 }
@@ -401,7 +401,7 @@ int CDeckoraApp::OnFileSaveAs()
         path += QStringLiteral(".tvl");
     if (!m_pDoc->OnSaveDocument(path.toStdString()))
         return 0;
-    AddToRecentFileList(path.toStdString());
+    AddToRecentFileList(m_pDoc->GetPathName());
     Frame()->OnUpdateFrameTitle();
     return 1;
 }

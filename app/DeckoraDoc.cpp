@@ -207,8 +207,22 @@ int CDeckoraDoc::OnNewDocument()
     return 1;
 }
 
-int CDeckoraDoc::OnOpenDocument(const std::string& path)
+namespace {
+
+// A base named from the current folder keeps its place when the folder
+// changes: its own folder, the names made beside it and the recent list need it.
+std::string AbsoluteBasePath(const std::string& path)
 {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), ec);
+    return ec || path.empty() ? path : absolute.lexically_normal().string();
+}
+
+} // namespace
+
+int CDeckoraDoc::OnOpenDocument(const std::string& given)
+{
+    const std::string path = AbsoluteBasePath(given);
     std::string lower = path;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -255,8 +269,9 @@ int CDeckoraDoc::OnOpenDocument(const std::string& path)
     return 1;
 }
 
-int CDeckoraDoc::OnSaveDocument(const std::string& path)
+int CDeckoraDoc::OnSaveDocument(const std::string& given)
 {
+    const std::string path = AbsoluteBasePath(given);
     try {
         MemoryStream memory;
         Archive ar(memory, Archive::Storing);

@@ -231,11 +231,19 @@ std::string CDeckoraDoc::GetSequenceFileName(int save) const
 
 int CDeckoraDoc::LoadSequence(const std::string& path)
 {
+    // The file already loaded: reading it again would undo the edits since.
+    if (path == m_sequence.GetFilePath())
+        return 1;
+    // The actions about to go may be queued or playing.
+    StopMix();
     const int result = m_sequence.LoadFile(path, 1);
-    if (result != CMixSequence::kLoadOk && result != CMixSequence::kLoadRefused)
-        return 0;
-    // A refusal after dropped actions keeps what was read: show it all the same.
-    UpdateMixLength();
+    if (result == CMixSequence::kLoadOk)
+        m_sequence.SetFilePath(path);
+    // Whatever was read, the new mix starts at its beginning.
+    m_mixStart = 0;
+    SetMixLength(static_cast<std::uint32_t>(std::max(m_sequence.GetTotalLength(), 0)));
+    m_frozenClock = 0;
+    UpdateTimeDisplay();
     if (m_pApp && m_pApp->m_pActionView)
         static_cast<CDocumentView*>(m_pApp->m_pActionView)->OnUpdate(nullptr, kHintReload, nullptr);
     return result == CMixSequence::kLoadOk ? 1 : 0;

@@ -272,18 +272,15 @@ int CDeckoraDoc::RunPlayAction(CAction* action, CMedia* media)
     std::int64_t latency = 0;
     if (!m_renderMode)
         latency = media->GetKind() == CMedia::kVideo ? settings.videoLatency : settings.dxLatency;
-    if (fromSequence)
-        latency += static_cast<std::int64_t>(clock) - action->GetStart();
     // A Play due where the mix starts begins at its own position: nothing plays
     // yet to keep in step with, and a shift would cut the head of the track.
+    const std::int64_t lateness =
+        fromSequence && !m_startTick ? static_cast<std::int64_t>(clock) - action->GetStart() : 0;
     if (fromSequence && m_startTick)
         latency = 0;
-    if (latency > media->GetEndPos() || latency < 0)
-        latency = 0;
 
-    if (fromSequence && (!IsLoaded(media) || media->IsStopped())) {
-        if (action->GetParam(2) >= 0)
-            SeekRecordedPosition(media, action->GetParam(2));
+    const bool startsAgain = fromSequence && (!IsLoaded(media) || media->IsStopped());
+    if (startsAgain) {
         const double pitch = action->GetParamFloat(3);
         if (media->GetPitch() != pitch) {
             media->ApplyPitch(pitch);
@@ -291,6 +288,29 @@ int CDeckoraDoc::RunPlayAction(CAction* action, CMedia* media)
             if (CMixerTableWindow* table = StripOf(media, &slot))
                 table->UpdateStripPitch(slot, media->GetPitch());
         }
+    }
+    // A late Play joins its track where it would stand by now: the time it is
+    // late runs through the media at its pitch.
+    std::int64_t shift = 0;
+    if (lateness > 0) {
+        const double speed = 1.0 + media->GetPitch() / 100.0;
+        shift = static_cast<std::int64_t>(static_cast<double>(lateness) * (speed > 0.0 ? speed : 1.0));
+    }
+    latency += shift;
+    if (latency > media->GetEndPos() || latency < 0)
+        latency = 0;
+    if (shift > media->GetEndPos())
+        shift = 0;
+
+    if (startsAgain) {
+        // A loaded media takes the shift at once; one still to load takes it on
+        // its position with the deck latency below.
+        const int recorded = action->GetParam(2);
+        const int late = IsLoaded(media) ? static_cast<int>(shift) : 0;
+        if (recorded >= 0)
+            SeekRecordedPosition(media, recorded + late < media->GetEndPos() ? recorded + late : recorded);
+        else if (late > 0)
+            media->MovePlayPosition(late);
     }
 
     if (!IsLoaded(media)) {

@@ -128,7 +128,7 @@ int CDeckoraDoc::LoadMediaInfo(CMedia* media)
 
 std::string CDeckoraDoc::NormalizeLink(const std::string& text)
 {
-    for (const char* start : {"http://", "ftp://", "www"}) {
+    for (const char* start : {"http://", "https://", "ftp://", "www"}) {
         const size_t at = text.find(start);
         if (at != std::string::npos)
             return text.substr(at);

@@ -346,9 +346,17 @@ void CDeckoraDoc::MoveMixPosition(int deltaMs)
         if (!media || !(entry->GetTypeWord() & CAction::kFromSequence) || !media->IsPlaying())
             continue;
         const std::int64_t offset = t - entry->GetStart();
-        if (offset >= 0 && media->GetStartPos() + offset < media->GetEndPos()) {
-            media->Seek(static_cast<int>(offset));
-            continue;
+        if (offset >= 0) {
+            // Where the track stands at t: its recorded position plus the
+            // time since the entry started, at the media's pitch.
+            const std::int64_t from = entry->GetParam(kPlayPositionParam) >= 0
+                                          ? entry->GetParam(kPlayPositionParam)
+                                          : media->GetStartPos();
+            const std::int64_t at = from + static_cast<std::int64_t>(static_cast<double>(offset) * SpeedOf(media));
+            if (at < media->GetEndPos()) {
+                SeekRecordedPosition(media, static_cast<int>(at));
+                continue;
+            }
         }
         // Moved out of its play: before it, it waits again for its start.
         CAction* again = offset < 0 ? SchedulePendingCopy(entry, entry->GetStart()) : nullptr;

@@ -53,7 +53,10 @@ std::string JoinPath(std::string_view directory, std::string_view name)
 
 int IsUrl(std::string_view text)
 {
-    return text.find("http://") != std::string_view::npos || text.find("ftp://") != std::string_view::npos ? 1 : 0;
+    for (const std::string_view scheme : {"http://", "https://", "ftp://"})
+        if (text.find(scheme) != std::string_view::npos)
+            return 1;
+    return 0;
 }
 
 int CountDots(std::string_view text)

@@ -17,7 +17,7 @@ std::string GetFileNamePart(std::string_view path);
 // further in. The added separator is the backslash for backslash-only directories, else "/".
 std::string JoinPath(std::string_view directory, std::string_view name);
 
-// 1 when the text holds "http://" or "ftp://" (case matters), else 0.
+// 1 when the text holds "http://", "https://" or "ftp://" (case matters), else 0.
 int IsUrl(std::string_view text);
 
 // Dots counted from the front; a dot at the start of what is left ends the count.

@@ -1,6 +1,7 @@
 #include "app/Media.h"
 
 #include "app/Id3Tag.h"
+#include "app/MediaPathResolver.h"
 #include "app/MediaWnd.h"
 #include "audio/FileKinds.h"
 #include "audio/PitchScaling.h"
@@ -927,12 +928,12 @@ int CMedia::IsMidi() const
 
 int CMedia::ReadTag()
 {
-    return ReadId3Tag(m_path, m_title, m_author, m_album, m_year, m_comment, m_genre, m_tagTempo) == 1 ? 1 : 0;
+    return ReadId3Tag(MediaPathResolver::Resolve(m_path), m_title, m_author, m_album, m_year, m_comment, m_genre, m_tagTempo) == 1 ? 1 : 0;
 }
 
 int CMedia::WriteTag()
 {
-    return WriteId3Tag(m_path, m_title, m_author, m_album, m_year, m_comment, m_genre, m_tagTempo) == 1 ? 1 : 0;
+    return WriteId3Tag(MediaPathResolver::Resolve(m_path), m_title, m_author, m_album, m_year, m_comment, m_genre, m_tagTempo) == 1 ? 1 : 0;
 }
 
 void CMedia::NotifyAttachedWindow(int code) const

@@ -20,6 +20,7 @@
 #include <new>
 
 static_assert(CMp3FileEncoder::kMsgDiskFull == IDS_DISK_FULL);
+static_assert(CWaveStream::kMsgTooLong == IDS_WAVE_TOO_LONG);
 static_assert(CMp3FileEncoder::kMsgNotFound == IDS_ENCODER_NOT_FOUND);
 static_assert(CMp3FileEncoder::kMsgBadInterfaces == IDS_ENCODER_BAD_INTERFACES);
 
@@ -66,8 +67,14 @@ int CMixExport::SaveMix(const std::string& path, int startMs, int endMs, int mon
     const int length = std::max(0, endMs - startMs);
     if (!wave.SetPcmFormat(mono, kRate))
         return 0;
-    const uint32_t totalBytes = wave.MsToBytes(length);
+    const uint64_t totalBytes = wave.MsToBytes(length);
     const int frameBytes = mono ? 2 : 4;
+    const bool toWave = IsWavFile(path);
+    if (toWave && totalBytes > CWaveStream::kMaxDataBytes) {
+        // Said before the render, not as a full disk at its end.
+        ShowMessage(IDS_WAVE_TOO_LONG, wave.LongestText());
+        return 0;
+    }
 
     if (cueSheet) {
         if (length > kCueSheetLongestMs && !Ask(IDS_CUE_SHEET_TOO_LONG))
@@ -82,9 +89,9 @@ int CMixExport::SaveMix(const std::string& path, int startMs, int endMs, int mon
         return 0;
     }
     std::unique_ptr<CMp3FileEncoder> mp3;
-    if (IsWavFile(path)) {
+    if (toWave) {
         output.CloseFd();
-        if (!wave.CreateFile(output.GetTempPath(), totalBytes)) {
+        if (!wave.CreateFile(output.GetTempPath(), uint32_t(totalBytes))) {
             ShowMessage(IDS_MIX_CREATE_ERROR);
             return 0;
         }
@@ -133,7 +140,7 @@ int CMixExport::SaveMix(const std::string& path, int startMs, int endMs, int mon
     return 1;
 }
 
-int CMixExport::RenderMix(int startMs, int endMs, int mono, int frameBytes, uint32_t totalBytes,
+int CMixExport::RenderMix(int startMs, int endMs, int mono, int frameBytes, uint64_t totalBytes,
                           CProgressWindow* progress, CWaveStream* wave, CMp3FileEncoder* mp3, int mp3File,
                           int bitRate, int, int stereoMode, int, int)
 {

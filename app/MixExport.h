@@ -35,7 +35,7 @@ public:
 
     // The render itself into a WAV file (wave) or an MP3 file (mp3, whose
     // library is loaded, writing to mp3File); 1 or 0.
-    int RenderMix(int startMs, int endMs, int mono, int frameBytes, uint32_t totalBytes, CProgressWindow* progress,
+    int RenderMix(int startMs, int endMs, int mono, int frameBytes, uint64_t totalBytes, CProgressWindow* progress,
                   CWaveStream* wave, CMp3FileEncoder* mp3, int mp3File, int bitRate, int encoder, int stereoMode,
                   int quality, int vbr);
 

@@ -12,6 +12,9 @@
 #include "audio/PcmStreamInfo.h"
 #include "audio/SoundCard.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -22,6 +25,12 @@ constexpr int kSilentVolume = -10000;
 bool PitchInRange(double p)
 {
     return p >= -95.0 && p <= 125.0;
+}
+
+// The media keeps the stream size in 32 signed bits, as stored files hold it.
+int StoredStreamSize(uint64_t bytes)
+{
+    return int(std::min<uint64_t>(bytes, INT_MAX));
 }
 
 } // namespace
@@ -57,7 +66,7 @@ int CMusic::OpenInfo(const std::string& path)
     if (m_engine->OpenInfo(path.c_str()) != 1)
         return 0;
     SetSampleRate(m_engine->m_sampleRate);
-    m_streamSize = static_cast<int>(m_engine->GetStreamLength());
+    m_streamSize = StoredStreamSize(m_engine->GetStreamLength());
     if (m_engine->m_stream) {
         PcmStreamInfo info;
         m_engine->m_stream->GetInfo(info);
@@ -127,7 +136,7 @@ int CMusic::Open(void* output, int)
 
     m_openFlag = 1;
     SetSampleRate(e.m_sampleRate);
-    m_streamSize = static_cast<int>(e.GetStreamLength());
+    m_streamSize = StoredStreamSize(e.GetStreamLength());
     ApplyVolume();
     ApplyBalance();
     e.m_loop = (m_flags & 1u) ? 1 : 0;
@@ -725,9 +734,9 @@ void CMusic::ApplyPoints()
     e.m_rangeEnd = m_endPoint;
     if (e.m_playing || e.m_paused) {
         // A start moved earlier gives a negative b: the streamed count grows.
-        const long long b = e.MsToBytes(m_startPoint - e.m_rangeStart);
-        const long long streamed = e.m_streamedBytes.load();
-        e.m_streamedBytes = static_cast<uint32_t>(streamed > b ? streamed - b : 0);
+        const int64_t b = e.MsToBytes(double(m_startPoint) - double(e.m_rangeStart));
+        const int64_t streamed = int64_t(e.m_streamedBytes.load());
+        e.m_streamedBytes = uint64_t(streamed > b ? streamed - b : 0);
     } else {
         e.m_storedPosition = e.m_storedPosition + e.m_rangeStart - m_startPoint;
     }

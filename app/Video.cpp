@@ -1,4 +1,5 @@
 #include "app/Video.h"
+#include "app/MediaPathResolver.h"
 
 #include "app/VideoOutput.h"
 #include "audio/DShowPlayer.h"
@@ -48,7 +49,7 @@ int CVideo::Open(void* output, int reserved)
     Close();
     CMedia::Open(output, reserved);
     m_window = window;
-    if (m_window->Open(m_path, this) != 1) {
+    if (m_window->Open(MediaPathResolver::Resolve(m_path), this) != 1) {
         // The window closed itself; it is not this media's to drive any more.
         m_window = nullptr;
         m_openFlag = 2;

@@ -46,7 +46,7 @@ int CDShowStream::Open(const std::string& path)
     const uintmax_t size = std::filesystem::file_size(path, ec);
     if (!OpenStream(path))
         return 0;
-    m_size = ec ? 0 : uint32_t(std::min<uintmax_t>(size, UINT32_MAX));
+    m_size = ec ? 0 : uint64_t(size);
     m_readable = 0;
     return 1;
 }
@@ -72,10 +72,9 @@ void CDShowStream::ReadFormat()
     m_format->avgBytesPerSec = m_sampleRate * m_format->blockAlign;
     m_frameSize = m_format->blockAlign;
     m_bytesPerSec = m_format->avgBytesPerSec;
-    // Whole frames; a length beyond 32 bits of bytes (hours of audio) stops there.
+    // Whole frames.
     const uint64_t bytes = uint64_t(double(m_duration) * 0.001 * double(m_bytesPerSec));
-    const uint64_t capped = std::min<uint64_t>(bytes, UINT32_MAX);
-    m_dataSize = uint32_t(capped - capped % m_frameSize);
+    m_dataSize = m_frameSize ? bytes - bytes % m_frameSize : bytes;
     m_loadedBytes = int(std::min<uint64_t>(m_dataSize, INT32_MAX));
 }
 

@@ -31,7 +31,7 @@ public:
     int Seek(int ms) override;
     int LoadRange(const std::string& path, int startMs, int endMs, StreamLoadProgress* progress = nullptr) override;
     uint32_t GetBytesPerSec() override { return m_bytesPerSec; }
-    uint32_t GetDataSize() override { return m_dataSize; }
+    uint64_t GetDataSize() override { return m_dataSize; }
     std::string GetSizeText() override;
     std::string GetFormatText(int style) override;
     void GetInfo(PcmStreamInfo& info) override;
@@ -48,7 +48,7 @@ public:
     int m_frameLength = 0;
     int m_headerRead = 0;
     int m_isMpeg = 0;
-    uint32_t m_dataSize = 0;
+    uint64_t m_dataSize = 0;
 
 private:
     int OpenStream(const std::string& path);

@@ -49,11 +49,11 @@ CDeckEngine::~CDeckEngine()
     Close();
 }
 
-int CDeckEngine::MsToBytes(double ms) const
+int64_t CDeckEngine::MsToBytes(double ms) const
 {
     const double bps = m_stream ? double(m_stream->GetBytesPerSec()) : 0.0;
     const int64_t v = int64_t(std::trunc(bps / 1000.0 * ms));
-    return int(v - v % 4);
+    return v - v % 4;
 }
 
 double CDeckEngine::BytesToMs(double bytes) const
@@ -62,7 +62,7 @@ double CDeckEngine::BytesToMs(double bytes) const
     return bps > 0.0 ? bytes / bps * 1000.0 : 0.0;
 }
 
-uint32_t CDeckEngine::GetStreamLength() const
+uint64_t CDeckEngine::GetStreamLength() const
 {
     return m_stream ? m_stream->m_size : 0;
 }
@@ -294,12 +294,9 @@ int CDeckEngine::FeederStep()
     // The frame is streamed from here on: the mixer checks that we keep ahead.
     // A reversed deck plays its copy, which nothing feeds.
     m_frameBuffer->setUnderrunWatch(!m_reversed);
-    if (!m_rangeToEnd && GetPosition() >= GetRangeLength()) {
-        if (m_loop)
-            SeekStream(0);
-        else
-            OnEndOfPlay();
-    }
+    // A loop turns in DecodeInto, as the range end is read.
+    if (!m_rangeToEnd && !m_loop && GetPosition() >= GetRangeLength())
+        OnEndOfPlay();
     const bool behind = m_endCountdown == 0 && m_frameBuffer->isPlayingUnwritten();
     const uint32_t n = behind ? CatchUpWithCursor() : GetWritableBytes();
     if (n == 0)
@@ -418,27 +415,49 @@ int CDeckEngine::DecodeInto(uint32_t bytes, uint8_t* dst)
         AdvanceStreamed(bytes);
         return 0;
     }
+    if (m_loop) {
+        // A loop turns where its range ends, inside the fill: what follows the
+        // end point never reaches the frame. What came before the turn counts
+        // before the stream restarts, so positions after it are those of the
+        // range start.
+        uint32_t done = 0;
+        bool turnedEmpty = false;
+        while (done < bytes) {
+            const uint32_t want = uint32_t(std::min<uint64_t>(bytes - done, LoopRoom()));
+            const int r = want ? std::max(0, ReadProcessed(dst + done, int(want))) : 0;
+            done += uint32_t(r);
+            AdvanceStreamed(uint32_t(r));
+            if (done == bytes)
+                break;
+            if (r == 0 && turnedEmpty)
+                break; // an empty range: nothing to loop over
+            turnedEmpty = r == 0;
+            if (SeekStream(0) != 1)
+                break;
+        }
+        if (done < bytes)
+            std::memset(dst + done, SilenceValue(), bytes - done);
+        return int(done);
+    }
     int r = ReadProcessed(dst, int(bytes));
     if (r < 0)
         r = 0;
     if (uint32_t(r) < bytes) {
-        if (m_loop) {
-            // What came before the loop point counts before the stream restarts,
-            // so positions after the loop are those of the range start.
-            AdvanceStreamed(uint32_t(r));
-            int more = 0;
-            if (SeekStream(0) == 1)
-                more = std::max(0, ReadProcessed(dst + r, int(bytes) - r));
-            if (uint32_t(r + more) < bytes)
-                std::memset(dst + r + more, SilenceValue(), bytes - uint32_t(r + more));
-            AdvanceStreamed(uint32_t(more));
-            return r + more;
-        }
         std::memset(dst + r, SilenceValue(), bytes - uint32_t(r));
         m_endCountdown = 1; // the tail plays out (FeederStep counts it)
     }
     AdvanceStreamed(uint32_t(r));
     return r;
+}
+
+uint64_t CDeckEngine::LoopRoom() const
+{
+    // A range reaching the file's end loops where the stream runs dry.
+    if (m_rangeToEnd)
+        return UINT64_MAX;
+    const uint64_t end = uint64_t(std::max<int64_t>(0, MsToBytes(GetRangeLength())));
+    const uint64_t streamed = m_streamedBytes;
+    return end > streamed ? end - streamed : 0;
 }
 
 int CDeckEngine::ReadProcessed(uint8_t* dst, int bytes)
@@ -470,7 +489,7 @@ int CDeckEngine::SeekStream(int ms)
 {
     if (!m_stream || m_error)
         return 0;
-    m_streamedBytes = uint32_t(std::max(0, MsToBytes(ms)));
+    m_streamedBytes = uint64_t(std::max<int64_t>(0, MsToBytes(ms)));
     m_offlinePhase = 0;
     m_clock = double(UnscaleByPitchInt(ms, m_pitch));
     ms += m_rangeStart;
@@ -621,17 +640,52 @@ int CDeckEngine::ReadMixSamples(int16_t* dst, int count, int volume, int balance
 {
     if (!m_stream)
         return 0;
-    if (!m_paused && !m_rangeToEnd && m_streamedBytes + m_startBytes >= m_endBytes)
+    const bool ranged = !m_paused && !m_rangeToEnd;
+    if (ranged && !m_loop && RangeFramesLeft() == 0)
         return 0;
-    const int r = m_stream->ReadStereo(dst, count, volume, balance);
+    int r = 0;
+    while (r < count) {
+        int wanted = count - r;
+        if (ranged) {
+            const uint64_t left = RangeFramesLeft();
+            if (left == 0) {
+                // A loop turns exactly at its end point, as live play does.
+                if (!m_loop || SeekStream(0) != 1 || RangeFramesLeft() == 0)
+                    break;
+                continue;
+            }
+            wanted = int(std::min<uint64_t>(uint64_t(wanted), left));
+        }
+        const int got = m_stream->ReadStereo(dst + 2 * r, wanted, volume, balance);
+        if (got <= 0)
+            break;
+        if (!m_paused) {
+            // Counted in the source's own frames, as the resampler stepped through
+            // them (rate and pitch), so the range ends where its end point lies.
+            m_offlinePhase += uint64_t(got) * uint64_t(std::max(0, m_stream->m_step));
+            m_streamedBytes += (m_offlinePhase >> 16) * uint64_t(m_blockAlign);
+            m_offlinePhase &= 0xFFFF;
+        }
+        r += got;
+        if (got < wanted)
+            break;
+    }
     if (m_chain.NeedsProcessing())
         ProcessBlock(dst, uint32_t(count) * 4);
-    if (!m_paused && r > 0) {
-        // Counted in the source's own frames, as the resampler stepped through
-        // them (rate and pitch), so the range ends where its end point lies.
-        m_offlinePhase += uint64_t(r) * uint64_t(std::max(0, m_stream->m_step));
-        m_streamedBytes += uint32_t(m_offlinePhase >> 16) * uint32_t(m_blockAlign);
-        m_offlinePhase &= 0xFFFF;
-    }
     return r;
+}
+
+uint64_t CDeckEngine::RangeFramesLeft() const
+{
+    const uint64_t at = m_streamedBytes + m_startBytes;
+    if (at >= m_endBytes || m_blockAlign <= 0)
+        return 0;
+    const int step = m_stream ? m_stream->m_step : 0;
+    if (step <= 0)
+        return UINT64_MAX;
+    // Output frames until the resampler has stepped over the last source frame
+    // of the range.
+    const uint64_t source = (m_endBytes - at + uint64_t(m_blockAlign) - 1) / uint64_t(m_blockAlign);
+    const uint64_t need = (source << 16) - std::min<uint64_t>(m_offlinePhase, source << 16);
+    return std::max<uint64_t>(1, (need + uint64_t(step) - 1) / uint64_t(step));
 }

@@ -56,7 +56,8 @@ public:
     CDeckEngine& operator=(const CDeckEngine&) = delete;
 
     // Conversions at the stream's bytes per second; MsToBytes gives a multiple of 4.
-    int MsToBytes(double ms) const;
+    // Byte counts are 64-bit: 2^31 bytes are under 3 h 23 min of CD sound.
+    int64_t MsToBytes(double ms) const;
     double BytesToMs(double bytes) const;
 
     // Lifecycle.
@@ -215,7 +216,7 @@ public:
     int IsRefillPending() const { return m_refillPending; }
     int IsReversed() const { return m_reversed; }
     void SetWrapped() { m_wrapped.exchange(1); }
-    uint32_t GetStreamLength() const;
+    uint64_t GetStreamLength() const;
     uint32_t GetStreamOffset() const;
     CFeederThread& GetFeederThread() { return m_feederThread; }
     // Mix blocks that played sound the feeder had not written in time, over the
@@ -242,9 +243,9 @@ public:
     std::atomic<int> m_wrapped{0};
     std::atomic<int> m_storedPosition{0};
     std::atomic<double> m_clock{0.0};
-    std::atomic<uint32_t> m_streamedBytes{0};
-    uint32_t m_endBytes = 0;
-    uint32_t m_startBytes = 0;
+    std::atomic<uint64_t> m_streamedBytes{0};
+    uint64_t m_endBytes = 0;
+    uint64_t m_startBytes = 0;
     uint64_t m_offlinePhase = 0;    // offline: source frames stepped, below one, in 1/65536
     std::atomic<int> m_loop{0};
     std::atomic<int> m_rangeStart{0};
@@ -293,6 +294,10 @@ private:
     int SwapPlayingBuffer(SoundBuffer* from, SoundBuffer* to);
     void ReverseCopy(uint8_t* dst, const uint8_t* src, uint32_t bytes) const;
     uint32_t AheadOfCursor(uint32_t cursor) const;
+    // Bytes the stream may still give before a loop turns at the range end.
+    uint64_t LoopRoom() const;
+    // Offline: output frames the renderer may still read before the range ends.
+    uint64_t RangeFramesLeft() const;
     uint8_t SilenceValue() const;
     bool FeederPass();
     int ResizeFrame(int ms);

@@ -239,7 +239,7 @@ int CDeckEngine::CueToFirstAttack(int mode, int limitMs, int levelDb)
     if (fb == 0 || !readBuffer || !analysis)
         return 0;
 
-    const uint64_t limitBytes = limitMs != 0 ? uint64_t(std::max(0, MsToBytes(limitMs))) : UINT64_MAX;
+    const uint64_t limitBytes = limitMs != 0 ? uint64_t(std::max<int64_t>(0, MsToBytes(limitMs))) : UINT64_MAX;
     uint64_t searched = 0;
     const int threshold = AmplifyDb(32767, -10 * levelDb);
     const bool prefilled = (m_options & kOptionPrefillOnOpen) != 0;
@@ -300,7 +300,7 @@ int CDeckEngine::CueToFirstAttack(int mode, int limitMs, int levelDb)
             }
             searched += prefilled ? uint64_t(t) : uint64_t(t) + fb;
             m_clock = m_clock + UnscaleByPitchReal(BytesToMs(double(searched)), m_pitch);
-            m_streamedBytes += uint32_t(searched);
+            m_streamedBytes += searched;
             m_storedPosition = std::max(0, int(BytesToMs(double(m_streamedBytes))) - m_frameLength);
             m_refillPending = 0;
             return 1;

@@ -30,9 +30,9 @@ void CDeckEngine::Play()
         return;
     m_rangeToEnd = m_rangeEnd + kRangeEndToleranceMs >= m_streamLength;
     const uint64_t bps = GetStreamOffset();
-    m_startBytes = uint32_t(uint64_t(std::max(0, int(m_rangeStart))) * bps / 1000);
+    m_startBytes = uint64_t(std::max(0, int(m_rangeStart))) * bps / 1000;
     if (!m_rangeToEnd)
-        m_endBytes = uint32_t(uint64_t(std::max(0, int(m_rangeEnd))) * bps / 1000);
+        m_endBytes = uint64_t(std::max(0, int(m_rangeEnd))) * bps / 1000;
     m_chain.UpdateNeeded();
     if (!m_offline && !m_frameBuffer)
         return;

@@ -5,6 +5,8 @@
 #include "mpegaudio/MpaMpegCodec.h"
 #include "mpegaudio/MpaStatus.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -64,7 +66,7 @@ int CMpegStream::OpenFile(const std::string& path)
     m_formatTag = 1;
     ReadFormat();
     m_carryCount = 0;
-    m_dataSize = 20u * m_size;
+    m_dataSize = uint64_t(20) * m_size;
     if (m_duration != 0 && m_sampleRate != 0)
         return 1;
 
@@ -155,9 +157,9 @@ void CMpegStream::ReadFormat()
     m_format->avgBytesPerSec = m_format->blockAlign * m_sampleRate;
     m_frameSize = m_format->blockAlign;
     m_bytesPerSec = m_format->avgBytesPerSec;
-    m_size = uint32_t(m_decoder->input->size > 0 ? m_decoder->input->size : 0);
+    m_size = uint64_t(m_decoder->input->size > 0 ? m_decoder->input->size : 0);
     m_duration = int(s->duration);
-    m_loadedBytes = int(m_size);
+    m_loadedBytes = int(std::min<uint64_t>(m_size, INT32_MAX));
     m_loadedDuration = m_duration;
 }
 
@@ -223,7 +225,7 @@ int CMpegStream::Read(uint8_t* buffer, uint32_t bytes)
     }
     m_position += n;
     if (uint64_t(m_position) + uint64_t(m_carryCount) > m_dataSize)
-        m_dataSize = m_position + uint32_t(m_carryCount);
+        m_dataSize = m_position + uint64_t(m_carryCount);
     return int(n);
 }
 
@@ -235,7 +237,7 @@ int CMpegStream::Seek(int ms)
         ms = 0;
     m_carryCount = 0;
     m_endReached = 0;
-    m_position = m_duration > 0 ? uint32_t(double(m_dataSize) * double(ms) / double(m_duration)) : 0;
+    m_position = m_duration > 0 ? uint64_t(double(m_dataSize) * double(ms) / double(m_duration)) : 0;
     return MpaSeekSeconds(m_decoder, float(ms) * 0.001f) == MpaOk ? 1 : 0;
 }
 

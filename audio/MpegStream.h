@@ -27,7 +27,7 @@ public:
     int Read(uint8_t* buffer, uint32_t bytes) override;
     int Seek(int ms) override;
     uint32_t GetBytesPerSec() override { return m_bytesPerSec; }
-    uint32_t GetDataSize() override { return m_dataSize; }
+    uint64_t GetDataSize() override { return m_dataSize; }
     std::string GetSizeText() override { return MakeSizeText(); }
     std::string GetFormatText(int style) override;
     void GetInfo(PcmStreamInfo& info) override;
@@ -47,7 +47,7 @@ public:
     int m_level = 1;
     int m_layer = 3;
     int m_channelMode = 0;
-    uint32_t m_dataSize = 0;
+    uint64_t m_dataSize = 0; // decoded bytes: an estimate until the end is read
     int m_carryCount = 0;
     int m_closed = 1;
     int m_bass = 0;

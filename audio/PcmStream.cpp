@@ -28,15 +28,14 @@ void WidenPcm8(uint8_t* data, uint32_t count)
     }
 }
 
-uint32_t MsToBytes(int ms, uint32_t bytesPerSec)
+uint64_t MsToBytes(int ms, uint32_t bytesPerSec)
 {
-    double b = double(bytesPerSec) * ms * 0.001;
-    if (b <= 0.0)
-        return 0;
-    return b >= double(UINT32_MAX) ? UINT32_MAX : uint32_t(b);
+    // A double holds every product of an int and a 32-bit rate exactly enough.
+    const double b = double(bytesPerSec) * ms * 0.001;
+    return b <= 0.0 ? 0 : uint64_t(b);
 }
 
-int BytesToMs(uint32_t bytes, uint32_t bytesPerSec)
+int BytesToMs(uint64_t bytes, uint32_t bytesPerSec)
 {
     if (bytesPerSec == 0)
         return 0;
@@ -57,7 +56,7 @@ int CPcmStream::Create(const std::string&, const PcmWaveFormat*, uint32_t) { ret
 int CPcmStream::Seek(int) { return 0; }
 int CPcmStream::LoadRange(const std::string&, int, int, StreamLoadProgress*) { return 0; }
 uint32_t CPcmStream::GetBytesPerSec() { return 0; }
-uint32_t CPcmStream::GetDataSize() { return 0; }
+uint64_t CPcmStream::GetDataSize() { return 0; }
 std::string CPcmStream::GetSizeText() { return {}; }
 std::string CPcmStream::GetFormatText(int) { return {}; }
 void CPcmStream::GetInfo(PcmStreamInfo&) {}
@@ -73,11 +72,11 @@ uint8_t CPcmStream::GetSilenceValue() const
     return m_format && m_format->bitsPerSample == 8 ? 128 : 0;
 }
 
-uint32_t CPcmStream::MsToBytes(int ms) const
+uint64_t CPcmStream::MsToBytes(int ms) const
 {
     if (!m_format)
         return 0;
-    uint32_t bytes = ::MsToBytes(ms, m_format->avgBytesPerSec);
+    const uint64_t bytes = ::MsToBytes(ms, m_format->avgBytesPerSec);
     return m_frameSize ? bytes / m_frameSize * m_frameSize : bytes;
 }
 

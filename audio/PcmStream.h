@@ -24,9 +24,9 @@ struct PcmWaveFormat {
 void WidenPcm8(uint8_t* data, uint32_t count);
 
 // trunc(bytesPerSec x ms x 0.001), not rounded to frames.
-uint32_t MsToBytes(int ms, uint32_t bytesPerSec);
+uint64_t MsToBytes(int ms, uint32_t bytesPerSec);
 // Milliseconds of `bytes` at `bytesPerSec`; 0 for a rate of 0.
-int BytesToMs(uint32_t bytes, uint32_t bytesPerSec);
+int BytesToMs(uint64_t bytes, uint32_t bytesPerSec);
 
 // Base of the audio file streams: a file delivered as PCM bytes, plus a resampler that turns
 // it into 44100 Hz stereo 16-bit frames with pitch, gain and pan for offline rendering.
@@ -55,7 +55,7 @@ public:
     virtual int LoadRange(const std::string& path, int startMs, int endMs,
                           StreamLoadProgress* progress = nullptr);
     virtual uint32_t GetBytesPerSec();
-    virtual uint32_t GetDataSize();
+    virtual uint64_t GetDataSize();
     virtual std::string GetSizeText();
     virtual std::string GetFormatText(int style);
     virtual void GetInfo(PcmStreamInfo& info);
@@ -67,7 +67,7 @@ public:
     virtual void SetLengthMs(int ms);
 
     uint8_t GetSilenceValue() const;
-    uint32_t MsToBytes(int ms) const;
+    uint64_t MsToBytes(int ms) const;
     int SetSpeed(double pitch);
     int Start(double pitch, int loop, int loopStartMs);
     int ReadStereo(int16_t* frames, int count, int gain, int pan);
@@ -84,8 +84,9 @@ public:
     std::unique_ptr<PcmWaveFormat> m_format;
     uint16_t m_frameSize = 0;
     uint32_t m_bytesPerSec = 0;
-    uint32_t m_size = 0;
-    uint32_t m_position = 0;
+    // Bytes: 64 bits, as hours of decoded sound pass 2^32.
+    uint64_t m_size = 0;
+    uint64_t m_position = 0;
     int m_duration = 0;
     uint32_t m_sampleRate = 0;
     uint16_t m_channels = 1;

@@ -57,7 +57,12 @@ int CStreamConverter::Convert(const std::string& path, bool withEffects, bool mp
     CWaveStream wave;
     if (rate <= 0 || !wave.SetPcmFormat(mono, uint32_t(rate)))
         return 0;
-    const uint32_t total = wave.MsToBytes(int(length)) & ~3u;
+    const uint64_t total = wave.MsToBytes(int(length)) & ~uint64_t(3);
+    if (!mp3 && total > CWaveStream::kMaxDataBytes) {
+        // Said before anything is written, not as a full disk at the end.
+        progress->ShowMessage(CWaveStream::kMsgTooLong, wave.LongestText(), {});
+        return 0;
+    }
 
     CStagedOutputFile output;
     if (!output.Begin(path))
@@ -79,7 +84,7 @@ int CStreamConverter::Convert(const std::string& path, bool withEffects, bool mp
         capacity = encoder->GetChunkValues();
     } else {
         output.CloseFd();
-        if (!wave.CreateFile(output.GetTempPath(), total))
+        if (!wave.CreateFile(output.GetTempPath(), uint32_t(total)))
             return 0;
         capacity = kWavBlockBytes / 2;
     }
@@ -90,16 +95,16 @@ int CStreamConverter::Convert(const std::string& path, bool withEffects, bool mp
     const uint32_t blockBytes = capacity * 2;
 
     progress->SetPos(0);
-    progress->SetRange(0, int(total / blockBytes));
+    progress->SetRange(0, int(std::min<uint64_t>(total / blockBytes, INT_MAX)));
     progress->SetStep(1);
     m_engine.RewindToRangeStart();
 
     int result = 1;
     bool encoderFailed = false;
-    uint32_t done = 0;
+    uint64_t done = 0;
     auto* bytes = reinterpret_cast<uint8_t*>(block.get());
     while (done < total) {
-        const uint32_t chunk = std::min(blockBytes, total - done);
+        const uint32_t chunk = uint32_t(std::min<uint64_t>(blockBytes, total - done));
         const int n = ReadBlock(bytes, chunk, withEffects);
         if (encoder) {
             if (!encoder->Encode(block.get(), uint32_t(n) / 2)) {
@@ -138,7 +143,7 @@ int CStreamConverter::Convert(const std::string& path, bool withEffects, bool mp
             result = 0;
         }
     } else {
-        if (!wave.FinishFile(done) && result == 1)
+        if (!wave.FinishFile(uint32_t(done)) && result == 1)
             result = 0;
         wave.Close();
     }

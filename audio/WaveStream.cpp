@@ -53,7 +53,7 @@ int CWaveStream::OpenFile(const std::string& path)
         m_failed = 1;
         return 0;
     }
-    m_size = uint32_t(m_dataChunk.size - m_dataChunk.size % m_frameSize);
+    m_size = m_dataChunk.size - m_dataChunk.size % m_frameSize;
     m_duration = BytesToMs(m_size, m_bytesPerSec);
     return 1;
 }
@@ -164,7 +164,7 @@ int CWaveStream::Read(uint8_t* buffer, uint32_t bytes)
         m_failed = m_endReached = 1;
         return 0;
     }
-    m_position += uint32_t(n);
+    m_position += uint64_t(n);
     if (uint64_t(n) < bytes)
         m_endReached = 1;
     return int(n);
@@ -181,7 +181,7 @@ int CWaveStream::Seek(int ms)
         m_position = 0;
         return 1;
     }
-    uint32_t offset = ::MsToBytes(ms, m_bytesPerSec);
+    uint64_t offset = ::MsToBytes(ms, m_bytesPerSec);
     offset -= offset % 4;
     if (m_frameSize)
         offset -= offset % m_frameSize;
@@ -272,7 +272,16 @@ void CWaveStream::SetLengthMs(int ms)
     if (ms >= m_duration - 10)
         return;
     double bytes = double(m_bytesPerSec) * ms * 0.001;
-    m_size = bytes <= 0.0 ? 0u : uint32_t(bytes);
+    m_size = bytes <= 0.0 ? 0u : uint64_t(bytes);
+}
+
+std::string CWaveStream::LongestText() const
+{
+    const uint64_t s = m_bytesPerSec ? kMaxDataBytes / m_bytesPerSec : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu:%02u:%02u", static_cast<unsigned long long>(s / 3600), unsigned(s / 60 % 60),
+                  unsigned(s % 60));
+    return text;
 }
 
 int CWaveStream::SetPcmFormat(int mono, uint32_t rate)

@@ -19,6 +19,11 @@ public:
     static constexpr int kErrChunkNotFound = 265;
     static constexpr int kErrInvalidFile = 272;
     static constexpr uint32_t kMaxLoadBytes = 10485760;
+    // The most data a written file can hold: RIFF sizes are 32-bit and count the
+    // format and data headers too (the largest format record is 18 bytes + extra).
+    static constexpr uint64_t kMaxDataBytes = (uint64_t(UINT32_MAX) - 64) & ~uint64_t(3);
+    // "Too long for a wave file ... at most %s", with LongestText.
+    static constexpr int kMsgTooLong = 61255;
 
     CWaveStream() = default;
     ~CWaveStream() override;
@@ -35,13 +40,15 @@ public:
     int LoadRange(const std::string& path, int startMs, int endMs,
                   StreamLoadProgress* progress = nullptr) override;
     uint32_t GetBytesPerSec() override { return m_bytesPerSec; }
-    uint32_t GetDataSize() override { return m_size; }
+    uint64_t GetDataSize() override { return m_size; }
     std::string GetSizeText() override { return MakeSizeText(); }
     std::string GetFormatText(int style) override;
     void GetInfo(PcmStreamInfo& info) override;
     void SetLengthMs(int ms) override;
 
     int SetPcmFormat(int mono, uint32_t rate);
+    // The longest sound a written file of the format holds, as "h:mm:ss".
+    std::string LongestText() const;
     int CreateFile(const std::string& path, uint32_t dataBytes);
     int FinishFile(uint32_t dataBytes);
     int SeekToData();

@@ -630,7 +630,9 @@ void CMainFrame::OnTimer50(std::uint32_t now)
     UpdateCommandStates();
     if (m_closeTime != kNoCloseTime && static_cast<std::int32_t>(now - m_closeTime) > 0) {
         m_closeTime = kNoCloseTime;
-        close();
+        // Posted: the questions of the close wait in their own loop, and this
+        // timer must go on running the mix meanwhile.
+        PostClose();
         return;
     }
     const bool forward = IsCommandButtonPressed(ID_MIX_FORWARD);

@@ -83,6 +83,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_CUE_SHEET_TOO_MANY, "Too many tracks for a cue sheet file, 99 tracks limited\nDo you want to continue ?"},
     {IDS_BEAT_MATCH_SELECTED, "beat match the %d selected media with the bpm :"},
     {IDS_BAR_SETTINGS, "Settings"},
+    {IDS_WAVE_TOO_LONG, "Too long for a wave file: at this format a wave file holds at most %s.\nSave it as MP3, or shorten it."},
     {IDS_BAR_KEYS, "Cross Fader Key"},
     {IDS_RECORD_DRIVER, "Cannot use sound driver for recording"},
     {IDS_RECORD_FILE, "problem with file for recording  or disk full"},

@@ -63,6 +63,7 @@ enum StringId : int {
     IDS_CUE_SHEET_TOO_MANY = 61252,
     IDS_BEAT_MATCH_SELECTED = 61253,
     IDS_BAR_SETTINGS = 61254,
+    IDS_WAVE_TOO_LONG = 61255,        // "%s" the longest time a wave file holds at the format
     IDS_BAR_KEYS = 61256,
     IDS_RECORD_DRIVER = 61274,
     IDS_RECORD_FILE = 61275,

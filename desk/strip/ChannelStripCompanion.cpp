@@ -79,9 +79,9 @@ int CChannelStrip::SendFrame(CopyDataLink& link, CMusic& music)
     link.Send(CCompanionRecord::kFrameId, record.data(), static_cast<std::uint32_t>(record.size()));
 
     // What played while the companion read the frame, so it can join in step.
-    const int played = paused ? engine.GetFrameCursor()
-                              : engine.MsToBytes(std::max(0, EnginePosition(engine) - before));
-    return link.Send(CCompanionRecord::kPlayedId + static_cast<std::uint64_t>(std::max(0, played)), nullptr, 0);
+    const int64_t played = paused ? engine.GetFrameCursor()
+                                  : engine.MsToBytes(std::max(0, EnginePosition(engine) - before));
+    return link.Send(CCompanionRecord::kPlayedId + static_cast<std::uint64_t>(std::max<int64_t>(0, played)), nullptr, 0);
 }
 
 int CChannelStrip::SendSong(CopyDataLink& link, CMusic& music)

@@ -66,7 +66,8 @@ TEST(FileNames, IsUrlIsCaseSensitive)
     EXPECT_EQ(IsUrl("http://radio.example/stream"), 1);
     EXPECT_EQ(IsUrl("see ftp://host/file.mp3"), 1);
     EXPECT_EQ(IsUrl("HTTP://radio.example/stream"), 0);
-    EXPECT_EQ(IsUrl("https://radio.example/stream"), 0);
+    EXPECT_EQ(IsUrl("https://radio.example/stream"), 1);
+    EXPECT_EQ(IsUrl("HTTPS://radio.example/stream"), 0);
     EXPECT_EQ(IsUrl("/music/http/a.mp3"), 0);
 }
 

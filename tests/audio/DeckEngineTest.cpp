@@ -311,6 +311,49 @@ TEST_F(DeckEngineTest, LoopAtTheFileEndContinuesSeamlessly)
     EXPECT_EQ(rig.Delivered(), 0);
 }
 
+// A loop inside the file turns at its end point, whatever the frame holds
+// beyond it: live with a short and a long frame, and in a render.
+TEST_F(DeckEngineTest, LoopInsideTheFileTurnsAtItsEndPoint)
+{
+    const std::string path = rig.File("inner.wav", kRate * 10);
+    const int loop = FramesAt(2000);
+    std::vector<int> expected;
+    for (int i = 0; i < kRate * 5; ++i)
+        expected.push_back(FramesAt(2000) + i % loop);
+    for (const int frameMs : {500, 2000}) {
+        CDeckEngine::SetDefaultTiming(frameMs, 50);
+        CDeckEngine engine;
+        engine.m_rangeStart = 2000;
+        engine.m_rangeEnd = 4000;
+        OpenDeck(engine, path);
+        engine.m_loop = 1;
+        engine.Play();
+        EXPECT_EQ(rig.PlayFed(engine, 2205, 100), expected) << frameMs << " ms frame";
+        EXPECT_LT(engine.GetPosition(), 2000);
+        engine.Stop();
+        rig.Play(kRate * 2);
+    }
+    EXPECT_EQ(rig.Delivered(), 0);
+
+    CDeckEngine engine;
+    engine.m_offline = 1;
+    engine.m_rangeStart = 2000;
+    engine.m_rangeEnd = 4000;
+    ASSERT_EQ(engine.Open(path.c_str(), nullptr, &media), 1);
+    ASSERT_EQ(engine.m_stream->Start(0.0, 1, 2000), 1);
+    engine.m_loop = 1;
+    engine.Play();
+    std::vector<int16_t> pcm(2 * 1000);
+    std::vector<int> heard;
+    while (heard.size() < expected.size()) {
+        ASSERT_EQ(engine.ReadMixSamples(pcm.data(), 1000, 0, 0), 1000);
+        const auto part = DecodeFrames(pcm);
+        heard.insert(heard.end(), part.begin(), part.end());
+    }
+    heard.resize(expected.size());
+    EXPECT_EQ(heard, expected) << "rendered";
+}
+
 TEST_F(DeckEngineTest, EndOfPlayIsPostedOnceAfterTheLastSampleWasHeard)
 {
     const int length = 35280; // 0.8 s
@@ -486,17 +529,18 @@ TEST_F(DeckEngineTest, OfflineDeckHasNoBufferNorThreadAndStopsAtTheRangeEnd)
     std::vector<int16_t> pcm(2 * 1000);
     int total = 0;
     int reads = 0;
-    while (engine.ReadMixSamples(pcm.data(), 1000, 0, 0) > 0 && reads < 100) {
+    int n = 0;
+    while ((n = engine.ReadMixSamples(pcm.data(), 1000, 0, 0)) > 0 && reads < 100) {
         if (reads == 5) {
             // The samples are the file's own (the resampler runs at 1:1).
             const int first = Decode(pcm[0], pcm[1]);
             for (int i = 0; i < 1000; ++i)
                 ASSERT_EQ(Decode(pcm[2 * i], pcm[2 * i + 1]), first + i);
         }
-        total += 1000;
+        total += n;
         ++reads;
     }
-    EXPECT_EQ(total, 23000) << "blocks of 1000 until one ends past the range's 22050 frames";
+    EXPECT_EQ(total, 22050) << "the range's frames, not one beyond";
     EXPECT_EQ(engine.SetFrameLength(300), 1) << "offline the stream takes the length";
 }
 

@@ -40,7 +40,7 @@ public:
         ++reads;
         if (m_position >= m_data.size())
             return 0;
-        uint32_t n = std::min<uint32_t>(bytes, uint32_t(m_data.size()) - m_position);
+        const uint32_t n = uint32_t(std::min<uint64_t>(bytes, m_data.size() - m_position));
         std::memcpy(buffer, m_data.data() + m_position, n);
         m_position += n;
         return int(n);
@@ -49,13 +49,13 @@ public:
     int Seek(int ms) override
     {
         ++seeks;
-        uint32_t offset = ::MsToBytes(ms, m_bytesPerSec);
+        const uint64_t offset = ::MsToBytes(ms, m_bytesPerSec);
         m_position = offset - offset % m_frameSize;
         return 1;
     }
 
     uint32_t GetBytesPerSec() override { return m_bytesPerSec; }
-    uint32_t GetDataSize() override { return m_size; }
+    uint64_t GetDataSize() override { return m_size; }
 
     int reads = 0;
     int seeks = 0;

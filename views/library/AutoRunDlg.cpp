@@ -4,6 +4,7 @@
 #include "app/DeckoraDoc.h"
 #include "app/FileNames.h"
 #include "app/Media.h"
+#include "app/MediaPathResolver.h"
 #include "app/MessageBox.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/MemoryStream.h"
@@ -298,8 +299,10 @@ void CAutoRunDlg::CopyFiles(const std::vector<CMedia*>& list, const std::string&
     bool knownMode = true;
     if (m_copyMedia) {
         for (CMedia* media : list) {
-            const std::string source = media->GetPath();
-            const std::string target = CopyDestination(m_pathMode, m_folder, source);
+            // The copy is named as the base names it; it is read where the
+            // file lies now (a moved base finds its files beside it).
+            const std::string target = CopyDestination(m_pathMode, m_folder, media->GetPath());
+            const std::string source = MediaPathResolver::Resolve(media->GetPath());
             if (target.empty()) {
                 knownMode = false;
                 break;

@@ -2,6 +2,7 @@
 
 #include "app/DeckoraDoc.h"
 #include "app/FileNames.h"
+#include "app/MediaPathResolver.h"
 #include "app/MessageBox.h"
 #include "app/Music.h"
 #include "audio/DeckEngine.h"
@@ -82,7 +83,8 @@ void CMediaConverter::Convert(const std::string& folder, int mp3, int bitRate, i
         auto* music = dynamic_cast<CMusic*>(m_view.GetMediaAt(row));
         if (!music || music->GetKind() != CMedia::kMusic)
             continue;
-        const std::string path = music->GetPath();
+        // The file the media plays from, which a moved base finds beside it.
+        const std::string path = MediaPathResolver::Resolve(music->GetPath());
         const std::string output = OutputName(folder, path, mp3);
         if (IsSameFile(output, path)) {
             // Rendering into its own source would destroy what it reads.

@@ -123,7 +123,8 @@ bool CMediaListCommands::ApplyToMedia(int id, CMedia* m, std::uint32_t now, doub
         doc->MoveMedia(m, now, -step);
         break;
     case 8039:
-        m->WriteTag();
+        if (m->WriteTag() != 1)
+            ShowMessageBox("The ID3 tag could not be saved in \"" + m->GetPath() + "\".", MB_OK | MB_ICONEXCLAMATION);
         break;
     case 8041:
         if (doc->SetPitchForBpm(m, bpm))

@@ -1,0 +1,124 @@
+#include "walker/WalkerWatchdog.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <pthread.h>
+#include <unistd.h>
+
+WalkerWatchdog::WalkerWatchdog(int stallMs, int hangMs, long maxRssMb)
+    : m_stallMs(stallMs), m_hangMs(hangMs), m_maxRssKb(maxRssMb * 1024), m_uiThread(pthread_self())
+{
+    pthread_getcpuclockid(m_uiThread, &m_uiClock);
+    m_thread = std::thread([this] { Run(); });
+}
+
+namespace {
+
+std::int64_t CpuMicroseconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+} // namespace
+
+WalkerWatchdog::~WalkerWatchdog()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+std::int64_t WalkerWatchdog::NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void WalkerWatchdog::Beat()
+{
+    m_lastBeatCpu.store(CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID));
+    m_lastBeat.store(NowMs());
+}
+
+void WalkerWatchdog::Arm(bool on)
+{
+    m_lastBeatCpu.store(CpuMicroseconds(m_uiClock));
+    m_lastBeat.store(on ? NowMs() : 0);
+    m_armed.store(on);
+}
+
+void WalkerWatchdog::SetStep(const std::string& text)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_step = text;
+}
+
+long WalkerWatchdog::RssKb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void WalkerWatchdog::Report(const std::string& kind, const std::string& text)
+{
+    std::string step;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        step = m_step;
+    }
+    ++m_findings;
+    std::printf("FINDING %s: %s (during %s)\n", kind.c_str(), text.c_str(), step.c_str());
+    std::fflush(stdout);
+}
+
+void WalkerWatchdog::Run()
+{
+    bool stalled = false, memoryReported = false, hangReported = false;
+    int sample = 0;
+    std::unique_lock<std::mutex> hold(m_lock);
+    while (!m_stop) {
+        m_wake.wait_for(hold, std::chrono::milliseconds(50));
+        if (m_stop)
+            break;
+        hold.unlock();
+        const std::int64_t last = m_lastBeat.load();
+        if (m_armed.load() && last > 0) {
+            const long gap = static_cast<long>(NowMs() - last);
+            if (gap > m_maxGap.load())
+                m_maxGap.store(gap);
+            if (gap > m_stallMs && !stalled) {
+                stalled = true;
+                const long busy = static_cast<long>((CpuMicroseconds(m_uiClock) - m_lastBeatCpu.load()) / 1000);
+                Report("stall", "the 50 ms tick has not run for " + std::to_string(gap) + " ms (the interface thread worked " +
+                                    std::to_string(busy) + " ms of it)");
+            } else if (gap <= m_stallMs && stalled) {
+                stalled = false;
+            }
+            if (gap > m_hangMs && !hangReported) {
+                hangReported = true;
+                Report("hang", "no tick for " + std::to_string(gap) + " ms; aborting the interface thread");
+                pthread_kill(m_uiThread, SIGABRT);
+            }
+        }
+        if (++sample % 10 == 0) {
+            const long rss = RssKb();
+            if (rss > m_peakRssKb.load())
+                m_peakRssKb.store(rss);
+            if (rss > m_maxRssKb && !memoryReported) {
+                memoryReported = true;
+                Report("memory", "resident memory " + std::to_string(rss / 1024) + " MB past the bound of " +
+                                     std::to_string(m_maxRssKb / 1024) + " MB");
+            }
+        }
+        hold.lock();
+    }
+}
