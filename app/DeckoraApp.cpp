@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTime>
+#include <QWindow>
 
 #include <sys/resource.h>
 
@@ -541,8 +542,15 @@ bool CDeckoraApp::eventFilter(QObject* watched, QEvent* event)
         CMainFrame* frame = Frame();
         auto* key = static_cast<QKeyEvent*>(event);
         const int vk = frame ? QtKeyToVirtualKey(key->key()) : 0;
-        if (vk && key->isAutoRepeat() && IsFunctionVirtualKey(vk))
-            return true; // a held key counts once: X11 repeats come as release and press pairs
+        // A held key counts once: X11 repeats come as release and press pairs. In the
+        // alternate volume mode the repeated presses of F9-F12 step on, so the volume ramps.
+        const bool rampPress = event->type() == QEvent::KeyPress && m_settings.pbKey[4] != 0 && vk >= VK_F9
+                               && vk <= VK_F12;
+        if (vk && key->isAutoRepeat() && IsFunctionVirtualKey(vk) && !rampPress)
+            return true;
+        if (frame && event->type() == QEvent::KeyPress && watched == frame->windowHandle()
+            && frame->OnKeypadKey(key->key(), key->modifiers()))
+            return true;
         if (vk) {
             const unsigned mods = key->modifiers();
             const int handled = event->type() == QEvent::KeyPress ? frame->OnFunctionKeyDown(vk, mods, 0)

@@ -155,10 +155,13 @@ void CDeckoraDoc::DeleteAllMedia()
 {
     std::vector<CMedia*> media;
     media.swap(m_mediaList);
-    // The media list forgets its rows before their media are freed, so no
-    // paint in between (a message box of a failed open) reads a freed one.
+    // The media list, the channel slots and the strips let go before the media
+    // are freed, so no paint in between (a message box of a failed open) reads a freed one.
+    ClearChannelSlots();
     if (m_pApp && m_pApp->m_pMediaView)
         m_pApp->m_pMediaView->OnUpdate(nullptr, 0, nullptr);
+    if (m_pApp && m_pApp->m_pTableView)
+        m_pApp->m_pTableView->ResetStrips();
     for (CMedia* m : media) {
         if (!m)
             continue;

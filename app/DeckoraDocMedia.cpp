@@ -209,10 +209,12 @@ void CDeckoraDoc::RemoveMediaAt(int index)
                                m_waveEditorList.end());
         while (CAction* entry = TakeRunningEntry(media))
             delete entry;
-        // Every slot that holds it is emptied: the caller frees the media next.
+        // Every slot and every strip that holds it lets go: the caller frees the media next.
         for (CMedia*& slot : m_channelSlots)
             if (slot == media)
                 slot = nullptr;
+        if (m_pApp && m_pApp->m_pTableView)
+            m_pApp->m_pTableView->ClearStripsOfMedia(media);
     }
     m_mediaList.erase(m_mediaList.begin() + index);
     SetModifiedFlag();

@@ -17,6 +17,8 @@ public:
     virtual void ResetStrips() = 0;
     // The media the strip shows, or null.
     virtual CMedia* GetStripMedia(int slot) const = 0;
+    // Every strip that shows the media forgets it (the media is about to go).
+    virtual void ClearStripsOfMedia(CMedia* media) = 0;
     virtual void ShowStripMedia(CMedia* media, int slot) = 0;
     // A negative slot does nothing.
     virtual void AssignStripMedia(CMedia* media, int slot) = 0;

@@ -139,12 +139,11 @@ void CDTableView::DropFiles(const std::vector<std::string>& paths, const QPoint&
 
 void CDTableView::BeginStripDrag(int channel)
 {
-    const CDeckoraDoc* doc = Doc();
     m_dragSource = StripIndex(channel);
     m_dragTarget = -1;
     m_hoveredRow = -1;
     m_dragging = false;
-    if (doc && m_dragSource >= 0 && doc->GetChannelMedia(m_dragSource))
+    if (Doc() && GetStripMedia(m_dragSource))
         m_dragging = true;
 }
 
@@ -210,14 +209,14 @@ void CDTableView::DragRelease(const QPoint& globalPoint, Qt::KeyboardModifiers m
     }
     DragMove(globalPoint, modifiers);
     CDeckoraDoc* doc = Doc();
-    CMedia* media = doc && m_dragSource >= 0 ? doc->GetChannelMedia(m_dragSource) : nullptr;
+    CMedia* media = doc ? GetStripMedia(m_dragSource) : nullptr;
     if (media) {
         if (m_dragTarget < 0) {
             if (m_hoveredRow >= 0)
                 DropOnSequencer(media);
         } else if (m_dragTarget != m_dragSource) {
             if (m_matchMode) {
-                CMedia* targetMedia = doc->GetChannelMedia(m_dragTarget);
+                CMedia* targetMedia = GetStripMedia(m_dragTarget);
                 if (targetMedia && doc->MatchBpm(media, targetMedia))
                     UpdateStripPitch(m_dragSource, media->GetPitch());
             } else if (modifiers & Qt::ControlModifier) {

@@ -20,7 +20,7 @@ int CDTableView::CreateStrips()
             return 0;
         }
         m_strips[i] = strip;
-        strip->AssignMedia(m_stripMedia[i]);
+        strip->AssignMedia(doc->GetChannelMedia(i));
     }
     return 1;
 }
@@ -37,6 +37,13 @@ void CDTableView::DestroyStrips()
 CChannelStrip* CDTableView::GetStrip(int i) const
 {
     return StripIndex(i) >= 0 ? m_strips[i] : nullptr;
+}
+
+CMedia* CDTableView::GetStripMedia(int slot) const
+{
+    // The strip's own media is the one answer: the table keeps no copy.
+    const CChannelStrip* strip = GetStrip(slot);
+    return strip ? strip->GetMedia() : nullptr;
 }
 
 bool CDTableView::HasStripWindow(int i) const

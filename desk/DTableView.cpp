@@ -7,6 +7,7 @@
 #include "app/Media.h"
 #include "app/MediaWnd.h"
 #include "audio/TimeEdit.h"
+#include "desk/DeskKeys.h"
 #include "desk/SkinConfig.h"
 #include "desk/controls/DigitDisplay.h"
 #include "desk/controls/SkinPainting.h"
@@ -25,7 +26,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -144,25 +144,9 @@ CDTableView::CDTableView(QWidget* parent)
 
 void CDTableView::AddAccelerators()
 {
-    // The frame's accelerators of the number pad and Shift/Ctrl + F1..F10: they
-    // reach the table wherever the focus is in the desk's window.
-    auto add = [this](const QKeySequence& keys, int command) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, command] { OnCommand(command); });
-    };
-    add(QKeySequence(Qt::KeypadModifier | Qt::Key_0), 7500);
-    for (int n = 1; n <= 9; ++n) {
-        const auto key = static_cast<Qt::Key>(Qt::Key_0 + n);
-        add(QKeySequence(Qt::KeypadModifier | key), 7510 + n - 1);
-        add(QKeySequence(Qt::KeypadModifier | Qt::ControlModifier | key), 7570 + n - 1);
-        add(QKeySequence(Qt::KeypadModifier | Qt::AltModifier | key), 7560 + n - 1);
-    }
-    for (int n = 1; n <= 10; ++n) {
-        const auto key = static_cast<Qt::Key>(Qt::Key_F1 + n - 1);
-        add(QKeySequence(Qt::ShiftModifier | key), 8400 + n - 1);
-        add(QKeySequence(Qt::ControlModifier | key), 8500 + n - 1);
-    }
+    // The number pad and Shift/Ctrl + F1..F10 act while the focus is in the desk;
+    // leaving the desk for another view drops the selection.
+    new CDeskKeys(this, [this](int command) { OnCommand(command); }, [this] { SelectStrip(0); });
 }
 
 CDTableView::~CDTableView()
@@ -413,19 +397,10 @@ int CDTableView::StripIndex(int slot) const
     return slot >= 0 && slot < m_layout.GetStripCount() ? slot : -1;
 }
 
-CMedia* CDTableView::GetStripMedia(int slot) const
-{
-    const int i = StripIndex(slot);
-    return i >= 0 ? m_stripMedia[i] : nullptr;
-}
-
 void CDTableView::ResetStrips()
 {
-    for (int i = 0; i < CTableLayout::kMaxStrips; ++i)
-        if (i < m_layout.GetStripCount())
-            ClearStrip(i);
-        else
-            m_stripMedia[i] = nullptr;
+    for (int i = 0; i < m_layout.GetStripCount(); ++i)
+        ClearStrip(i);
 }
 
 void CDTableView::ShowStripMedia(CMedia* media, int slot)
@@ -437,17 +412,17 @@ void CDTableView::ShowStripMedia(CMedia* media, int slot)
 void CDTableView::AssignStripMedia(CMedia* media, int slot)
 {
     if (const int i = StripIndex(slot); i >= 0) {
-        m_stripMedia[i] = media;
-        StripAssign(i, media);
+        if (media)
+            StripAssign(i, media);
+        else
+            StripClear(i);
     }
 }
 
 void CDTableView::ClearStrip(int i)
 {
-    if (StripIndex(i) < 0)
-        return;
-    m_stripMedia[i] = nullptr;
-    StripClear(i);
+    if (StripIndex(i) >= 0)
+        StripClear(i);
 }
 
 void CDTableView::CloseStripMedia(int i)
@@ -479,14 +454,14 @@ void CDTableView::ResetStripDisplay(int i)
 void CDTableView::ClearStripsOfMedia(CMedia* media)
 {
     for (int i = 0; i < m_layout.GetStripCount(); ++i)
-        if (m_stripMedia[i] == media)
+        if (media && GetStripMedia(i) == media)
             ClearStrip(i);
 }
 
 int CDTableView::FindStripOfMedia(const CMedia* media) const
 {
     for (int i = 0; i < m_layout.GetStripCount(); ++i)
-        if (media && m_stripMedia[i] == media)
+        if (media && GetStripMedia(i) == media)
             return i;
     return -1;
 }

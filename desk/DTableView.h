@@ -80,7 +80,7 @@ public:
     void ClearStrip(int i);
     void CloseStripMedia(int i);
     void ResetStripDisplay(int i);
-    void ClearStripsOfMedia(CMedia* media);
+    void ClearStripsOfMedia(CMedia* media) override;
     int FindStripOfMedia(const CMedia* media) const;
     void RefreshStrips();
     void ReloadStrips();
@@ -232,7 +232,6 @@ private:
     CTitleLabel* m_title = nullptr;
     CDigitDisplay* m_counter = nullptr;
     std::array<CChannelStrip*, CTableLayout::kMaxStrips> m_strips{};
-    std::array<CMedia*, CTableLayout::kMaxStrips> m_stripMedia{};
     int m_contextStrip = -1;
     bool m_dragging = false;
     int m_dragSource = -1;

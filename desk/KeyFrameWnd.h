@@ -3,6 +3,7 @@
 
 // Virtual-key codes the frame's key handlers take (F1 is 0x70 ... F12 0x7B).
 constexpr int VK_F1 = 0x70;
+constexpr int VK_F9 = 0x78;
 constexpr int VK_F12 = 0x7B;
 
 // The virtual-key code of a Qt key: function keys, letters, digits and the

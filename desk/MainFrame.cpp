@@ -773,6 +773,19 @@ int CMainFrame::OnFunctionKeyUp(int virtualKey, unsigned modifiers, int)
     return 1;
 }
 
+int CMainFrame::OnKeypadKey(int key, unsigned modifiers)
+{
+    const unsigned others = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (!(modifiers & Qt::KeypadModifier) || (modifiers & others) || QApplication::activeModalWidget())
+        return 0;
+    const int command = key == Qt::Key_Plus ? 8055 : key == Qt::Key_Minus ? 8056 : key == Qt::Key_Asterisk ? 8116 : 0;
+    if (!command)
+        return 0;
+    if (QAction* action = FindCommand(command); action && action->isEnabled())
+        action->trigger();
+    return 1;
+}
+
 void CMainFrame::OnFunctionKey(int command, int code)
 {
     emit functionKey(command, code);

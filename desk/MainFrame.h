@@ -261,6 +261,9 @@ public:
     int OnFunctionKeyUp(int virtualKey, unsigned modifiers, int reserved) override;
     // A key command 7200..7211 with its code (0 pressed, 2 released) on the cross-fader's sides.
     virtual void OnFunctionKey(int command, int code);
+    // The keypad's +, - and * (known by the key event's keypad flag, no other modifier) run
+    // commands 8055, 8056 and 8116 when enabled; 1 when the key was one of them.
+    int OnKeypadKey(int key, unsigned modifiers);
 
     // Moves the mix to a random action of the sequence.
     void GoToRandomAction();

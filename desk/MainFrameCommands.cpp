@@ -134,14 +134,11 @@ void CMainFrame::AddFrameCommands()
     AddCommand(ID_SAVE_MIX, QStringLiteral("Save in wav or mp3"), [this] { OnSaveMix(); });
     AddCommand(ID_APP_EXIT, QStringLiteral("E&xit"), [this] { close(); });
 
-    // Accelerator table 100.
+    // Accelerator table 100; its keypad +, - and * are read from the key events (OnKeypadKey).
     const std::pair<int, QKeySequence> keys[] = {
         {8049, QKeySequence(Qt::CTRL | Qt::Key_Space)},
         {8060, QKeySequence(Qt::SHIFT | Qt::Key_Escape)},
         {8058, QKeySequence(Qt::CTRL | Qt::Key_Delete)},
-        {8055, QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)},
-        {8056, QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)},
-        {8116, QKeySequence(Qt::KeypadModifier | Qt::Key_Asterisk)},
         {ID_BAR_VOLUME, QKeySequence(Qt::CTRL | Qt::Key_G)},
         {ID_OPTIONS_SYSTEM, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)},
         {ID_RELOAD_INTERFACE, QKeySequence(Qt::CTRL | Qt::Key_H)},

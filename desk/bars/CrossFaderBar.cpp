@@ -287,8 +287,9 @@ void CCrossFaderBar::SetJogRange(int ms)
 
 CMedia* CCrossFaderBar::SideMedia(int channel) const
 {
-    const CDeckoraDoc* doc = Doc();
-    return doc && channel >= 0 && channel < m_channelCount ? doc->GetChannelMedia(channel) : nullptr;
+    // The deck's media as its strip shows it, as the auto fades and A=B read it.
+    const CMixerDecks* decks = Decks();
+    return decks && channel >= 0 && channel < m_channelCount ? decks->GetDeckMedia(channel) : nullptr;
 }
 
 void CCrossFaderBar::OnControlNotify(unsigned message, int id, int value)

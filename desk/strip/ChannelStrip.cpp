@@ -174,6 +174,8 @@ CSkinWnd* CChannelStrip::MakeControl(int id, SkinItem& item)
         s_fixedMeterDisplay = item.option == 1;
         if (item.option & 2) {
             // A needle meter over the skin's dial picture.
+            const SkinBitmapDef& dial = skin.GetBitmapDef(BM_VUEMETER);
+            c->SetBitmaps(skin.GetBitmapOff(BM_VUEMETER), skin.GetBitmapOn(BM_VUEMETER), dial.width, dial.height);
             const int length = (item.option >> 4) & 0xFFF;
             c->SetNeedleLength(length ? length : item.h * 90 / 100);
             if (const int sweep = (item.option >> 16) & 0xFF)

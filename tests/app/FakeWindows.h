@@ -53,6 +53,12 @@ public:
             s.media = nullptr;
     }
     CMedia* GetStripMedia(int slot) const override { return At(slot).media; }
+    void ClearStripsOfMedia(CMedia* media) override
+    {
+        for (Strip& s : m_strips)
+            if (media && s.media == media)
+                s.media = nullptr;
+    }
     void ShowStripMedia(CMedia*, int slot) override { Note(), ++At(slot).mediaShown; }
     void AssignStripMedia(CMedia* media, int slot) override
     {

@@ -345,6 +345,9 @@ TEST(MediaLinks, NormalizeLinkFindsAnAddressOrCountsDots)
         {"see http://a.example/x or www.b.example", "http://a.example/x or www.b.example"},
         {"www.first then ftp://second.example", "ftp://second.example"},
         {"WWW.Upper.Case", "http://WWW.Upper.Case"}, // case matters: counted as two dots
+        {"https://artist.shop.example", "https://artist.shop.example"},
+        {"https://example.com/track", "https://example.com/track"},
+        {"see https://www.example.com/a", "https://www.example.com/a"},
         {"", ""},
     };
     for (const auto& [text, expected] : cases)

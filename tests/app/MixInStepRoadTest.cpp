@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QTime>
 #include <QToolBar>
 
 #include <algorithm>
@@ -68,6 +69,23 @@ protected:
             return -1;
         std::nth_element(tail.begin(), tail.begin() + tail.size() / 2, tail.end());
         return double(tail[tail.size() / 2]) / kRate;
+    }
+
+    // Adds the file to the base; the media.
+    CMedia* Add(const std::string& path)
+    {
+        CMedia* media = nullptr;
+        return m_app->m_pDoc->AddMediaFile(path, -1, &media, nullptr) == 1 ? media : nullptr;
+    }
+
+    // A Play of the whole file from the position, at the mix time.
+    static void AddPlay(CMixSequence& sequence, CMedia* media, int start, int position)
+    {
+        CAction play(CAction::kPlay, media);
+        play.SetStart(start);
+        play.SetLength(media->GetEndPos() - position);
+        play.SetParam(2, position);
+        sequence.InsertCopyAt(sequence.GetSize(), &play);
     }
 
     QAbstractButton* Button(int command) const
@@ -127,7 +145,7 @@ TEST_F(MixInStepRoadTest, HoldingForwardOrBackwardKeepsTheTrackWhereTheMixClockP
         }
         doc->UpdateMixLength();
         doc->m_frozenClock = static_cast<std::uint32_t>(c.startAt);
-        Pump(250); // the frame's timer enables the mix commands for the new sequence
+        Frame()->UpdateCommandStates(); // as the frame's timer does for the new sequence
 
         Frame()->FindCommand(CMainFrame::ID_MIX_START)->trigger();
         ASSERT_TRUE(doc->IsMixPlaying());
@@ -154,6 +172,154 @@ TEST_F(MixInStepRoadTest, HoldingForwardOrBackwardKeepsTheTrackWhereTheMixClockP
         const std::vector<int> frames = CloseAndReadCard1();
         EXPECT_NEAR(LastHeardSecond(frames), expected, 0.4) << "stopped at mix second " << at;
     }
+}
+
+// A stretch of consecutive frame numbers and the silence heard before it.
+struct Heard {
+    int first;
+    int last;
+    int silenceBefore;
+};
+
+std::vector<Heard> Runs(const std::vector<int>& frames)
+{
+    std::vector<Heard> runs;
+    int silence = 0;
+    for (int v : frames) {
+        if (v < 0) {
+            ++silence;
+            continue;
+        }
+        if (!runs.empty() && silence == 0 && v == runs.back().last + 1)
+            runs.back().last = v;
+        else
+            runs.push_back({v, v, silence});
+        silence = 0;
+    }
+    return runs;
+}
+
+// File > Open Mix Sequence while the mix plays, and while it stands at 20 s:
+// the mix stops, and the next Play Mix starts the new sequence at its start.
+// Opening the file already open again keeps the edits made since.
+TEST_F(MixInStepRoadTest, OpeningASequenceStopsTheMixAndTheNextPlayStartsTheNewOneAtItsStart)
+{
+    const std::string a = m_files.file("a.wav"), b = m_files.file("b.wav");
+    deckrig::WriteIndexWav(a, 30 * kRate);
+    deckrig::WriteIndexWav(b, 3 * kRate);
+    ASSERT_EQ(Start(), 1);
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    CMedia* first = Add(a);
+    CMedia* second = Add(b);
+    ASSERT_TRUE(first && second);
+    // b.tsq plays b from its start; a.tsq plays a from 10 s for 20 s.
+    const std::string aFile = m_files.file("a.tsq"), bFile = m_files.file("b.tsq");
+    AddPlay(doc->m_sequence, second, 0, 0);
+    ASSERT_EQ(doc->SaveSequence(bFile), 1);
+    doc->m_sequence.RemoveAll();
+    AddPlay(doc->m_sequence, first, 0, 10000);
+    ASSERT_EQ(doc->SaveSequence(aFile), 1);
+    doc->UpdateMixLength();
+
+    std::string chosen;
+    CMainFrame::SetFileDialogHookForTesting([&](bool, const std::string&, const std::string&) { return chosen; });
+    const auto open = [&](const std::string& path) {
+        chosen = path;
+        Frame()->UpdateCommandStates();
+        Frame()->FindCommand(CMainFrame::ID_OPEN_SEQUENCE)->trigger();
+    };
+    const auto playMix = [&] {
+        Frame()->UpdateCommandStates();
+        Frame()->FindCommand(CMainFrame::ID_MIX_START)->trigger();
+        ASSERT_TRUE(doc->IsMixPlaying());
+    };
+
+    // While playing.
+    playMix();
+    ASSERT_TRUE(PumpUntil([&] { return first->IsPlaying() && doc->GetMixTime() >= 500; }));
+    open(bFile);
+    EXPECT_FALSE(doc->IsMixPlaying());
+    EXPECT_FALSE(first->IsPlaying());
+    Pump(300);
+    playMix();
+    ASSERT_TRUE(PumpUntil([&] { return second->IsPlaying() != 0; }));
+    Pump(300);
+    Frame()->FindCommand(8051)->trigger(); // Stop
+
+    // Stood at 20 s of the longer mix by a click on one of its events.
+    open(aFile);
+    doc->SetMixPosition(20000);
+    ASSERT_EQ(doc->m_frozenClock, 20000u);
+    open(bFile);
+    EXPECT_EQ(doc->m_frozenClock, 0u);
+    playMix();
+    ASSERT_TRUE(PumpUntil([&] { return second->IsPlaying() != 0; }, 3000));
+    EXPECT_LT(doc->GetMixTime(), 1000u);
+    Pump(300);
+    Frame()->FindCommand(8051)->trigger();
+
+    // The same file again: the edit stays.
+    AddPlay(doc->m_sequence, first, 1000, 0);
+    open(bFile);
+    EXPECT_EQ(doc->m_sequence.GetSize(), 2);
+    EXPECT_TRUE(m_messages.empty());
+
+    // Heard: a from 10 s, silence, b from its first frame, silence, b from its first frame.
+    const std::vector<Heard> runs = Runs(CloseAndReadCard1());
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].first, 10 * kRate);
+    EXPECT_EQ(runs[1].first, 0);
+    EXPECT_GT(runs[1].silenceBefore, kRate / 10);
+    EXPECT_EQ(runs[2].first, 0);
+}
+
+// "/L /R 1 /C <time>": the exit question comes at the time while the mix
+// plays on; answered 3 s later, the card has played on with no gap.
+TEST_F(MixInStepRoadTest, AQuestionAtTheCloseTimeLetsTheMixPlayOn)
+{
+    const int now = QTime::currentTime().msecsSinceStartOfDay();
+    if (now > 86400000 - 60000)
+        GTEST_SKIP() << "too close to midnight for a time later today";
+    const std::string a = m_files.file("a.wav"), b = m_files.file("b.wav");
+    deckrig::WriteIndexWav(a, kRate);
+    deckrig::WriteIndexWav(b, kRate);
+    const std::string base = m_files.file("set.tvl");
+    {
+        ASSERT_EQ(Start(), 1);
+        CDeckoraDoc* doc = m_app->m_pDoc;
+        CMedia* first = Add(a);
+        CMedia* second = Add(b);
+        ASSERT_TRUE(first && second);
+        for (int i = 0; i < 4; ++i)
+            doc->AddMediaToSequence(i % 2 ? second : first, i * 1000, nullptr, nullptr);
+        ASSERT_EQ(doc->OnSaveDocument(base), 1);
+        Stop();
+    }
+
+    bool asked = false;
+    SetMessageBoxHook([&](const std::string& text, unsigned) {
+        m_messages.push_back(text);
+        if (text.rfind("Save", 0) == 0)
+            return static_cast<int>(IDNO);
+        if (!asked) {
+            asked = true;
+            Pump(3000); // the user takes a while to answer
+        }
+        return static_cast<int>(IDYES);
+    });
+    // The next whole second but one: the close comes 1 to 2 s after the start.
+    const QTime at = QTime::fromMSecsSinceStartOfDay((now / 1000 + 2) * 1000);
+    ASSERT_EQ(Start({base, "/L", "/R", "1", "/C", at.toString(QStringLiteral("HH:mm:ss")).toStdString()}), 1);
+    ASSERT_TRUE(m_app->m_pDoc->IsMixPlaying());
+    EXPECT_TRUE(PumpUntil([&] { return m_app->m_pDoc == nullptr; }, 15000)) << "closed after the answer";
+    EXPECT_TRUE(asked);
+
+    const std::vector<Heard> runs = Runs(CloseAndReadCard1());
+    ASSERT_GE(runs.size(), 4u) << "the tracks took turns while the question waited";
+    // A track's turn may come a loaded tick late; a mix held up by the question
+    // would fall silent for the rest of the wait (a second and more).
+    for (size_t i = 1; i < runs.size(); ++i)
+        EXPECT_LT(runs[i].silenceBefore, kRate * 7 / 10) << "before run " << i;
 }
 
 } // namespace

@@ -225,6 +225,7 @@ TEST(PlaylistEntry, ResolvesAgainstThePlaylistsFolder)
         {"C:\\Music\\Dance\\e.mp3", "/pl/lists/e.mp3"},
         {"c:/x/f.mp3", "/pl/lists/f.mp3"},
         {"http://radio.example:8000/live", "http://radio.example:8000/live"},
+        {"https://radio.example/live.mp3", "https://radio.example/live.mp3"},
     };
     for (const auto& [entry, expected] : cases)
         EXPECT_EQ(CPlaylistFile::ResolveEntry(entry, "/pl/lists"), expected) << entry;

@@ -6,10 +6,13 @@
 #include "app/FakeWindows.h"
 
 #include "desk/controls/HighlightLabel.h"
+#include "desk/controls/LevelMeter.h"
 #include "desk/controls/NumberBox.h"
 #include "desk/controls/SkinOwner.h"
 #include "desk/controls/SkinSlider.h"
 #include "support/TempDir.h"
+
+#include <QImage>
 
 #include <fstream>
 
@@ -224,6 +227,32 @@ TEST_F(StripTest, WithoutAMediaOnlyAddTrackSpinAndBeatsAct)
     EXPECT_EQ(strip->GetControl(CH_BEAT4)->GetValue(), 1);
     strip->OnButton(CH_BEAT4, 2);
     EXPECT_EQ(strip->GetControl(CH_BEAT4)->GetValue(), 0);
+}
+
+TEST_F(StripTest, ANeedleLevelMeterDrawsTheDescriptionsDialPictures)
+{
+    TempDir dir;
+    QImage dial(30, 30, QImage::Format_RGB888);
+    dial.fill(QColor(200, 30, 40));
+    ASSERT_TRUE(dial.save(QString::fromStdString(dir.file("dial.bmp")), "BMP"));
+    {
+        std::ofstream f(dir.file("needle.ini"));
+        f << "<Tavello Config>\n%BITMAPDEF\n:BMVueMeter \"dial.bmp\"\n%CHANNEL\n:LEVEL 0 0 60 30 2 -1\n";
+    }
+    CSkinConfig& skin = app->GetSkin();
+    ASSERT_EQ(skin.Load(dir.file("needle.ini")), 1);
+    ASSERT_EQ(skin.ReadBitmapDefs(), 1);
+    skin.LoadSkinBitmaps(1.0);
+    skin.ReadWindowSection(SKIN_KIND_CHANNEL);
+    CChannelStrip* strip = MakeStrip(1);
+    auto* meter = dynamic_cast<CLevelMeter*>(strip->GetControl(CH_LEVEL));
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->GetMode(), CLevelMeter::Needles);
+    const QImage shot = meter->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(60, 30));
+    // Both dials, left and right, in their corners above the needles.
+    for (const QPoint p : {QPoint(2, 2), QPoint(57, 2)})
+        EXPECT_EQ(shot.pixelColor(p), QColor(200, 30, 40)) << p.x();
 }
 
 } // namespace

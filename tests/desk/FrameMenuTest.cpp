@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -79,7 +81,20 @@ TEST_F(StartupTest, EveryFrameCommandIsReachableByMenuToolBarOrKey)
         buttons += !a->isSeparator() && a->data().isValid();
     EXPECT_EQ(buttons, 26);
     EXPECT_EQ(frame->FindCommand(8049)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Space));
-    EXPECT_EQ(frame->FindCommand(8116)->shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Asterisk));
+    // The keypad's +, - and * are told by the key event's keypad flag; the main keyboard's are not theirs.
+    for (const auto& [key, id] : {std::pair{Qt::Key_Plus, 8055}, std::pair{Qt::Key_Minus, 8056},
+                                  std::pair{Qt::Key_Asterisk, 8116}}) {
+        QAction* action = frame->FindCommand(id);
+        action->setEnabled(true);
+        int runs = 0;
+        const auto connection = QObject::connect(action, &QAction::triggered, [&runs] { ++runs; });
+        for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+            QKeyEvent press(QEvent::KeyPress, key, mods);
+            QCoreApplication::sendEvent(frame->windowHandle(), &press);
+        }
+        QObject::disconnect(connection);
+        EXPECT_EQ(runs, 1) << id;
+    }
     EXPECT_EQ(CFrameMenu::PathOf(8202), QStringLiteral("&Window/&Mixer"));
 
     // The Media and Sequencer menus show the views' own commands as they open.

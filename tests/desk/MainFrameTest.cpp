@@ -1,5 +1,7 @@
 #include "desk/StartupFixture.h"
 
+#include "audio/DeckEngineRig.h"
+
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
 #include "audio/SoundCard.h"
@@ -224,7 +226,7 @@ TEST_F(StartupTest, ClosingLeavesNoListHoldingTheGoneBase)
     EXPECT_EQ(mediaList->GetModel().GetRowCount(), 0);
 }
 
-TEST_F(StartupTest, FunctionKeysReachTheFrameFirstAndRepeatsAreDropped)
+TEST_F(StartupTest, FunctionKeysReachTheFrameFirstAndRepeatsAreDroppedButVolumeKeysRamp)
 {
     ASSERT_EQ(Start(), 1);
     CMainFrame* frame = Frame();
@@ -232,14 +234,61 @@ TEST_F(StartupTest, FunctionKeysReachTheFrameFirstAndRepeatsAreDropped)
     QObject::connect(frame, &CMainFrame::functionKey, [&keys](int command, int code) { keys.emplace_back(command, code); });
     QWindow* window = frame->windowHandle();
     ASSERT_NE(window, nullptr);
-    SendKey(window, QEvent::KeyPress, Qt::Key_F3);
-    SendKey(window, QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier, true);
-    SendKey(window, QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier, true);
-    SendKey(window, QEvent::KeyRelease, Qt::Key_F3);
+    // A key held through two X11 repeat pairs (release and press, both marked as repeats).
+    struct Case {
+        int pbKey5;
+        int key;
+        std::vector<std::pair<int, int>> expected;
+    };
+    const Case cases[] = {
+        {0, Qt::Key_F1, {{7200, 0}, {7200, 2}}},
+        {0, Qt::Key_F9, {{7208, 0}, {7208, 2}}},
+        {0, Qt::Key_F10, {{7209, 0}, {7209, 2}}},
+        {1, Qt::Key_F1, {{7200, 0}, {7200, 2}}},
+        {1, Qt::Key_F9, {{7208, 0}, {7208, 0}, {7208, 0}, {7208, 2}}},
+        {1, Qt::Key_F10, {{7209, 0}, {7209, 0}, {7209, 0}, {7209, 2}}},
+    };
+    for (const Case& c : cases) {
+        m_app->m_settings.pbKey[4] = c.pbKey5;
+        keys.clear();
+        SendKey(window, QEvent::KeyPress, c.key);
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            SendKey(window, QEvent::KeyRelease, c.key, Qt::NoModifier, true);
+            SendKey(window, QEvent::KeyPress, c.key, Qt::NoModifier, true);
+        }
+        SendKey(window, QEvent::KeyRelease, c.key);
+        EXPECT_EQ(keys, c.expected) << "PBKEY5 " << c.pbKey5 << " key " << c.key;
+    }
+    // Ctrl+F12 and plain letters are not the frame's.
+    keys.clear();
     SendKey(window, QEvent::KeyPress, Qt::Key_F12, Qt::ControlModifier);
     SendKey(window, QEvent::KeyPress, Qt::Key_A);
-    const std::vector<std::pair<int, int>> expected = {{7202, 0}, {7202, 2}};
-    EXPECT_EQ(keys, expected);
+    EXPECT_TRUE(keys.empty());
+}
+
+TEST_F(StartupTest, AHeldVolumeKeyRampsTheDeckVolumeInTheAlternateMode)
+{
+    ASSERT_EQ(Start(), 1);
+    m_app->m_settings.pbKey[4] = 1;
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    TempDir files;
+    const std::string path = files.file("ramp.wav");
+    deckrig::WriteIndexWav(path, 44100 * 2);
+    CMedia* media = nullptr;
+    ASSERT_EQ(doc->AddMediaFile(path, -1, &media, nullptr), 1);
+    ASSERT_EQ(doc->LoadMediaIntoChannel(media, 1), 1);
+    ASSERT_EQ(Table()->GetStripMedia(0), media); // side A is channel 1
+    media->SetVolume(-300);
+    QWindow* window = Frame()->windowHandle();
+    SendKey(window, QEvent::KeyPress, Qt::Key_F10);
+    for (int repeat = 0; repeat < 4; ++repeat) {
+        SendKey(window, QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier, true);
+        SendKey(window, QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier, true);
+    }
+    SendKey(window, QEvent::KeyRelease, Qt::Key_F10);
+    // Six steps (press, four repeats, release): 20 each below -225, then 10: -300 to -200.
+    EXPECT_EQ(media->GetVolume(), -200);
+    doc->SetModifiedFlag(0);
 }
 
 TEST_F(StartupTest, CloseTimeFromTheCommandLineShowsTheNoteAndClosesWhenPassed)

@@ -168,8 +168,14 @@ bool DeskWalker::StartProgram()
             return false;
         }
     }
-    if (first)
+    if (first) {
+        // The base is written once, then opened the way the DJ opens it, so every
+        // window shows what the base holds.
         m_base.FillAndSave(*m_app);
+        StopProgram();
+        --m_starts;
+        return StartProgram();
+    }
     if (CMainFrame* frame = Frame()) {
         frame->show();
         frame->activateWindow();

@@ -166,6 +166,11 @@ bool WalkerAnswerer::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (auto* menu = qobject_cast<QMenu*>(widget)) {
         QTimer::singleShot(30, this, [this, m = QPointer<QMenu>(menu)] { AnswerMenu(m, 0); });
+    } else if (auto* popupDialog = qobject_cast<QDialog*>(widget); popupDialog && widget->windowType() == Qt::Popup) {
+        // An in-place editor: typed into, then Return or Escape like any dialog.
+        QTimer::singleShot(60, this, [this, d = QPointer<QDialog>(popupDialog)] { AnswerDialog(d, 0); });
+    } else if (widget->windowType() == Qt::Popup) {
+        QTimer::singleShot(30, this, [this, p = QPointer<QWidget>(widget)] { AnswerPopup(p, 0); });
     } else if (auto* dialog = qobject_cast<QDialog*>(widget)) {
         if (dialog->isModal() || dialog->windowModality() != Qt::NonModal)
             QTimer::singleShot(60, this, [this, d = QPointer<QDialog>(dialog)] { AnswerDialog(d, 0); });
@@ -211,6 +216,30 @@ void WalkerAnswerer::AnswerMenu(QPointer<QMenu> menu, int attempt)
         if (menu && menu->isVisible() && QApplication::activePopupWidget() == menu)
             AnswerMenu(menu, attempt + 1);
     });
+}
+
+void WalkerAnswerer::AnswerPopup(QPointer<QWidget> popup, int attempt)
+{
+    if (!popup || !popup->isVisible())
+        return;
+    if (attempt >= 3) {
+        m_finding("popup", std::string(popup->metaObject()->className()) + " stayed open after three answers");
+        popup->close();
+        return;
+    }
+    // A list popup (a combo box's): an entry chosen with Return, or Escape.
+    QAbstractItemView* view = popup->findChild<QAbstractItemView*>();
+    const int rows = view && view->model() ? view->model()->rowCount(view->rootIndex()) : 0;
+    if (rows > 0 && Chance(75)) {
+        const int row = Pick(rows);
+        m_log("  popup " + std::string(popup->metaObject()->className()) + " -> row " + std::to_string(row));
+        view->setCurrentIndex(view->model()->index(row, 0, view->rootIndex()));
+        QTest::keyClick(view, Qt::Key_Return);
+    } else {
+        m_log("  popup " + std::string(popup->metaObject()->className()) + " -> Escape");
+        QTest::keyClick(popup, Qt::Key_Escape);
+    }
+    QTimer::singleShot(1500, this, [this, popup, attempt] { AnswerPopup(popup, attempt + 1); });
 }
 
 std::string WalkerAnswerer::ChooseFile(bool save, const std::string& suffix)
@@ -394,7 +423,9 @@ void WalkerAnswerer::AnswerDialog(QPointer<QDialog> dialog, int attempt)
 {
     if (!dialog || !dialog->isVisible())
         return;
-    if (QApplication::activeModalWidget() != dialog || QApplication::activePopupWidget()) {
+    QWidget* top = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                     : QApplication::activeModalWidget();
+    if (top != dialog) {
         // Something above it (a box, a menu, another dialog) is answered first.
         QTimer::singleShot(100, this, [this, dialog, attempt] { AnswerDialog(dialog, attempt); });
         return;
@@ -410,7 +441,7 @@ void WalkerAnswerer::AnswerDialog(QPointer<QDialog> dialog, int attempt)
     if (attempt == 1) {
         m_log("  " + name + " still open -> Escape");
         QTest::keyClick(dialog, Qt::Key_Escape);
-        if (dialog && dialog->isVisible() && QApplication::activeModalWidget() == dialog)
+        if (dialog && dialog->isVisible())
             dialog->reject();
     } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
         AnswerFileDialog(*files, Chance(80));
@@ -420,8 +451,7 @@ void WalkerAnswerer::AnswerDialog(QPointer<QDialog> dialog, int attempt)
         const bool accept = Chance(65);
         m_log("  dialog " + name + " -> " + (accept ? "OK" : "Cancel"));
         EditFields(*dialog);
-        if (dialog && dialog->isVisible() && QApplication::activeModalWidget() == dialog &&
-            !PressButton(*dialog, accept) && dialog) {
+        if (dialog && dialog->isVisible() && !PressButton(*dialog, accept) && dialog) {
             if (accept)
                 dialog->accept();
             else

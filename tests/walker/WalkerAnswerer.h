@@ -42,6 +42,7 @@ private:
     int AnswerMessage(const std::string& text, unsigned type);
     void AnswerDialog(QPointer<QDialog> dialog, int attempt);
     void AnswerMenu(QPointer<QMenu> menu, int attempt);
+    void AnswerPopup(QPointer<QWidget> popup, int attempt);
     void AnswerFileDialog(QFileDialog& dialog, bool accept);
     void AnswerMessageBox(QMessageBox& box);
     void EditFields(QDialog& dialog);

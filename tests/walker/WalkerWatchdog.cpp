@@ -58,6 +58,7 @@ void WalkerWatchdog::SetStep(const std::string& text)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     m_step = text;
+    m_stepStart.store(NowMs());
 }
 
 long WalkerWatchdog::RssKb()
@@ -108,6 +109,14 @@ void WalkerWatchdog::Run()
                 Report("hang", "no tick for " + std::to_string(gap) + " ms; aborting the interface thread");
                 pthread_kill(m_uiThread, SIGABRT);
             }
+        }
+        // One step that never ends (a window nobody can answer, a loop that never returns).
+        const std::int64_t stepStart = m_stepStart.load();
+        if (m_armed.load() && stepStart > 0 && NowMs() - stepStart > 2 * m_hangMs && !hangReported) {
+            hangReported = true;
+            Report("stuck", "one step has lasted " + std::to_string(NowMs() - stepStart) +
+                                " ms; aborting the interface thread");
+            pthread_kill(m_uiThread, SIGABRT);
         }
         if (++sample % 10 == 0) {
             const long rss = RssKb();

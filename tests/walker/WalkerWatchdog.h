@@ -41,6 +41,7 @@ private:
     const long m_maxRssKb;
     const pthread_t m_uiThread;
     std::atomic<std::int64_t> m_lastBeat{0};
+    std::atomic<std::int64_t> m_stepStart{0};
     // The interface thread's own processor time at the last beat (µs): a stall
     // says how much of it that thread spent working rather than waiting.
     std::atomic<std::int64_t> m_lastBeatCpu{0};
