@@ -59,10 +59,7 @@ CDeckoraDoc::~CDeckoraDoc()
 
 CMedia* CDeckoraDoc::FindMediaById(uint32_t id)
 {
-    for (CMedia* media : m_mediaList)
-        if (media && media->GetMediaId() == id)
-            return media;
-    return nullptr;
+    return m_idIndex.Find(m_mediaList, id);
 }
 
 bool CDeckoraDoc::AskUser(int, const std::string& text, const std::string& detail, Prompt prompt)
@@ -155,6 +152,7 @@ void CDeckoraDoc::DeleteAllMedia()
 {
     std::vector<CMedia*> media;
     media.swap(m_mediaList);
+    m_idIndex.Clear();
     // The media list, the channel slots and the strips let go before the media
     // are freed, so no paint in between (a message box of a failed open) reads a freed one.
     ClearChannelSlots();

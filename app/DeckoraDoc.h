@@ -1,4 +1,5 @@
 #pragma once
+#include "app/MediaIdIndex.h"
 #include "app/MixSequence.h"
 #include "audio/FilterDesign.h"
 
@@ -240,6 +241,7 @@ public:
     int m_masterChannels[kChannelSlots + 1] = {};
     std::int32_t m_slotWord = 0;
     std::vector<CMedia*> m_mediaList;        // owned
+    mutable CMediaIdIndex m_idIndex;         // ids of m_mediaList
     std::list<CAction*> m_pendingList;       // owned by the action engine
     std::list<CAction*> m_runningList;       // owned by the action engine
     std::vector<CMedia*> m_waveEditorList;   // not owned

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 
 namespace {
 
@@ -75,13 +76,14 @@ void CDeckoraDoc::ReadBase(Archive& ar)
     // failure later empties the document again (the open's error path).
     std::uint32_t mediaCount = 0;
     ar >> mediaCount;
+    std::unordered_set<const CMedia*> listed;
     for (std::uint32_t i = 0; i < mediaCount; ++i) {
         CMedia* media = nullptr;
         ar >> media;
         if (!media)
             continue;
         // A media stored once and named again would have two owners.
-        if (std::find(m_mediaList.begin(), m_mediaList.end(), media) != m_mediaList.end())
+        if (!listed.insert(media).second)
             throw ArchiveException(ArchiveException::BadIndex, ar.GetFileName());
         media->SetListIndex(static_cast<int>(m_mediaList.size()));
         m_mediaList.push_back(media);

@@ -166,6 +166,7 @@ int CDeckoraDoc::InsertMedia(int index, CMedia* media)
     AssignMediaId(media);
     media->SetColourPreset(GetMediaCount());
     m_mediaList.insert(m_mediaList.begin() + index, media);
+    m_idIndex.Added(m_mediaList, media);
     SetModifiedFlag();
     return 1;
 }
@@ -216,6 +217,7 @@ void CDeckoraDoc::RemoveMediaAt(int index)
         if (m_pApp && m_pApp->m_pTableView)
             m_pApp->m_pTableView->ClearStripsOfMedia(media);
     }
+    m_idIndex.Removing(m_mediaList, media);
     m_mediaList.erase(m_mediaList.begin() + index);
     SetModifiedFlag();
 }
@@ -224,10 +226,7 @@ int CDeckoraDoc::IsMediaIdUsed(std::uint32_t id) const
 {
     if (id == 0)
         return 1;
-    for (const CMedia* media : m_mediaList)
-        if (media && media->GetMediaId() == id)
-            return 1;
-    return 0;
+    return m_idIndex.Find(m_mediaList, id) ? 1 : 0;
 }
 
 void CDeckoraDoc::AssignMediaId(CMedia* media)

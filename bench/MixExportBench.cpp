@@ -8,6 +8,7 @@
 // the rest of a render is the action engine, the sums and the writing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -128,6 +129,12 @@ struct Mix {
             }
             Add(CAction::kStop, tracks[size_t(i)], from + kFadeMs, 0, 0);
         }
+        // The sequence runs in its order: by start, so each next track plays
+        // while the one before still fades out.
+        std::stable_sort(pending.begin(), pending.end(),
+                         [](const CAction& a, const CAction& b) { return a.GetStart() < b.GetStart(); });
+        for (const CAction& action : pending)
+            doc.m_sequence.InsertCopyAt(doc.m_sequence.GetSize(), &action);
     }
     ~Mix() { doc.DeleteContents(); }
 
@@ -137,8 +144,10 @@ struct Mix {
         action.SetStart(start);
         action.SetLength(length);
         action.SetParam(0, value);
-        doc.m_sequence.InsertCopyAt(doc.m_sequence.GetSize(), &action);
+        pending.push_back(action);
     }
+
+    std::vector<CAction> pending;
 };
 
 void Render(benchmark::State& state, const char* name)

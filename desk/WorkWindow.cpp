@@ -40,6 +40,11 @@ void CWorkWindow::ShowWorking(QVBoxLayout* layout)
 
 void CWorkWindow::PumpMessages()
 {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastPump < std::chrono::milliseconds(50))
+        return;
+    m_lastPump = now;
+    FlushDisplay();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <chrono>
+
 class QCloseEvent;
 class QPushButton;
 class QVBoxLayout;
@@ -17,7 +19,8 @@ class CWorkWindow : public QDialog {
 public:
     ~CWorkWindow() override;
 
-    // Lets waiting events run.
+    // Lets waiting events run; between two calls less than 50 ms apart it does
+    // nothing, so work that asks once per file costs no repaint per file.
     void PumpMessages();
     // Hides the window and gives the owner its input back; the object stays
     // for its maker to delete.
@@ -33,6 +36,9 @@ protected:
     // Puts the Cancel button at the foot of the window's layout and shows it with the wait cursor.
     void ShowWorking(QVBoxLayout* layout);
 
+    // Brings the shown texts up to date just before events run.
+    virtual void FlushDisplay() {}
+
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -43,4 +49,5 @@ private:
     bool m_ownerDisabled = false;
     bool m_created = false;
     QPushButton* m_cancelButton = nullptr;
+    std::chrono::steady_clock::time_point m_lastPump{};
 };

@@ -2,14 +2,13 @@
 // virtual cards: a base moved with its files plays and tags them beside it, a
 // base opened by a bare name keeps its folder, and a comment's https address
 // opens as written.
-#include "desk/StartupFixture.h"
+#include "app/CardRecordingFixture.h"
 
 #include "audio/DeckEngineRig.h"
 
 #include "app/DeckoraDoc.h"
 #include "app/Id3Tag.h"
 #include "app/Media.h"
-#include "audio/WaveStream.h"
 #include "platform/shell/ShellOpen.h"
 #include "support/MediaMaker.h"
 #include "support/MidiMaker.h"
@@ -20,25 +19,18 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class BaseFilesRoadTest : public StartupTest {
+class BaseFilesRoadTest : public CardRecordingTest {
 protected:
-    void SetUp() override
-    {
-        StartupTest::SetUp();
-        setenv("TAVELLO_AUDIO_RECORD", m_recordings.path().c_str(), 1);
-    }
     void TearDown() override
     {
-        StartupTest::TearDown();
+        CardRecordingTest::TearDown();
         CMainFrame::SetFileDialogHookForTesting(nullptr);
-        unsetenv("TAVELLO_AUDIO_RECORD");
     }
 
     CDeckoraView* MediaList() const { return m_app ? dynamic_cast<CDeckoraView*>(m_app->m_pMediaView) : nullptr; }
@@ -53,9 +45,6 @@ protected:
         MediaList()->SetFocusedRow(row);
         MediaList()->OnCommand(command);
     }
-
-    TempDir m_files;
-    TempDir m_recordings;
 };
 
 // A base and its MIDI, video and WAV files moved together to another folder
@@ -98,10 +87,8 @@ TEST_F(BaseFilesRoadTest, ABaseMovedWithItsFilesPlaysThemAndTagsThemWhereTheyAre
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("skipped"), std::string::npos) << err;
 
-    CWaveStream wave;
-    ASSERT_EQ(wave.OpenFile(m_recordings.file("card1.wav")), 1);
-    std::vector<std::int16_t> pcm(wave.GetDataSize() / 2);
-    wave.Read(reinterpret_cast<std::uint8_t*>(pcm.data()), wave.GetDataSize());
+    const std::vector<std::int16_t> pcm = ReadCard1();
+    ASSERT_FALSE(pcm.empty());
     int loud = 0;
     for (size_t i = 0; i + 1 < pcm.size(); i += 2)
         loud += std::abs(pcm[i]) > 300 ? 1 : 0;

@@ -2,7 +2,7 @@
 // on the virtual cards (recording what they play), a file added to the media
 // list, loaded on a channel and played through the document's posting
 // operations with the frame's own 50 ms timer running the action engine.
-#include "desk/StartupFixture.h"
+#include "app/CardRecordingFixture.h"
 
 #include "audio/DeckEngineRig.h"
 
@@ -62,32 +62,6 @@ std::vector<int> FrameNumbers(const std::vector<int16_t>& pcm)
     for (size_t i = 0; i + 1 < pcm.size(); i += 2)
         heard.push_back(deckrig::Decode(pcm[i], pcm[i + 1]));
     return heard;
-}
-
-// A stretch of consecutive frame numbers, and the silence heard before it.
-struct Stretch {
-    int first;
-    int last;
-    int silenceBefore;
-};
-
-// Splits what was heard at every jump and every silence.
-std::vector<Stretch> Stretches(const std::vector<int>& heard)
-{
-    std::vector<Stretch> runs;
-    int silence = 0;
-    for (int v : heard) {
-        if (v == -1) {
-            ++silence;
-            continue;
-        }
-        if (!runs.empty() && silence == 0 && v == runs.back().last + 1)
-            runs.back().last = v;
-        else
-            runs.push_back({v, v, silence});
-        silence = 0;
-    }
-    return runs;
 }
 
 std::string Describe(const std::vector<Stretch>& runs)
@@ -188,18 +162,8 @@ std::string Describe(const std::vector<Sound>& sounds)
     return text;
 }
 
-class MainRoadTest : public StartupTest {
+class MainRoadTest : public CardRecordingTest {
 protected:
-    void SetUp() override
-    {
-        StartupTest::SetUp();
-        setenv("TAVELLO_AUDIO_RECORD", m_recordings.path().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        StartupTest::TearDown();
-        unsetenv("TAVELLO_AUDIO_RECORD");
-    }
 
     // Closes the program without saving the media base (the cards finish
     // their recordings) and reads what card 1 played.
@@ -230,9 +194,6 @@ protected:
             return nullptr;
         return m_app->m_pDoc->LoadMediaIntoChannel(media, 1) == 1 ? media : nullptr;
     }
-
-    TempDir m_files;
-    TempDir m_recordings;
 };
 
 TEST_F(MainRoadTest, WavAddedLoadedPlayedPausedSeekedAndEndedThroughTheFrame)

@@ -1,7 +1,7 @@
 // A playing mix on the real desk (virtual cards recording what they play, the
 // frame's own timer): held Forward and Backward buttons keep every track in
 // step with the mix clock, and a sequence opened while the mix plays replaces it.
-#include "desk/StartupFixture.h"
+#include "app/CardRecordingFixture.h"
 
 #include "audio/DeckEngineRig.h"
 
@@ -9,7 +9,6 @@
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
 #include "app/MixSequence.h"
-#include "audio/WaveStream.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,19 +25,8 @@ namespace {
 
 constexpr int kRate = 44100;
 
-class MixInStepRoadTest : public StartupTest {
+class MixInStepRoadTest : public CardRecordingTest {
 protected:
-    void SetUp() override
-    {
-        StartupTest::SetUp();
-        setenv("TAVELLO_AUDIO_RECORD", m_recordings.path().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        StartupTest::TearDown();
-        unsetenv("TAVELLO_AUDIO_RECORD");
-    }
-
     // The frame numbers card 1 played (the position-coded files count their
     // frames), once the program is closed; -1 for silence.
     std::vector<int> CloseAndReadCard1()
@@ -46,15 +34,7 @@ protected:
         if (m_app && m_app->m_pDoc)
             m_app->m_pDoc->SetModifiedFlag(0);
         Stop();
-        CWaveStream wave;
-        if (wave.OpenFile(m_recordings.file("card1.wav")) != 1)
-            return {};
-        std::vector<std::uint8_t> bytes(wave.GetDataSize());
-        if (wave.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) != static_cast<int>(bytes.size()))
-            return {};
-        std::vector<std::int16_t> pcm(bytes.size() / 2);
-        std::copy_n(reinterpret_cast<const std::int16_t*>(bytes.data()), pcm.size(), pcm.data());
-        return deckrig::DecodeFrames(pcm);
+        return deckrig::DecodeFrames(ReadCard1());
     }
 
     // The media second the card played last: the middle of its last sounding
@@ -92,9 +72,6 @@ protected:
     {
         return qobject_cast<QAbstractButton*>(Frame()->GetToolBar()->widgetForAction(Frame()->FindCommand(command)));
     }
-
-    TempDir m_files;
-    TempDir m_recordings;
 };
 
 // One track in the sequence, played from 0 s of the mix.
@@ -174,31 +151,6 @@ TEST_F(MixInStepRoadTest, HoldingForwardOrBackwardKeepsTheTrackWhereTheMixClockP
     }
 }
 
-// A stretch of consecutive frame numbers and the silence heard before it.
-struct Heard {
-    int first;
-    int last;
-    int silenceBefore;
-};
-
-std::vector<Heard> Runs(const std::vector<int>& frames)
-{
-    std::vector<Heard> runs;
-    int silence = 0;
-    for (int v : frames) {
-        if (v < 0) {
-            ++silence;
-            continue;
-        }
-        if (!runs.empty() && silence == 0 && v == runs.back().last + 1)
-            runs.back().last = v;
-        else
-            runs.push_back({v, v, silence});
-        silence = 0;
-    }
-    return runs;
-}
-
 // File > Open Mix Sequence while the mix plays, and while it stands at 20 s:
 // the mix stops, and the next Play Mix starts the new sequence at its start.
 // Opening the file already open again keeps the edits made since.
@@ -265,7 +217,7 @@ TEST_F(MixInStepRoadTest, OpeningASequenceStopsTheMixAndTheNextPlayStartsTheNewO
     EXPECT_TRUE(m_messages.empty());
 
     // Heard: a from 10 s, silence, b from its first frame, silence, b from its first frame.
-    const std::vector<Heard> runs = Runs(CloseAndReadCard1());
+    const std::vector<Stretch> runs = Stretches(CloseAndReadCard1());
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].first, 10 * kRate);
     EXPECT_EQ(runs[1].first, 0);
@@ -314,7 +266,7 @@ TEST_F(MixInStepRoadTest, AQuestionAtTheCloseTimeLetsTheMixPlayOn)
     EXPECT_TRUE(PumpUntil([&] { return m_app->m_pDoc == nullptr; }, 15000)) << "closed after the answer";
     EXPECT_TRUE(asked);
 
-    const std::vector<Heard> runs = Runs(CloseAndReadCard1());
+    const std::vector<Stretch> runs = Stretches(CloseAndReadCard1());
     ASSERT_GE(runs.size(), 4u) << "the tracks took turns while the question waited";
     // A track's turn may come a loaded tick late; a mix held up by the question
     // would fall silent for the rest of the wait (a second and more).

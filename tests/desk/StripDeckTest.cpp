@@ -9,6 +9,7 @@
 
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
+#include "audio/WaveStream.h"
 #include "desk/SkinTables.h"
 #include "desk/bars/CrossFaderBar.h"
 #include "desk/controls/PlusMinusButtons.h"
@@ -220,6 +221,59 @@ TEST_F(StripDeckTest, HoweverATrackReachedTheStripTheDeskFollowsItAndADeleteLeav
         Stop();
         m_songs.clear();
     }
+}
+
+// The longest run of consecutive frame numbers a virtual card recorded.
+int LongestRun(const std::string& recording)
+{
+    CWaveStream wave;
+    if (wave.OpenFile(recording) != 1)
+        return 0;
+    std::vector<uint8_t> bytes(wave.GetDataSize());
+    if (wave.Read(bytes.data(), uint32_t(bytes.size())) != int(bytes.size()))
+        return 0;
+    const auto* pcm = reinterpret_cast<const int16_t*>(bytes.data());
+    int best = 0, run = 0, previous = -2;
+    for (size_t i = 0; i + 1 < bytes.size() / 2; i += 2) {
+        const int frame = deckrig::Decode(pcm[i], pcm[i + 1]);
+        run = frame >= 0 && frame == previous + 1 ? run + 1 : 0;
+        best = std::max(best, run);
+        previous = frame;
+    }
+    return best;
+}
+
+TEST_F(StripDeckTest, AToBStartsTheTrackSpinLoadedSideBHeardOnItsCard)
+{
+    TempDir recordings;
+    setenv("TAVELLO_AUDIO_RECORD", recordings.path().c_str(), 1);
+    struct Unset {
+        ~Unset() { unsetenv("TAVELLO_AUDIO_RECORD"); }
+    } unset; // the next tests record nothing, whatever happens here
+    ASSERT_EQ(Start(), 1);
+    m_app->m_settings.autoCue = 0;
+    m_app->m_settings.mixDuree = 200; // a short fade: B soon plays at its own level
+    AddSongs();
+    ClickSpin(0, true); // a on side A (card 1)
+    CMedia* a = Table()->GetStripMedia(0);
+    ASSERT_NE(a, nullptr);
+    m_songs[1]->SetOutput(1); // b plays alone on card 2
+    ClickSpin(1, true);
+    CMedia* b = Table()->GetStripMedia(1);
+    ASSERT_EQ(b, m_songs[1]);
+    ClickCentre(Strip(0)->GetControl(CH_PLAY));
+    ASSERT_TRUE(PumpUntil([&] { return a->IsPlaying() != 0; }, 5000));
+
+    CCrossFaderBar* fader = Frame()->GetCrossFaderBar();
+    ASSERT_EQ(fader->GetChannelB(), 1);
+    ClickCentre(fader->GetControl(CF_AUTOA));
+    ASSERT_TRUE(PumpUntil([&] { return b->IsPlaying() != 0; }, 5000));
+    Pump(1500);
+    Doc()->SetModifiedFlag(0);
+    m_answers = {IDYES}; // close although tracks play
+    Stop();
+    // Half a second of b's own samples in order on card 2.
+    EXPECT_GT(LongestRun(recordings.file("card2.wav")), 22050);
 }
 
 TEST_F(StripDeckTest, ADropOrADragOntoAPlayingStripLeavesOneTrackSounding)

@@ -11,6 +11,7 @@ WalkerWatchdog::WalkerWatchdog(int stallMs, int hangMs, long maxRssMb)
     : m_stallMs(stallMs), m_hangMs(hangMs), m_maxRssKb(maxRssMb * 1024), m_uiThread(pthread_self())
 {
     pthread_getcpuclockid(m_uiThread, &m_uiClock);
+    m_uiSchedStat = "/proc/self/task/" + std::to_string(gettid()) + "/schedstat";
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -41,8 +42,18 @@ std::int64_t WalkerWatchdog::NowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t WalkerWatchdog::WaitMs() const
+{
+    // Fields: time on a processor, time waiting on the run queue (ns), slices.
+    std::ifstream stat(m_uiSchedStat);
+    long long running = 0, waiting = 0;
+    stat >> running >> waiting;
+    return waiting / 1000000;
+}
+
 void WalkerWatchdog::Beat()
 {
+    m_lastBeatWait.store(WaitMs());
     m_lastBeatCpu.store(CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID));
     m_lastBeat.store(NowMs());
 }
@@ -50,6 +61,7 @@ void WalkerWatchdog::Beat()
 void WalkerWatchdog::Arm(bool on)
 {
     m_lastBeatCpu.store(CpuMicroseconds(m_uiClock));
+    m_lastBeatWait.store(WaitMs());
     m_lastBeat.store(on ? NowMs() : 0);
     m_armed.store(on);
 }
@@ -96,11 +108,14 @@ void WalkerWatchdog::Run()
             const long gap = static_cast<long>(NowMs() - last);
             if (gap > m_maxGap.load())
                 m_maxGap.store(gap);
-            if (gap > m_stallMs && !stalled) {
+            // The gap less the time the interface thread waited for a processor.
+            const long waited = static_cast<long>(WaitMs() - m_lastBeatWait.load());
+            if (gap - waited > m_stallMs && !stalled) {
                 stalled = true;
                 const long busy = static_cast<long>((CpuMicroseconds(m_uiClock) - m_lastBeatCpu.load()) / 1000);
                 Report("stall", "the 50 ms tick has not run for " + std::to_string(gap) + " ms (the interface thread worked " +
-                                    std::to_string(busy) + " ms of it)");
+                                    std::to_string(busy) + " ms of it and waited " + std::to_string(waited) +
+                                    " ms for a processor)");
             } else if (gap <= m_stallMs && stalled) {
                 stalled = false;
             }

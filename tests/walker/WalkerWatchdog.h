@@ -33,6 +33,7 @@ public:
 private:
     void Run();
     static long RssKb();
+    std::int64_t WaitMs() const;
     static std::int64_t NowMs();
     void Report(const std::string& kind, const std::string& text);
 
@@ -45,7 +46,11 @@ private:
     // The interface thread's own processor time at the last beat (µs): a stall
     // says how much of it that thread spent working rather than waiting.
     std::atomic<std::int64_t> m_lastBeatCpu{0};
+    // And the time it had waited for a processor (ms): a gap spent waiting for
+    // one on a loaded machine is the machine's, not the program's.
+    std::atomic<std::int64_t> m_lastBeatWait{0};
     clockid_t m_uiClock{};
+    std::string m_uiSchedStat;
     std::atomic<bool> m_armed{false};
     std::atomic<long> m_peakRssKb{0};
     std::atomic<long> m_maxGap{0};

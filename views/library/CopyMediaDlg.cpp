@@ -43,8 +43,16 @@ int CCopyMediaDlg::Create(QWidget* parent)
 
 void CCopyMediaDlg::SetText(const std::string& text)
 {
-    if (m_text)
-        m_text->setText(QString::fromStdString(text));
+    // Shown at the next pump: a scan names thousands of files a second.
+    m_pendingText = text;
+}
+
+void CCopyMediaDlg::FlushDisplay()
+{
+    if (m_text && m_pendingText != m_shownText) {
+        m_shownText = m_pendingText;
+        m_text->setText(QString::fromStdString(m_shownText));
+    }
 }
 
 void CCopyMediaDlg::SetError(const std::string& text)
@@ -104,7 +112,7 @@ int CCopyMediaDlg::CopyFileNoReplace(const std::string& from, const std::string&
 
 QString CCopyMediaDlg::GetText() const
 {
-    return m_text ? m_text->text() : QString();
+    return m_text ? QString::fromStdString(m_pendingText) : QString();
 }
 
 QString CCopyMediaDlg::GetError() const

@@ -37,8 +37,13 @@ public:
     QString GetText() const;
     QString GetError() const;
 
+protected:
+    void FlushDisplay() override;
+
 private:
     std::string m_caption;
+    std::string m_shownText;
+    std::string m_pendingText;
     QLineEdit* m_text = nullptr;
     QLabel* m_error = nullptr;
 };

@@ -1,0 +1,74 @@
+// Building and opening big media bases: inserting N media through the
+// document (each gets a free id, as a scan adds them) and opening a saved base
+// of N media. Linear growth is the goal: compare the 50,000 figure with five
+// times the 10,000 one.
+#include "app/DeckoraDoc.h"
+#include "app/Media.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Media whose titles, sizes and times make ids that often meet (as many files
+// of one album do), so the free-id search runs too.
+void FillBase(CDeckoraDoc& doc, int count)
+{
+    std::mt19937 random(11);
+    for (int i = 0; i < count; ++i) {
+        CMedia* m = CDeckoraDoc::CreateMedia(CMedia::kMusic);
+        m->SetTitle("Track " + std::to_string(random() % 5000));
+        m->SetPath("/music/album " + std::to_string(i / 12) + "/track " + std::to_string(i) + ".mp3");
+        m->SetStreamSize(static_cast<int>(4000000 + random() % 2000));
+        m->SetLength(180000);
+        m->SetEnd(180000);
+        doc.InsertMedia(doc.GetMediaCount(), m);
+    }
+}
+
+void BM_InsertMedia(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CDeckoraDoc doc;
+        FillBase(doc, static_cast<int>(state.range(0)));
+        state.PauseTiming();
+        doc.DeleteContents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InsertMedia)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenBase(benchmark::State& state)
+{
+    const std::string path = (std::filesystem::temp_directory_path()
+                              / ("tavello-bench-" + std::to_string(getpid()) + ".tvl"))
+                                 .string();
+    {
+        CDeckoraDoc doc;
+        FillBase(doc, static_cast<int>(state.range(0)));
+        if (doc.OnSaveDocument(path) != 1) {
+            state.SkipWithError("could not write the base");
+            return;
+        }
+        doc.DeleteContents();
+    }
+    for (auto _ : state) {
+        CDeckoraDoc doc;
+        if (doc.OnOpenDocument(path) != 1) {
+            state.SkipWithError("could not open the base");
+            break;
+        }
+        state.PauseTiming();
+        doc.DeleteContents();
+        state.ResumeTiming();
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_OpenBase)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+} // namespace
