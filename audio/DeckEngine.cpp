@@ -496,19 +496,8 @@ int CDeckEngine::SeekStream(int ms)
     m_pending.RemoveAll();
     if (m_offline)
         m_stream->ResetResampler();
-    if (m_streamIsMp3 && ms >= kMp3SeekLeadMs) {
-        // The decoder needs a run-in: decode the 34 ms before the position and drop them.
-        uint64_t skip = uint64_t(m_stream->GetBytesPerSec()) * kMp3SeekLeadMs / 1000;
-        skip &= ~uint64_t(3);
-        if (skip < kMp3SkipBytes) {
-            if (!m_skipScratch)
-                m_skipScratch.reset(new (std::nothrow) uint8_t[kMp3SkipBytes]);
-            if (!m_skipScratch || !m_stream->Seek(ms - kMp3SeekLeadMs))
-                return 0;
-            m_stream->Read(m_skipScratch.get(), uint32_t(skip));
-            return 1;
-        }
-    }
+    // Every stream seeks to the sample itself: the MPEG stream decodes its own
+    // run-in (reservoir and filters) from its frame index and drops it.
     return m_stream->Seek(ms);
 }
 

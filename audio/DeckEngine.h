@@ -42,8 +42,6 @@ public:
     static constexpr int kRangeEndToleranceMs = 30;
     static constexpr int kOpticalFrameMs = 2000;
     static constexpr int kOpticalIntervalMs = 400;
-    static constexpr int kMp3SeekLeadMs = 34;
-    static constexpr uint32_t kMp3SkipBytes = 18432;
 
     // The frame length and feeder interval new engines take (DxBuffer, DxInterval).
     static void SetDefaultTiming(int frameMs, int intervalMs);
@@ -306,7 +304,6 @@ private:
     void ReplaceFrameBuffer(std::unique_ptr<SoundBuffer> next);
 
     uint64_t m_pastUnderruns = 0; // of frame buffers replaced since the deck opened
-    std::unique_ptr<uint8_t[]> m_skipScratch; // skipped MPEG run-in, made at the first such seek
     std::string m_sourcePath;
     // Set while ConvertToFile reads the stream: the transport does nothing (the
     // progress window lets events run, and a play would start the feeder on it).

@@ -36,6 +36,11 @@ void CDeckEngine::Play()
     m_chain.UpdateNeeded();
     if (!m_offline && !m_frameBuffer)
         return;
+    // The loop flag comes after the opening's prefill: a frame filled past the
+    // end point of a loop shorter than itself is filled again, turning there.
+    if (m_loop && !m_rangeToEnd && !m_playing && !m_paused && !m_offline && LoopRoom() == 0 &&
+        m_streamedBytes > uint64_t(std::max<int64_t>(0, MsToBytes(GetRangeLength()))))
+        m_refillPending = 1;
     m_endCountdown = 0;
     if (m_refillPending) {
         Prefill(m_storedPosition);
