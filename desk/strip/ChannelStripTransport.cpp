@@ -251,6 +251,8 @@ void CChannelStrip::StoreLocation(int k)
     CLocationList& locations = m_media->GetLocations();
     locations.At(k).SetPosition(m_media->GetPosition());
     locations.EnsureCount(k + 1);
+    if (m_doc)
+        m_doc->SetModifiedFlag();
 }
 
 void CChannelStrip::OnJog(int value, std::uint32_t time)
