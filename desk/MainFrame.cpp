@@ -1,5 +1,7 @@
 #include "desk/MainFrame.h"
 
+#include "app/CommandTrace.h"
+
 #include "app/Action.h"
 #include "app/ConsoleNote.h"
 #include "app/DeckoraApp.h"
@@ -382,7 +384,10 @@ QAction* CMainFrame::AddCommand(int id, const QString& text, std::function<void(
 {
     auto* action = new QAction(text, this);
     action->setData(id);
-    connect(action, &QAction::triggered, this, [h = std::move(handler)] { h(); });
+    connect(action, &QAction::triggered, this, [id, h = std::move(handler)] {
+        TraceCommand(id);
+        h();
+    });
     addAction(action);
     m_commands[id] = action;
     return action;
@@ -478,6 +483,8 @@ void CMainFrame::UpdateCommandStates()
     set(ID_BAR_VOLUME, m_pVolumeBar != nullptr, m_pVolumeBar && !m_pVolumeBar->isHidden());
     set(ID_BAR_EQUALIZER, m_pEqualizerBar != nullptr, m_pEqualizerBar && !m_pEqualizerBar->isHidden());
     UpdateFrameCommands();
+    set(ID_LIST_DOWN, IsListMoveEnabled(ID_LIST_DOWN), false);
+    set(ID_LIST_UP, IsListMoveEnabled(ID_LIST_UP), false);
     for (const auto& [id, enabled] : m_commandUpdates)
         if (QAction* a = FindCommand(id))
             a->setEnabled(enabled());

@@ -253,6 +253,8 @@ void CChannelStrip::StoreLocation(int k)
     locations.At(k).SetPosition(m_media->GetPosition());
     locations.EnsureCount(k + 1);
     ShowLocations();
+    if (m_doc)
+        m_doc->SetModifiedFlag();
 }
 
 void CChannelStrip::OnJog(int value, std::uint32_t time)
