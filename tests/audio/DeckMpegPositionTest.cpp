@@ -20,10 +20,11 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kSeconds = 30;
 
-// 30 s of noise, encoded as asked (made once per build).
+// 30 s of noise, encoded as asked (made once per build). sox -R makes the
+// same noise in every process: two tests making the file at once agree.
 std::string NoiseMp3(const std::string& name, const std::string& lameOptions)
 {
-    const std::string command = "sox -n -r 44100 -c 2 -b 16 -t wav - synth " + std::to_string(kSeconds) +
+    const std::string command = "sox -R -n -r 44100 -c 2 -b 16 -t wav - synth " + std::to_string(kSeconds) +
                                 " whitenoise gain -8 | lame --quiet " + lameOptions + " - {out}";
     const std::string path = mediamaker::Folder() + "/" + mediamaker::Hash(command) + "-" + name;
     return mediamaker::MakeOnce(path, command + " >/dev/null") ? path : std::string();
