@@ -216,6 +216,8 @@ int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)
     const CCommandLine line = CCommandLine::Parse(arguments);
     for (const std::string& arg : line.ignored)
         WriteConsoleNote("argument \"" + arg + "\" ignored: only one media base opens");
+    for (const std::string& reason : line.refused)
+        WriteConsoleNote(reason);
     const int created = line.document.empty() ? OnFileNew() : OpenDocumentFile(line.document);
     if (!created) {
         if (!m_quitPosted)
@@ -269,6 +271,8 @@ void CDeckoraApp::ApplyCommandLineOptions(const CCommandLine& line)
         m_pDoc->SetLoop(1);
 
     CMainFrame* frame = Frame();
+    if (frame && !line.refused.empty())
+        frame->SetStatusMessage(line.refused.back());
     const long long nowOfDay = QTime::currentTime().msecsSinceStartOfDay();
     if (line.run) {
         const long long delay = DelayUntilTimeOfDay(line.runTime, nowOfDay);

@@ -52,6 +52,7 @@ CDeckoraDoc::~CDeckoraDoc()
     for (CAction* entry : m_runningList)
         delete entry;
     m_runningList.clear();
+    DropHeldRecords();
     ClearChannelSlots();
     m_pApp = nullptr;
     DeleteAllMedia();
@@ -129,6 +130,7 @@ void CDeckoraDoc::SetMixLength(std::uint32_t ms)
 
 void CDeckoraDoc::DeleteContents()
 {
+    DropHeldRecords();
     m_clockRunning = 0;
     ClearAll();
     m_clockBase = GetSystemTime();

@@ -276,6 +276,21 @@ public:
     int m_renderMode = 0;
     std::uint32_t m_lastRecordedTime = 0;
     CMedia* m_lastRecordedMedia = nullptr;
+    // Moves RECINT kept out of the recording, one per control (owned copies, start
+    // = their time): recorded once the control rests, so a gesture's last value stays.
+    std::vector<CAction*> m_heldRecords;
+    // Each media's sound settings when the recording reached its first Play; those
+    // that differ when the recording ends are added at that Play, so a replay
+    // starts the track as it was started, not as the live mix left it.
+    struct StartSettings {
+        CMedia* media = nullptr;
+        int start = 0;
+        int tone[4] = {};     // gain, bass, mid, treble
+        int controls[6] = {}; // the kill switches, DIRECT, VOICE, MUTE
+        int effectOn[3] = {-1, -1, -1};
+        int effectMix[3] = {-1, -1, -1};
+    };
+    std::vector<StartSettings> m_startSettings;
     std::int32_t m_ticksPerSecond = 100;
 
     // Media information file and internet links
@@ -509,6 +524,13 @@ private:
     int WalkPending(std::int32_t clock);
     void TickHousekeeping(std::int32_t clock);
     int RecordAction(CAction* action, std::uint32_t time);
+    // Records the held moves whose control has rested (all of them with `all`), or drops them.
+    void FlushHeldRecords(bool all);
+    void DropHeldRecords();
+    void NoteStartSettings(CMedia* media, int start);
+    void RecordStartSettings();
+    // Adds a copy at the action's own start, as a recorded move.
+    void AddRecordedCopy(CAction* action);
     int PostAndRun(CAction& action, std::uint32_t time, Handler handler);
     // Views, each untouched in render mode.
     void ShowRowState(CMedia* media, int state);

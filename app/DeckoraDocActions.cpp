@@ -11,7 +11,9 @@
 #include "app/MediaListWindow.h"
 #include "app/MixClock.h"
 #include "app/MixerTableWindow.h"
+#include "app/Music.h"
 #include "app/SequencerWindow.h"
+#include "audio/Effects.h"
 #include "audio/SoundCard.h"
 
 #include <algorithm>
@@ -100,9 +102,31 @@ int CDeckoraDoc::RecordAction(CAction* action, std::uint32_t time)
     // Too close to the last recorded action of the same media (RECINT); a
     // master fade has no media to be spaced from. The spacing thins dense moves
     // only: a Play or Stop dropped here would leave the replayed mix silent.
+    // The same control's newer move replaces a held one; the held one is recorded
+    // if the control rests (FlushHeldRecords).
+    auto sameControl = [action](const CAction* held) {
+        if (held->GetMedia() != action->GetMedia() || held->GetType() != action->GetType())
+            return false;
+        const int type = action->GetType();
+        const bool keyed = type == CAction::kControler || type == CAction::kEff || type == CAction::kEffVol;
+        return !keyed || held->GetParam(0) == action->GetParam(0);
+    };
+    for (auto it = m_heldRecords.begin(); it != m_heldRecords.end();) {
+        if (sameControl(*it)) {
+            delete *it;
+            it = m_heldRecords.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (media && media == m_lastRecordedMedia && !IsTransportType(action->GetType()) &&
-        static_cast<std::uint64_t>(time) < static_cast<std::uint64_t>(m_lastRecordedTime) + static_cast<std::uint32_t>(settings.recInt))
+        static_cast<std::uint64_t>(time) < static_cast<std::uint64_t>(m_lastRecordedTime) + static_cast<std::uint32_t>(settings.recInt)) {
+        auto* held = new CAction;
+        held->CopyFrom(*action);
+        held->SetStart(static_cast<int>(time));
+        m_heldRecords.push_back(held);
         return 0;
+    }
     action->SetStart(static_cast<int>(time));
     action->GetStartMesure().SetFromTime(time, m_tempo);
     const int row = m_sequence.AddSorted(action, 0);
@@ -115,7 +139,133 @@ int CDeckoraDoc::RecordAction(CAction* action, std::uint32_t time)
     m_lastRecordedTime = time;
     m_lastRecordedMedia = media;
     ++m_recordedActions;
+    if (action->GetType() == CAction::kPlay)
+        NoteStartSettings(media, static_cast<int>(time));
     return 1;
+}
+
+void CDeckoraDoc::AddRecordedCopy(CAction* action)
+{
+    const std::uint32_t time = static_cast<std::uint32_t>(action->GetStart());
+    action->GetStartMesure().SetFromTime(time, m_tempo);
+    const int row = m_sequence.AddSorted(action, 0);
+    if (row < 0)
+        return;
+    if (m_sequence.IsOwnSequence())
+        SetModifiedFlag();
+    UpdateAllViews(m_pApp ? m_pApp->m_pMediaView : nullptr, kHintSequenceInsert,
+                   reinterpret_cast<void*>(static_cast<std::intptr_t>(row)));
+    ++m_recordedActions;
+}
+
+void CDeckoraDoc::FlushHeldRecords(bool all)
+{
+    if (!m_recording) {
+        DropHeldRecords();
+        m_startSettings.clear();
+        return;
+    }
+    const std::uint64_t now = GetMixTime();
+    const std::uint64_t rest = static_cast<std::uint32_t>(EngineSettings().recInt);
+    std::vector<CAction*> due;
+    for (auto it = m_heldRecords.begin(); it != m_heldRecords.end();) {
+        if (all || static_cast<std::uint64_t>(static_cast<std::uint32_t>((*it)->GetStart())) + rest <= now) {
+            due.push_back(*it);
+            it = m_heldRecords.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (CAction* held : due) {
+        AddRecordedCopy(held);
+        delete held;
+    }
+    if (all)
+        RecordStartSettings();
+}
+
+namespace {
+
+void ReadStartSettings(CMedia* media, CDeckoraDoc::StartSettings& s)
+{
+    s.tone[0] = media->GetGain();
+    s.tone[1] = media->GetBass();
+    s.tone[2] = media->GetMid();
+    s.tone[3] = media->GetTreble();
+    s.controls[0] = media->GetKillBass();
+    s.controls[1] = media->GetKillMid();
+    s.controls[2] = media->GetKillTreble();
+    s.controls[3] = media->IsDspEnabled() ? 0 : 1;
+    s.controls[4] = media->GetStereoMode() == 3 ? 1 : 0;
+    s.controls[5] = media->IsMuted() ? 1 : 0;
+    if (auto* music = dynamic_cast<CMusic*>(media)) {
+        for (int slot = 1; slot <= 3; ++slot) {
+            const CEffects* e = music->GetEffectInSlot(slot);
+            s.effectOn[slot - 1] = e ? music->IsEffectEnabled(slot) : -1;
+            s.effectMix[slot - 1] = e ? e->GetMix() : -1;
+        }
+    }
+}
+
+} // namespace
+
+void CDeckoraDoc::NoteStartSettings(CMedia* media, int start)
+{
+    if (!media)
+        return;
+    for (const StartSettings& s : m_startSettings)
+        if (s.media == media)
+            return;
+    StartSettings s;
+    s.media = media;
+    s.start = start;
+    ReadStartSettings(media, s);
+    m_startSettings.push_back(s);
+}
+
+void CDeckoraDoc::RecordStartSettings()
+{
+    // The sequence keeps one action of a type per media and start: controls and
+    // slots after the first go a millisecond apart, still within the Play's tick.
+    const std::vector<StartSettings> noted = std::move(m_startSettings);
+    m_startSettings.clear();
+    for (const StartSettings& was : noted) {
+        if (FindMediaIndex(was.media) < 0)
+            continue;
+        StartSettings now;
+        ReadStartSettings(was.media, now);
+        auto add = [&](int type, int offset, int p0, int p1, bool two) {
+            CAction action(type, was.media);
+            action.SetParam(0, p0);
+            if (two)
+                action.SetParam(1, p1);
+            action.SetStart(was.start + offset);
+            AddRecordedCopy(&action);
+        };
+        const int toneTypes[4] = {CAction::kGain, CAction::kBass, CAction::kMid, CAction::kTreb};
+        for (int i = 0; i < 4; ++i)
+            if (now.tone[i] != was.tone[i])
+                add(toneTypes[i], 0, was.tone[i], 0, false);
+        for (int c = 0; c < 6; ++c)
+            if (now.controls[c] != was.controls[c])
+                add(CAction::kControler, c, c, was.controls[c], true);
+        for (int slot = 0; slot < 3; ++slot) {
+            if (was.effectOn[slot] < 0 || now.effectOn[slot] < 0)
+                continue;
+            if (now.effectOn[slot] != was.effectOn[slot])
+                add(CAction::kEff, slot, slot, was.effectOn[slot], true);
+            if (now.effectMix[slot] != was.effectMix[slot])
+                add(CAction::kEffVol, slot, slot + 1, was.effectMix[slot], true);
+        }
+    }
+}
+
+void CDeckoraDoc::DropHeldRecords()
+{
+    m_startSettings.clear();
+    for (CAction* held : m_heldRecords)
+        delete held;
+    m_heldRecords.clear();
 }
 
 void CDeckoraDoc::PostAction(CAction* action, std::uint32_t time, int flags, int length)
@@ -469,6 +619,7 @@ int CDeckoraDoc::ActionTick(int mode)
     if (m_tickBusy.exchange(1))
         return 1;
     ++m_ticksRun;
+    FlushHeldRecords(false);
     const auto clock = static_cast<std::int32_t>(GetMixTime());
     if (clock >= 0 && WalkPending(clock) && mode != 1 && !m_renderMode)
         TickHousekeeping(clock);

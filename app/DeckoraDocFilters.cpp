@@ -103,7 +103,7 @@ void CDeckoraDoc::SetEqualizerBand(int side, int band, int gain)
             continue;
         CDeckEngine* engine = EngineOf(entry->GetMedia());
         if (engine && engine->GetChain().HasEqualizerBank())
-            engine->GetChain().SetBankGain(side * kEqualizerBands + band, gain * 10);
+            engine->SetBankGain(side * kEqualizerBands + band, gain * 10);
     }
 }
 
@@ -126,8 +126,10 @@ void CDeckoraDoc::ApplyEqualizerBands(CDeckEngine* engine)
     if (!engine || !engine->GetChain().HasEqualizerBank() || !m_pApp)
         return;
     const int* gains = m_pApp->m_settings.equalizer;
+    // All the sections first, then one refresh of what the deck is about to play.
     for (int i = 0; i < 2 * kEqualizerBands; ++i)
         engine->GetChain().SetBankGain(i, gains[i] * 10);
+    engine->RefreshAhead();
 }
 
 void CDeckoraDoc::StartEqualizerBank(CMedia* media)

@@ -197,6 +197,14 @@ void CDeckoraDoc::RemoveMediaAt(int index)
         // Its pending actions go first: none may run on a media about to be freed.
         // The walk-safe removal keeps a tick that is running over the list valid.
         RemovePendingActionsOf(media);
+        for (auto it = m_heldRecords.begin(); it != m_heldRecords.end();) {
+            if ((*it)->GetMedia() == media) {
+                delete *it;
+                it = m_heldRecords.erase(it);
+            } else {
+                ++it;
+            }
+        }
         if (m_sequence.RemoveMediaActions(media) > 0 && m_sequence.IsOwnSequence())
             SetModifiedFlag();
         if (media->IsPlaying())
@@ -536,10 +544,12 @@ void CDeckoraDoc::HaltMedia(CMedia* media, int updateClock)
 
 void CDeckoraDoc::StopMediaNow(CMedia* media, int updateClock)
 {
-    if (m_renderMode || !media)
+    if (!media)
         return;
+    // The render stops the deck too (a later Play starts at its position); only
+    // the windows are left alone.
     HaltMedia(media, updateClock);
-    if (!m_pApp)
+    if (m_renderMode || !m_pApp)
         return;
     if (m_pApp->m_pMediaView)
         m_pApp->m_pMediaView->OnMediaState(CMedia::kStopped, media->GetListIndex());
@@ -583,6 +593,10 @@ int CDeckoraDoc::AutoDetectBpm(CMedia* media)
     if (bpm == 0.0f)
         return 0;
     media->SetDetectedTempo(bpm);
+    // Whichever way the media came on its strip, the strip shows the tempo found.
+    int slot = -1;
+    if (CMixerTableWindow* table = StripOf(media, &slot))
+        table->UpdateStripTempo(slot);
     return 1;
 }
 

@@ -83,6 +83,7 @@ void CDeckoraDoc::PauseMix()
 
 void CDeckoraDoc::StopMix()
 {
+    FlushHeldRecords(true);
     if (m_recording)
         SetMixLength(static_cast<std::uint32_t>(m_sequence.GetTotalLength()));
     m_frozenClock = 0;
@@ -99,6 +100,7 @@ void CDeckoraDoc::StopMix()
 
 void CDeckoraDoc::StopSequence()
 {
+    FlushHeldRecords(true);
     if (m_recording)
         SetMixLength(static_cast<std::uint32_t>(m_sequence.GetTotalLength()));
     StopRunningEntries(0, 1);
@@ -145,11 +147,13 @@ void CDeckoraDoc::PruneWaveEditorList()
 void CDeckoraDoc::ToggleSequenceRecording()
 {
     if (m_recording) {
+        FlushHeldRecords(true);
         m_recording = 0;
         SetMixLength(static_cast<std::uint32_t>(m_sequence.GetTotalLength()));
     } else {
         m_recording = 1;
         m_recordedActions = 0;
+        m_startSettings.clear();
     }
 }
 

@@ -54,9 +54,9 @@ bool Ask(int stringId)
 
 } // namespace
 
-void CMixExport::ShowMessage(int stringId, const std::string& argument) const
+void CMixExport::ShowMessage(int stringId, const std::string& argument, unsigned icon) const
 {
-    ShowMessageBox(FormatPrintfResource(stringId, argument), MB_OK | MB_ICONEXCLAMATION);
+    ShowMessageBox(FormatPrintfResource(stringId, argument), MB_OK | icon);
 }
 
 int CMixExport::SaveMix(const std::string& path, int startMs, int endMs, int mono, int bitRate, int cueSheet,
@@ -126,7 +126,7 @@ int CMixExport::SaveMix(const std::string& path, int startMs, int endMs, int mon
     if (cueSheet) {
         const std::string cuePath = CCueSheet::PathFor(path);
         if (CCueSheet::Write(cuePath, CCueSheet::MakeText(path, m_doc.m_sequence, startMs, startMs + length)))
-            ShowMessage(IDS_CUE_SHEET_WRITTEN, cuePath);
+            ShowMessage(IDS_CUE_SHEET_WRITTEN, cuePath, MB_ICONINFORMATION);
         else
             ShowMessage(IDS_CUE_SHEET_ERROR);
     }
@@ -279,9 +279,14 @@ void CMixExport::MixStep(int16_t* out, int frames, int mono)
     const int values = mono ? frames : 2 * frames;
     for (int i = 0; i < values; ++i)
         out[i] = int16_t(std::clamp<int32_t>(m_sums[size_t(i)], -32768, 32767));
+    // As a live deck's end of play: back to its cue point and stopped, so the
+    // sequence's next Play of it starts where that Play says.
     for (CAction* entry : ended) {
-        m_doc.StopMediaNow(entry->GetMedia(), 1);
+        CMedia* media = entry->GetMedia();
         m_doc.m_runningList.remove(entry);
         delete entry;
+        if (media->GetKind() == CMedia::kMusic)
+            media->Seek(media->GetCuePosition());
+        m_doc.RunStopAction(nullptr, media);
     }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/MessageBox.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,7 +44,8 @@ public:
 private:
     // Reads one step of every source and sums it into out (frames x channels values).
     void MixStep(int16_t* out, int frames, int mono);
-    void ShowMessage(int stringId, const std::string& argument = {}) const;
+    // A warning unless told otherwise (a success gets the information icon).
+    void ShowMessage(int stringId, const std::string& argument = {}, unsigned icon = MB_ICONEXCLAMATION) const;
 
     CDeckoraDoc& m_doc;
     // One source's step and the step's sums, made once per render.

@@ -42,6 +42,8 @@ public:
     virtual void UpdateStripFrame(int slot) = 0;
     // The strip shows the media's new frame length; its frame display shows it too.
     virtual void UpdateStripFrameLength(int slot) { UpdateStripFrame(slot); }
+    // The strip shows the media's tempo again (one was found for it).
+    virtual void UpdateStripTempo(int) {}
     // Levels and position of a playing media, about ten times a second.
     virtual void UpdateStripPlayTime(int slot, int timeMs, int level, int sample) = 0;
     // The same for a paused media.

@@ -172,6 +172,8 @@ void CMusic::EnableEffect(int slot, int on, int notify)
     if (!e)
         return;
     e->m_enabled = on != 0 ? 1 : 0;
+    if (m_engine)
+        m_engine->RefreshAhead();
     if (notify && GetEffectsWindow())
         SendWindowMessage(GetEffectsWindow(), kMsgEffectChanged, kEffectEnabled, reinterpret_cast<std::intptr_t>(e));
 }
@@ -188,6 +190,8 @@ void CMusic::SetEffectMix(int slot, int percent, int notify)
     if (!e)
         return;
     e->SetMix(percent);
+    if (m_engine)
+        m_engine->RefreshAhead();
     if (notify && GetEffectsWindow())
         SendWindowMessage(GetEffectsWindow(), kMsgEffectChanged, kEffectMixed, reinterpret_cast<std::intptr_t>(e));
 }

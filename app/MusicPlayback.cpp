@@ -723,7 +723,8 @@ int CMusic::ReadMixSamples(short* buffer, int frames)
 {
     if (!m_engine || !m_engine->m_offline)
         return 0;
-    return m_engine->ReadMixSamples(buffer, frames, m_volume, m_balance);
+    // A muted deck is silent in the render as it is live.
+    return m_engine->ReadMixSamples(buffer, frames, m_muted ? kSilentVolume : m_volume, m_balance);
 }
 
 void CMusic::ApplyPoints()

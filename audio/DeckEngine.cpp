@@ -180,6 +180,7 @@ int CDeckEngine::Open(const char* path, CSoundCard* card, void* notify)
         }
 
         m_frameBuffer = CreateBuffer(card);
+        m_refresh.Resize(m_frameBuffer ? m_frameBytes : 0);
         if (m_frameBuffer) {
             void* base = nullptr;
             uint32_t n = 0;
@@ -234,6 +235,10 @@ void CDeckEngine::Close()
     m_frameBuffer.reset();
     m_frameData = nullptr;
     m_stream.reset();
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_refresh.Resize(0);
+    }
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         m_chain.FreeEqualizerBank();
@@ -294,6 +299,7 @@ int CDeckEngine::FeederStep()
     // The frame is streamed from here on: the mixer checks that we keep ahead.
     // A reversed deck plays its copy, which nothing feeds.
     m_frameBuffer->setUnderrunWatch(!m_reversed);
+    FinishRefresh();
     // A loop turns in DecodeInto, as the range end is read.
     if (!m_rangeToEnd && !m_loop && GetPosition() >= GetRangeLength())
         OnEndOfPlay();
@@ -368,6 +374,8 @@ int CDeckEngine::FillRegion(uint32_t bytes)
 {
     if (bytes == 0 || !m_frameBuffer)
         return -1;
+    // A refresh's rest first: the chain goes on from where it left it.
+    FinishRefresh();
     bytes = std::min(bytes, m_frameBytes);
     uint32_t w = m_writePosition;
     if (w >= m_frameBytes)
@@ -380,9 +388,11 @@ int CDeckEngine::FillRegion(uint32_t bytes)
         return -1;
     }
     m_frameBuffer->markWritten(w, b1 + b2);
-    int r = DecodeInto(b1, static_cast<uint8_t*>(p1));
+    uint8_t* raw = m_refresh.Size() == m_frameBytes ? m_refresh.Data() : nullptr;
+    int r = DecodeInto(b1, static_cast<uint8_t*>(p1), raw ? raw + w : nullptr);
     if (p2 && b2)
-        r += DecodeInto(b2, static_cast<uint8_t*>(p2));
+        r += DecodeInto(b2, static_cast<uint8_t*>(p2), raw);
+    m_refresh.Written(b1 + b2);
     if (w == 0)
         m_frameData = static_cast<uint8_t*>(p1);
     if (m_monitorBuffer) {
@@ -408,10 +418,14 @@ int CDeckEngine::FillRegion(uint32_t bytes)
     return r;
 }
 
-int CDeckEngine::DecodeInto(uint32_t bytes, uint8_t* dst)
+int CDeckEngine::DecodeInto(uint32_t bytes, uint8_t* dst, uint8_t* raw)
 {
+    const uint8_t silence = SilenceValue();
     if (m_endCountdown != 0) {
-        std::memset(dst, SilenceValue(), bytes);
+        std::memset(dst, silence, bytes);
+        if (raw)
+            std::memset(raw, silence, bytes);
+        m_refresh.AddSilentTail(bytes);
         AdvanceStreamed(bytes);
         return 0;
     }
@@ -424,7 +438,7 @@ int CDeckEngine::DecodeInto(uint32_t bytes, uint8_t* dst)
         bool turnedEmpty = false;
         while (done < bytes) {
             const uint32_t want = uint32_t(std::min<uint64_t>(bytes - done, LoopRoom()));
-            const int r = want ? std::max(0, ReadProcessed(dst + done, int(want))) : 0;
+            const int r = want ? std::max(0, ReadProcessed(dst + done, int(want), raw ? raw + done : nullptr)) : 0;
             done += uint32_t(r);
             AdvanceStreamed(uint32_t(r));
             if (done == bytes)
@@ -435,15 +449,23 @@ int CDeckEngine::DecodeInto(uint32_t bytes, uint8_t* dst)
             if (SeekStream(0) != 1)
                 break;
         }
-        if (done < bytes)
-            std::memset(dst + done, SilenceValue(), bytes - done);
+        m_refresh.SetSilentTail(0);
+        if (done < bytes) {
+            std::memset(dst + done, silence, bytes - done);
+            if (raw)
+                std::memset(raw + done, silence, bytes - done);
+        }
         return int(done);
     }
-    int r = ReadProcessed(dst, int(bytes));
+    int r = ReadProcessed(dst, int(bytes), raw);
     if (r < 0)
         r = 0;
+    m_refresh.SetSilentTail(0);
     if (uint32_t(r) < bytes) {
-        std::memset(dst + r, SilenceValue(), bytes - uint32_t(r));
+        std::memset(dst + r, silence, bytes - uint32_t(r));
+        if (raw)
+            std::memset(raw + r, silence, bytes - uint32_t(r));
+        m_refresh.SetSilentTail(bytes - uint32_t(r));
         m_endCountdown = 1; // the tail plays out (FeederStep counts it)
     }
     AdvanceStreamed(uint32_t(r));
@@ -460,18 +482,22 @@ uint64_t CDeckEngine::LoopRoom() const
     return end > streamed ? end - streamed : 0;
 }
 
-int CDeckEngine::ReadProcessed(uint8_t* dst, int bytes)
+int CDeckEngine::ReadProcessed(uint8_t* dst, int bytes, uint8_t* raw)
 {
     if (bytes <= 0)
         return 0;
+    // A frame resize queues decoded sound: it meets the chain as it is now.
     uint32_t n = m_pending.IsEmpty() ? 0 : m_pending.Read(dst, uint32_t(bytes));
     if (n < uint32_t(bytes) && m_stream) {
         const int r = m_stream->Read(dst + n, uint32_t(bytes) - n);
-        if (r > 0) {
-            if (m_chain.IsRunning())
-                ProcessBlock(reinterpret_cast<int16_t*>(dst + n), uint32_t(r));
+        if (r > 0)
             n += uint32_t(r);
-        }
+    }
+    if (n > 0) {
+        if (raw)
+            std::memcpy(raw, dst, n);
+        if (m_chain.IsRunning())
+            ProcessBlock(reinterpret_cast<int16_t*>(dst), n);
     }
     return int(n);
 }
@@ -496,19 +522,8 @@ int CDeckEngine::SeekStream(int ms)
     m_pending.RemoveAll();
     if (m_offline)
         m_stream->ResetResampler();
-    if (m_streamIsMp3 && ms >= kMp3SeekLeadMs) {
-        // The decoder needs a run-in: decode the 34 ms before the position and drop them.
-        uint64_t skip = uint64_t(m_stream->GetBytesPerSec()) * kMp3SeekLeadMs / 1000;
-        skip &= ~uint64_t(3);
-        if (skip < kMp3SkipBytes) {
-            if (!m_skipScratch)
-                m_skipScratch.reset(new (std::nothrow) uint8_t[kMp3SkipBytes]);
-            if (!m_skipScratch || !m_stream->Seek(ms - kMp3SeekLeadMs))
-                return 0;
-            m_stream->Read(m_skipScratch.get(), uint32_t(skip));
-            return 1;
-        }
-    }
+    // Every stream seeks to the sample itself: the MPEG stream decodes its own
+    // run-in (reservoir and filters) from its frame index and drops it.
     return m_stream->Seek(ms);
 }
 
@@ -522,6 +537,7 @@ void CDeckEngine::Prefill(int ms)
     if (SeekStream(ms) != 1)
         return;
     if (!m_offline) {
+        m_refresh.Restart();
         m_writePosition = 0;
         m_wrapped = 0;
         m_frameBuffer->setPlayPosition(0);

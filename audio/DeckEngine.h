@@ -18,6 +18,7 @@
 #include "audio/ByteBufferQueue.h"
 #include "audio/MeterSamples.h"
 #include "audio/FeederThread.h"
+#include "audio/FrameRefresh.h"
 #include "audio/ProcessingChain.h"
 #include "platform/sound/SoundBuffer.h"
 #include "platform/sound/SoundFormat.h"
@@ -42,8 +43,6 @@ public:
     static constexpr int kRangeEndToleranceMs = 30;
     static constexpr int kOpticalFrameMs = 2000;
     static constexpr int kOpticalIntervalMs = 400;
-    static constexpr int kMp3SeekLeadMs = 34;
-    static constexpr uint32_t kMp3SkipBytes = 18432;
 
     // The frame length and feeder interval new engines take (DxBuffer, DxInterval).
     static void SetDefaultTiming(int frameMs, int intervalMs);
@@ -74,8 +73,10 @@ public:
     // The card overtook the feeder: the bytes to fill from its cursor on.
     uint32_t CatchUpWithCursor();
     int FillRegion(uint32_t bytes);
-    int DecodeInto(uint32_t bytes, uint8_t* dst);
-    int ReadProcessed(uint8_t* dst, int bytes);
+    int DecodeInto(uint32_t bytes, uint8_t* dst, uint8_t* raw = nullptr);
+    // Reads the queue left by a frame resize, then the stream, keeps the decoded
+    // sound in `raw` when given, and runs the chain over it.
+    int ReadProcessed(uint8_t* dst, int bytes, uint8_t* raw = nullptr);
     void AdvanceStreamed(uint32_t bytes);
     int SeekStream(int ms);
     void Prefill(int ms);
@@ -105,38 +106,107 @@ public:
     void ProcessBlock(int16_t* pcm, uint32_t bytes) { m_chain.ProcessBlock(pcm, bytes); }
     void SuspendDsp() { m_chain.SuspendDsp(); }
     void ResumeDsp() { m_chain.ResumeDsp(); }
-    void SetGain(int db) { m_chain.SetGain(db); }
+    // A chain setter on a playing deck is heard within a mix block: what the frame
+    // holds ahead of the cursor is processed again (RefreshAhead).
+    void SetGain(int db)
+    {
+        m_chain.SetGain(db);
+        RefreshAhead();
+    }
     void SetEqualizer(int enable, int bass, CFilterDesign* bassDesign, int mid, CFilterDesign* midDesign, int treble,
                       CFilterDesign* trebleDesign)
     {
         m_chain.SetEqualizer(enable, bass, bassDesign, mid, midDesign, treble, trebleDesign);
+        RefreshAhead();
     }
-    void SetBassGain(int tenths) { m_chain.SetBassGain(tenths); }
-    void SetMidGain(int tenths) { m_chain.SetMidGain(tenths); }
-    void SetTrebleGain(int tenths) { m_chain.SetTrebleGain(tenths); }
+    void SetBassGain(int tenths)
+    {
+        m_chain.SetBassGain(tenths);
+        RefreshAhead();
+    }
+    void SetMidGain(int tenths)
+    {
+        m_chain.SetMidGain(tenths);
+        RefreshAhead();
+    }
+    void SetTrebleGain(int tenths)
+    {
+        m_chain.SetTrebleGain(tenths);
+        RefreshAhead();
+    }
     void SetKills(int bass, CFilterDesign* bassDesign, int mid, CFilterDesign* midDesign, int treble,
                   CFilterDesign* trebleDesign)
     {
         m_chain.SetKills(bass, bassDesign, mid, midDesign, treble, trebleDesign);
+        RefreshAhead();
     }
-    void SetKillBass(int on) { m_chain.SetKillBass(on); }
-    void SetKillMid(int on) { m_chain.SetKillMid(on); }
-    void SetKillTreble(int on) { m_chain.SetKillTreble(on); }
-    void ApplyKill() { m_chain.ApplyKill(); }
-    void EnableDsp(int enable) { m_chain.EnableDsp(enable); }
+    void SetKillBass(int on)
+    {
+        m_chain.SetKillBass(on);
+        RefreshAhead();
+    }
+    void SetKillMid(int on)
+    {
+        m_chain.SetKillMid(on);
+        RefreshAhead();
+    }
+    void SetKillTreble(int on)
+    {
+        m_chain.SetKillTreble(on);
+        RefreshAhead();
+    }
+    void ApplyKill()
+    {
+        m_chain.ApplyKill();
+        RefreshAhead();
+    }
+    void EnableDsp(int enable)
+    {
+        m_chain.EnableDsp(enable);
+        RefreshAhead();
+    }
     void ResetFilterHistory() { m_chain.ResetFilterHistory(); }
     void UpdateEqActive() { m_chain.UpdateEqActive(); }
     void ClearEqState() { m_chain.ClearEqState(); }
     void ClearEffects() { m_chain.ClearEffects(); }
-    void SetEffects(int count, CEffects* const* effects) { m_chain.SetEffects(count, effects); }
-    void ApplyEffectSettings(CEffects* running, CEffects* source) { m_chain.ApplyEffectSettings(running, source); }
+    void SetEffects(int count, CEffects* const* effects)
+    {
+        m_chain.SetEffects(count, effects);
+        RefreshAhead();
+    }
+    void ApplyEffectSettings(CEffects* running, CEffects* source)
+    {
+        m_chain.ApplyEffectSettings(running, source);
+        RefreshAhead();
+    }
     void InitEffect(CEffects* effect) { m_chain.InitEffect(effect); }
     static bool IsDxEffectType(const CEffects* effect) { return CProcessingChain::IsDxEffectType(effect); }
     // The owner's stereo mode; a mode other than 0 needs the chain unless it is switched off.
-    void SetStereoMode(int mode) { m_chain.SetStereoMode(mode); }
+    void SetStereoMode(int mode)
+    {
+        m_chain.SetStereoMode(mode);
+        RefreshAhead();
+    }
     int GetStereoMode() const { return m_chain.GetStereoMode(); }
     void CreateEqualizerBank() { m_chain.CreateEqualizerBank(); }
-    void EnableEqualizerBank(int on) { m_chain.EnableEqualizerBank(on); }
+    void EnableEqualizerBank(int on)
+    {
+        m_chain.EnableEqualizerBank(on);
+        RefreshAhead();
+    }
+    // Section 0..9 left, 10..19 right, tenths of a dB; no-op without the bank.
+    void SetBankGain(int section, int tenths)
+    {
+        m_chain.SetBankGain(section, tenths);
+        RefreshAhead();
+    }
+    // The chain changed (a setter above, or an effect's switch or mix moved by its
+    // owner): on a playing deck the frame ahead of the cursor, past a margin the
+    // card may be mixing, is processed again from the decoded sound, the first
+    // samples faded from the old sound into the new. The part the card reaches
+    // within the next feeder passes is done at once, the rest by the feeder's next
+    // pass. The pre-listen copy and the reversed copy follow.
+    void RefreshAhead();
     CProcessingChain& GetChain() { return m_chain; }
 
     // Positions, ms relative to the range start.
@@ -300,13 +370,19 @@ private:
     uint64_t RangeFramesLeft() const;
     uint8_t SilenceValue() const;
     bool FeederPass();
+    // What RefreshAhead left for the feeder, done now.
+    void FinishRefresh();
+    // Reversed: the whole ring but the margin ahead of the reversed cursor, and the reversed copy.
+    void RefreshReversed(uint32_t margin);
+    uint32_t RefreshMarginBytes() const;
     int ResizeFrame(int ms);
 
     // The frame becomes `next`; the old frame's underruns stay counted.
     void ReplaceFrameBuffer(std::unique_ptr<SoundBuffer> next);
 
     uint64_t m_pastUnderruns = 0; // of frame buffers replaced since the deck opened
-    std::unique_ptr<uint8_t[]> m_skipScratch; // skipped MPEG run-in, made at the first such seek
+    // The frame as decoded, for RefreshAhead.
+    CFrameRefresh m_refresh;
     std::string m_sourcePath;
     // Set while ConvertToFile reads the stream: the transport does nothing (the
     // progress window lets events run, and a play would start the feeder on it).

@@ -92,6 +92,7 @@ int CDeckEngine::ProcessRegion(int offset, int bytes)
     uint32_t b1 = 0, b2 = 0;
     if (n == 0 || !m_frameBuffer->lock(at, n, &p1, &b1, &p2, &b2))
         return -1;
+    m_refresh.Invalidate();
     ProcessBlock(static_cast<int16_t*>(p1), b1);
     if (p2 && b2)
         ProcessBlock(static_cast<int16_t*>(p2), b2);
@@ -115,6 +116,10 @@ int CDeckEngine::RemoveDcOffset()
     if (!frame)
         return 0;
     const int changed = RemoveDcOffsetIn(frame, m_frameBuffer->size());
+    if (changed) {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_refresh.Invalidate();
+    }
     if (uint8_t* monitor = LockWhole(m_monitorBuffer.get())) {
         std::memcpy(monitor, frame, std::min(m_monitorBuffer->size(), m_frameBuffer->size()));
         m_monitorBuffer->unlock();
@@ -129,6 +134,10 @@ void CDeckEngine::Normalize()
     if (!frame)
         return;
     NormalizeIn(frame, m_frameBuffer->size());
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_refresh.Invalidate();
+    }
     if (uint8_t* monitor = LockWhole(m_monitorBuffer.get())) {
         std::memcpy(monitor, frame, std::min(m_monitorBuffer->size(), m_frameBuffer->size()));
         m_monitorBuffer->unlock();
@@ -287,6 +296,10 @@ int CDeckEngine::CueToFirstAttack(int mode, int limitMs, int levelDb)
             const int got = ReadDecoded(frame + rest, uint32_t(t), 0);
             if (uint32_t(got) < uint32_t(t))
                 std::memset(frame + rest + got, SilenceValue(), uint32_t(t) - uint32_t(got));
+            if (m_refresh.Size() == fb) {
+                std::memcpy(m_refresh.Data(), frame, fb);
+                m_refresh.Restart();
+            }
             if (m_chain.NeedsProcessing())
                 ProcessBlock(reinterpret_cast<int16_t*>(frame), fb);
             m_frameData = frame;
@@ -308,6 +321,94 @@ int CDeckEngine::CueToFirstAttack(int mode, int limitMs, int levelDb)
         own = false;
         searched += fb;
     }
+}
+
+// ---- Chain changes heard at once --------------------------------------------------------
+
+uint32_t CDeckEngine::RefreshMarginBytes() const
+{
+    // The margin is in the card's frames: a faster playing buffer eats more of ours per block.
+    const uint64_t rate = m_sampleRate > 0 ? uint64_t(m_sampleRate) : 44100;
+    const uint64_t hz = std::max<uint64_t>(1, uint64_t(std::max(1, GetFrequency())));
+    const uint64_t frames = (uint64_t(CFrameRefresh::kMarginFrames) * hz + rate - 1) / rate;
+    const uint64_t bytes = frames * uint64_t(std::max(1, m_blockAlign));
+    return uint32_t((bytes + 3) & ~uint64_t(3));
+}
+
+void CDeckEngine::RefreshAhead()
+{
+    if (!m_open || m_offline || !m_playing || m_paused || m_converting || !m_frameBuffer)
+        return;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const uint32_t fb = m_frameBytes;
+    if (!m_playing || m_paused || !m_refresh.IsUsable() || m_refresh.Size() != fb || fb < 8)
+        return;
+    m_reverseCopyStale = 1;
+    const uint32_t margin = RefreshMarginBytes();
+    if (m_reversed) {
+        RefreshReversed(margin);
+        return;
+    }
+    const uint32_t p = m_frameBuffer->playPosition() & ~3u;
+    uint32_t ahead = AheadOfCursor(p);
+    const uint32_t tail = std::min(m_refresh.GetSilentTail(), fb);
+    ahead = ahead > tail ? ahead - tail : 0;
+    if (ahead <= margin)
+        return;
+    const uint32_t start = (p + margin) % fb;
+    const uint32_t bytes = (ahead - margin) & ~3u;
+    // The card reaches this much before the feeder's next passes: done now; the
+    // feeder does the rest (FinishRefresh), so a long frame never holds up the desk.
+    const uint32_t soon =
+        uint32_t(std::clamp<int64_t>(MsToBytes(std::max(500, 8 * m_feederInterval)), 4, int64_t(fb)));
+    const uint32_t now = std::min(bytes, soon);
+    const uint32_t fade = CFrameRefresh::kFadeFrames * uint32_t(std::max(1, m_blockAlign));
+    m_refresh.SetStale(0, 0);
+    m_refresh.Reprocess(*m_frameBuffer, m_monitorBuffer.get(), m_chain, m_chain.IsRunning(), start, now, fade, m_bits,
+                        m_blockAlign);
+    m_refresh.SetStale((start + now) % fb, bytes - now);
+}
+
+void CDeckEngine::FinishRefresh()
+{
+    const uint32_t bytes = m_refresh.GetStaleBytes();
+    if (bytes == 0)
+        return;
+    const uint32_t from = m_refresh.GetStaleFrom();
+    m_refresh.SetStale(0, 0);
+    if (!m_frameBuffer || m_refresh.Size() != m_frameBytes)
+        return;
+    m_refresh.Reprocess(*m_frameBuffer, m_monitorBuffer.get(), m_chain, m_chain.IsRunning(), from, bytes, 0, m_bits,
+                        m_blockAlign);
+}
+
+void CDeckEngine::RefreshReversed(uint32_t margin)
+{
+    // Reversed play runs back from the cursor through the whole ring: all of it
+    // but the margin before the cursor is processed again, then mirrored into the copy.
+    const uint32_t fb = m_frameBytes;
+    const uint32_t unit = uint32_t(std::max(1, m_blockAlign));
+    if (!m_reverseBuffer || fb <= margin + 4)
+        return;
+    const uint32_t p = uint32_t(GetPlayCursor()) & ~3u;
+    const uint32_t start = (p + 4) % fb;
+    const uint32_t bytes = (fb - margin - 4) & ~3u;
+    m_refresh.SetStale(0, 0);
+    m_refresh.Reprocess(*m_frameBuffer, m_monitorBuffer.get(), m_chain, m_chain.IsRunning(), start, bytes, 0, m_bits,
+                        m_blockAlign);
+    uint8_t* src = LockWhole(m_frameBuffer.get());
+    uint8_t* dst = LockWhole(m_reverseBuffer.get());
+    if (src && dst && m_reverseBuffer->size() >= fb) {
+        for (uint32_t i = 0; i + unit <= bytes; i += unit) {
+            const uint32_t f = (start + i) % fb;
+            if (f + unit <= fb)
+                std::memcpy(dst + (fb - f - unit), src + f, unit);
+        }
+    }
+    if (dst)
+        m_reverseBuffer->unlock();
+    if (src)
+        m_frameBuffer->unlock();
 }
 
 // ---- Writing into files --------------------------------------------------------------

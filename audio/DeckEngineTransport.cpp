@@ -36,6 +36,11 @@ void CDeckEngine::Play()
     m_chain.UpdateNeeded();
     if (!m_offline && !m_frameBuffer)
         return;
+    // The loop flag comes after the opening's prefill: a frame filled past the
+    // end point of a loop shorter than itself is filled again, turning there.
+    if (m_loop && !m_rangeToEnd && !m_playing && !m_paused && !m_offline && LoopRoom() == 0 &&
+        m_streamedBytes > uint64_t(std::max<int64_t>(0, MsToBytes(GetRangeLength()))))
+        m_refillPending = 1;
     m_endCountdown = 0;
     if (m_refillPending) {
         Prefill(m_storedPosition);
@@ -121,6 +126,17 @@ void CDeckEngine::Pause()
 
 void CDeckEngine::Stop()
 {
+    if (m_offline) {
+        // The renderer's deck stops where it is: a later play starts there, or
+        // where a seek puts it, as a live deck does.
+        if (!m_open || !(m_playing || m_paused))
+            return;
+        m_storedPosition = std::min(int(BytesToMs(double(m_streamedBytes))), GetRangeLength());
+        m_playing = 0;
+        m_paused = 0;
+        m_refillPending = 1;
+        return;
+    }
     if (!m_open || !(m_playing || m_paused) || !m_frameBuffer)
         return;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
@@ -340,6 +356,7 @@ int CDeckEngine::SetFrameLength(int ms)
 
 int CDeckEngine::ResizeFrame(int ms)
 {
+    FinishRefresh();
     const uint64_t bps = m_stream ? m_stream->GetBytesPerSec() : 0;
     const uint32_t N = uint32_t(bps * uint64_t(ms) / 4000 * 4);
     const uint32_t oldBytes = m_bufferBytes;
@@ -357,6 +374,12 @@ int CDeckEngine::ResizeFrame(int ms)
 
     uint8_t* oldData = WholeBuffer(m_frameBuffer.get());
     uint8_t* newData = WholeBuffer(frame.get());
+    // The decoded copy moves with the frame; without one the frame stands in for it.
+    CFrameRefresh refresh;
+    refresh.Resize(N);
+    const bool rawOk = m_refresh.IsUsable() && m_refresh.Size() == m_frameBytes;
+    uint8_t* oldRaw = rawOk ? m_refresh.Data() : oldData;
+    uint8_t* newRaw = refresh.Data();
     const uint32_t B = m_frameBytes;
     const uint32_t w = m_writePosition % B;
     uint32_t p = m_frameBuffer->playPosition();
@@ -368,14 +391,19 @@ int CDeckEngine::ResizeFrame(int ms)
         const uint32_t first = std::min(N, B - w);
         std::memcpy(newData, oldData + w, first);
         std::memcpy(newData + first, oldData, N - first);
+        if (newRaw) {
+            std::memcpy(newRaw, oldRaw + w, first);
+            std::memcpy(newRaw + first, oldRaw, N - first);
+        }
+        // The newer rest is queued as decoded: the chain runs over it when it is read.
         const uint32_t restStart = (w + N) % B;
         const uint32_t rest = B - N;
         if (rest > 0) {
             const uint32_t r1 = std::min(rest, B - restStart);
             if (r1 == rest)
-                m_pending.PushFront(oldData + restStart, rest);
+                m_pending.PushFront(oldRaw + restStart, rest);
             else
-                m_pending.PushFrontJoined(oldData + restStart, r1, oldData, rest - r1);
+                m_pending.PushFrontJoined(oldRaw + restStart, r1, oldRaw, rest - r1);
         }
         const uint32_t offset = (p + B - w) % B;
         p = offset < N ? offset : p % N;
@@ -386,11 +414,18 @@ int CDeckEngine::ResizeFrame(int ms)
         const uint32_t grow = N - B;
         std::memcpy(newData, oldData, w);
         std::memcpy(newData + w + grow, oldData + w, B - w);
-        int r = ReadProcessed(newData + w, int(grow));
+        if (newRaw) {
+            std::memcpy(newRaw, oldRaw, w);
+            std::memcpy(newRaw + w + grow, oldRaw + w, B - w);
+        }
+        int r = ReadProcessed(newData + w, int(grow), newRaw ? newRaw + w : nullptr);
         if (r < 0)
             r = 0;
-        if (uint32_t(r) < grow)
+        if (uint32_t(r) < grow) {
             std::memset(newData + w + r, SilenceValue(), grow - uint32_t(r));
+            if (newRaw)
+                std::memset(newRaw + w + r, SilenceValue(), grow - uint32_t(r));
+        }
         if (p >= w)
             p += grow;
         if (m_pauseCursor >= w)
@@ -412,6 +447,9 @@ int CDeckEngine::ResizeFrame(int ms)
     if (!m_monitorBuffer)
         m_monitorCard = nullptr;
     m_frameData = newData;
+    m_refresh = std::move(refresh);
+    if (!rawOk)
+        m_refresh.Invalidate();
     m_frameLength = ms;
     m_frameBytes = N;
     m_writePosition = m_writePosition % N;

@@ -1,5 +1,6 @@
 #include "audio/MpegStream.h"
 
+#include "audio/MpegFrameIndex.h"
 #include "mpegaudio/MpaDecoder.h"
 #include "mpegaudio/MpaFileInput.h"
 #include "mpegaudio/MpaMpegCodec.h"
@@ -29,12 +30,23 @@ void CMpegStream::Release()
 
 int CMpegStream::Open(const std::string& path)
 {
-    return OpenFile(path);
+    return OpenDecoder(path);
 }
 
 int CMpegStream::OpenFile(const std::string& path)
 {
+    if (OpenDecoder(path) != 1)
+        return 0;
+    // Read meanwhile on its own thread; the first seek that needs it waits.
+    m_index = CMpegFrameIndex::For(path);
+    return 1;
+}
+
+int CMpegStream::OpenDecoder(const std::string& path)
+{
     Release();
+    m_index.reset();
+    m_dropBytes = 0;
     m_position = 0;
     m_endReached = 0;
     m_carryCount = 0;
@@ -173,6 +185,7 @@ int CMpegStream::SeekToEnd()
     if (!m_decoder)
         return 0;
     m_carryCount = 0;
+    m_dropBytes = 0;
     m_position = m_dataSize;
     return MpaSeekFraction(m_decoder, 1.0f) == MpaOk ? 1 : 0;
 }
@@ -202,8 +215,17 @@ int CMpegStream::Read(uint8_t* buffer, uint32_t bytes)
             break;
         }
         const MpaPcmBuffer* pcm = m_decoder->pcm;
-        const uint32_t frameBytes = uint32_t(pcm->samplesPerChannel * pcm->bytesPerSample * pcm->channels);
+        uint32_t frameBytes = uint32_t(pcm->samplesPerChannel * pcm->bytesPerSample * pcm->channels);
         const auto* samples = reinterpret_cast<const uint8_t*>(pcm->samples);
+        if (m_dropBytes > 0) {
+            // A seek's run-in: decoded for the reservoir and the filters, not heard.
+            const uint32_t drop = uint32_t(std::min<uint64_t>(m_dropBytes, frameBytes));
+            m_dropBytes -= drop;
+            samples += drop;
+            frameBytes -= drop;
+            if (frameBytes == 0)
+                continue;
+        }
         if (n + frameBytes < bytes) {
             std::memcpy(buffer + n, samples, frameBytes);
             n += frameBytes;
@@ -237,6 +259,16 @@ int CMpegStream::Seek(int ms)
         ms = 0;
     m_carryCount = 0;
     m_endReached = 0;
+    m_dropBytes = 0;
+    CMpegFrameIndex::Start start;
+    const uint64_t sample = uint64_t(ms) * m_sampleRate / 1000;
+    if (m_index && m_frameSize && m_index->RunInFor(sample, &start) && start.offset <= UINT32_MAX &&
+        MpaSeekBytes(m_decoder, uint32_t(start.offset)) == MpaOk) {
+        // From a frame whose run-in covers the reservoir and the filter histories, to the sample.
+        m_dropBytes = (sample - start.firstSample) * m_frameSize;
+        m_position = sample * m_frameSize;
+        return 1;
+    }
     m_position = m_duration > 0 ? uint64_t(double(m_dataSize) * double(ms) / double(m_duration)) : 0;
     return MpaSeekSeconds(m_decoder, float(ms) * 0.001f) == MpaOk ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class CMpegFrameIndex;
 struct MpaDecoder;
 
 // An MPEG audio file (layers I to III) decoded by the program's own decoder into 16-bit PCM,
@@ -55,6 +56,7 @@ public:
     int m_treble = 0;
 
 private:
+    int OpenDecoder(const std::string& path);
     void ReadFormat();
     void PreRead();
     int ApplyEq();
@@ -63,4 +65,7 @@ private:
     MpaDecoder* m_decoder = nullptr;
     std::unique_ptr<uint8_t[]> m_carry;
     int m_eqStatus = 0;
+    // Where frames start, for seeks to the sample; shared with every stream on the file.
+    std::shared_ptr<CMpegFrameIndex> m_index;
+    uint64_t m_dropBytes = 0; // decoded run-in a seek still drops before its sample
 };

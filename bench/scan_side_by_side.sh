@@ -22,6 +22,7 @@ mkdir -p "$dir"
 
 [ -f "$dir/one.wav" ] || sox -n -r 44100 -c 2 -b 16 "$dir/one.wav" synth 1 sine 440
 [ -f "$dir/one.mp3" ] || lame --quiet -b 128 "$dir/one.wav" "$dir/one.mp3"
+soxi -D "$dir/one.mp3" >/dev/null 2>&1 || { echo "soxi cannot read MP3 (scripts/setup installs libsox-fmt-mp3)" >&2; exit 1; }
 make_set() { # count
   local set="$dir/files$1"
   [ -f "$set/.done" ] && return

@@ -1,6 +1,7 @@
 // The mixer table's drops, drags, menu 174, commands and counter editing.
 #include "desk/DTableView.h"
 
+#include "app/CommandTrace.h"
 #include "app/DeckoraApp.h"
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
@@ -373,6 +374,7 @@ bool CDTableView::IsCommandEnabled(int id) const
 
 void CDTableView::OnCommand(int id)
 {
+    TraceCommand(id);
     CDeckoraDoc* doc = Doc();
     const CDeckoraApp* app = CDeckoraApp::Get();
     const int count = m_layout.GetStripCount();
@@ -460,6 +462,7 @@ void CDTableView::OnCommand(int id)
             if (auto* music = dynamic_cast<CMusic*>(media))
                 music->ApplyPoints();
             StripRefreshRange(strip);
+            doc->SetModifiedFlag();
             doc->UpdateAllViews(nullptr, CDeckoraDoc::kHintMediaEdited, media);
         }
         return;

@@ -206,6 +206,13 @@ void CDTableView::UpdateStripState(int state, int slot)
     default:
         break;
     }
+    // The document tells the state before the deck has taken it.
+    if (state == CDeckoraDoc::kStatePlaying)
+        strip->ShowTransportLook(1);
+    else if (state == CDeckoraDoc::kStatePaused || state == CDeckoraDoc::kStateFrameLoop)
+        strip->ShowTransportLook(2);
+    else if (state == CDeckoraDoc::kStateStopped || state == CDeckoraDoc::kStateUnloaded)
+        strip->ShowTransportLook(0);
 }
 
 namespace {
@@ -215,6 +222,11 @@ void SetControl(CChannelStrip* strip, int id, int value)
         control->SetValue(value);
 }
 } // namespace
+
+void CDTableView::UpdateStripTempo(int slot)
+{
+    StripShowTempo(slot);
+}
 
 void CDTableView::UpdateStripPitch(int slot, double pitch)
 {
@@ -250,8 +262,12 @@ void CDTableView::UpdateStripOutput(int slot, int)
 
 void CDTableView::SetStripEffect(int slot, int effect, int on)
 {
-    if (effect >= 0 && effect < 6)
-        SetControl(GetStrip(slot), CH_EFFECTS1 + effect, on);
+    if (effect < 0 || effect >= 6)
+        return;
+    SetControl(GetStrip(slot), CH_EFFECTS1 + effect, on);
+    // The SFX box's switches follow too, whoever turned the effect.
+    if (CChannelStrip* strip = GetStrip(slot))
+        strip->ShowEffects();
 }
 
 void CDTableView::SetStripEffectVolume(int slot, int effect, int volume)

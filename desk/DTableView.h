@@ -71,6 +71,7 @@ public:
     void SetStripEffectVolume(int slot, int effect, int volume) override;
     void SetStripControl(int slot, int control, int value) override;
     void UpdateStripFrame(int slot) override;
+    void UpdateStripTempo(int slot) override;
     void UpdateStripPlayTime(int slot, int timeMs, int level, int sample) override;
     void UpdateStripPlayTimeForMedia(int slot, int timeMs, int cursor) override;
     void ShowCounterTime(std::uint32_t ms) override;

@@ -10,7 +10,8 @@ class CTimeTextEdit;
 // A frameless popup that lays one time-text field exactly over a rectangle of
 // another window, so a counter, time or value can be typed in place. The caller
 // sets the text, the rectangle (screen coordinates) and the font, runs it
-// modally and reads the text back when the result is Accepted. UI thread only.
+// modally and reads the text back when the result is Accepted: Return, the
+// keypad's Enter or a click outside accept, Escape cancels. UI thread only.
 class CInPlaceEditDlg : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +30,9 @@ public:
 
     int exec() override;
     void accept() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     CTimeTextEdit* m_edit;

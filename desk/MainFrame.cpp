@@ -1,5 +1,7 @@
 #include "desk/MainFrame.h"
 
+#include "app/CommandTrace.h"
+
 #include "app/Action.h"
 #include "app/ConsoleNote.h"
 #include "app/DeckoraApp.h"
@@ -382,7 +384,10 @@ QAction* CMainFrame::AddCommand(int id, const QString& text, std::function<void(
 {
     auto* action = new QAction(text, this);
     action->setData(id);
-    connect(action, &QAction::triggered, this, [h = std::move(handler)] { h(); });
+    connect(action, &QAction::triggered, this, [id, h = std::move(handler)] {
+        TraceCommand(id);
+        h();
+    });
     addAction(action);
     m_commands[id] = action;
     return action;
@@ -478,6 +483,8 @@ void CMainFrame::UpdateCommandStates()
     set(ID_BAR_VOLUME, m_pVolumeBar != nullptr, m_pVolumeBar && !m_pVolumeBar->isHidden());
     set(ID_BAR_EQUALIZER, m_pEqualizerBar != nullptr, m_pEqualizerBar && !m_pEqualizerBar->isHidden());
     UpdateFrameCommands();
+    set(ID_LIST_DOWN, IsListMoveEnabled(ID_LIST_DOWN), false);
+    set(ID_LIST_UP, IsListMoveEnabled(ID_LIST_UP), false);
     for (const auto& [id, enabled] : m_commandUpdates)
         if (QAction* a = FindCommand(id))
             a->setEnabled(enabled());
@@ -621,6 +628,9 @@ void CMainFrame::OnTimer50(std::uint32_t now)
     if (s_tickCounter % 4 != 0)
         return;
     UpdateCommandStates();
+    // The title's mark follows the base's modified flag, whoever set or cleared it.
+    if (isWindowModified() != (doc->IsModified() != 0))
+        OnUpdateFrameTitle();
     if (m_closeTime != kNoCloseTime && static_cast<std::int32_t>(now - m_closeTime) > 0) {
         m_closeTime = kNoCloseTime;
         // Posted: the questions of the close wait in their own loop, and this
@@ -871,8 +881,11 @@ void CMainFrame::StopMixCommand()
 void CMainFrame::OnUpdateFrameTitle()
 {
     const std::string app = "Tavello Pro";
-    const std::string doc = m_pApp && m_pApp->m_pDoc ? m_pApp->m_pDoc->GetTitle() : std::string();
-    setWindowTitle(QString::fromStdString(doc.empty() ? app : doc + " - " + app));
+    const CDeckoraDoc* base = m_pApp ? m_pApp->m_pDoc : nullptr;
+    const std::string doc = base ? base->GetTitle() : std::string();
+    // "[*]" is where the window shows its modified mark.
+    setWindowTitle(QString::fromStdString(doc.empty() ? app + "[*]" : doc + "[*] - " + app));
+    setWindowModified(base && base->IsModified());
 }
 
 int CMainFrame::SaveModified()

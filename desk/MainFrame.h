@@ -164,6 +164,8 @@ public:
     void OnMixerSwitch(int command);
     // Commands 8023/8024: the focused row of the active list moves down or up.
     void OnListMove(int command);
+    // The active view's rule for 8023/8024; false without a list or sequencer focused.
+    bool IsListMoveEnabled(int command) const;
     // Command 32054: the help page in the desktop's browser; nothing said when it fails.
     void OnHelp();
     // Commands 32221 and 32222: a sequence file chosen, then read or written.

@@ -215,13 +215,26 @@ void CMainFrame::OnMixerSwitch(int command)
     UpdateCommandStates();
 }
 
-void CMainFrame::OnListMove(int command)
+bool CMainFrame::IsListMoveEnabled(int command) const
 {
     CDocumentView* active = GetActiveView();
     if (auto* list = dynamic_cast<CDeckoraView*>(active))
-        list->OnListCommand(command);
+        return list->GetCommandState(command).enabled;
+    if (auto* sequencer = dynamic_cast<CActionView*>(active))
+        return sequencer->GetCommandState(command).enabled;
+    return false;
+}
+
+void CMainFrame::OnListMove(int command)
+{
+    // The active view's own command, under its own rule: a held button asks again at each step.
+    if (!IsListMoveEnabled(command))
+        return;
+    CDocumentView* active = GetActiveView();
+    if (auto* list = dynamic_cast<CDeckoraView*>(active))
+        list->OnCommand(command);
     else if (auto* sequencer = dynamic_cast<CActionView*>(active))
-        command == ID_LIST_UP ? sequencer->OnMoveUp() : sequencer->OnMoveDown();
+        sequencer->OnCommand(command);
 }
 
 void CMainFrame::OnHelp()

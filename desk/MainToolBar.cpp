@@ -1,6 +1,7 @@
 #include "desk/MainToolBar.h"
 
 #include "desk/ToolBarIcons.h"
+#include "desk/controls/DeskPalette.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -11,6 +12,7 @@ CMainToolBar::CMainToolBar(const QString& title, QWidget* parent) : QToolBar(tit
 {
     setIconSize(QSize(18, 18));
     setMovable(true);
+    setStyleSheet(DeskToolButtonStyle());
 }
 
 const std::vector<int>& CMainToolBar::ButtonIds()
@@ -51,6 +53,9 @@ void CMainToolBar::Build(const CommandLookup& lookup)
             action->setIcon(ToolBarIcon(id));
         action->setToolTip(Prompt(id));
         addAction(action);
+        if (id == kRecordMix)
+            if (QWidget* button = widgetForAction(action))
+                button->setProperty("record", true);
     }
     addSeparator();
     m_combo = new QComboBox(this);

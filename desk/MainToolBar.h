@@ -13,7 +13,7 @@ class QComboBox;
 class CMainToolBar : public QToolBar {
     Q_OBJECT
 public:
-    enum { ID_CHANNEL_COMBO = 8122, kMinChannels = 2, kMaxChannels = 16 };
+    enum { ID_CHANNEL_COMBO = 8122, kMinChannels = 2, kMaxChannels = 16, kRecordMix = 8057 };
     using CommandLookup = std::function<QAction*(int id)>;
 
     CMainToolBar(const QString& title, QWidget* parent);

@@ -31,6 +31,7 @@ void ClearPublished(MpaCodecInstance* c)
     c->sampleRate = -1;
     c->mode = -1;
     c->vbr = 0;
+    c->exactLength = 0;
 }
 
 int32_t Probe(const char*, const char*)
@@ -261,11 +262,12 @@ int32_t StreamHeader(void* instance, MpaStreamInfo* s)
     c->sampleRate = info.info.sampleRate;
     c->mode = info.info.mode;
     c->vbr = info.vbr;
+    c->exactLength = info.exactLength;
     s->duration = info.duration;
-    // The VBR header's frame holds no audio and its table counts time without it: decoding (and
+    // The header frame holds no audio and its count and table leave it out: decoding (and
     // every seek) starts after it, so that a seek and a play from the start meet the same frames.
     c->firstAudio = 0;
-    if (info.vbr) {
+    if (info.headerFrame) {
         MpaFrameHeader header;
         MpaParseHeader((uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) |
                            uint32_t(bytes[3]),
@@ -361,7 +363,8 @@ int32_t Decode(void* instance, MpaPcmBuffer* pcm, MpaStreamInfo* s)
         }
     }
 
-    if (s->bitRate != 0 && (s->flags & MpaStreamFormatChanged) && c->dataSize != 0 && s->sampleRate > 0)
+    if (s->bitRate != 0 && (s->flags & MpaStreamFormatChanged) && c->dataSize != 0 && s->sampleRate > 0 &&
+        !c->exactLength)
         MpaCodecEstimateDuration(c, s);
     return MpaOk;
 }

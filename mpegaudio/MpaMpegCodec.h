@@ -22,6 +22,7 @@ struct MpaCodecInstance {
     MpaBitReader reader;
     MpaLayerFrame* frame;
     int32_t vbr;               // 1 when a VBR header stands for the whole stream
+    int32_t exactLength;       // 1 when a header frame's count gave the duration: no estimate replaces it
     int32_t level;             // the last published values; -1 when none yet
     int32_t layer;
     int32_t bitRate;
@@ -31,7 +32,7 @@ struct MpaCodecInstance {
     uint8_t* toc;              // 100 entries of a VBR header, or null
     uint32_t dataSize;         // bytes after the ID3v2 tag
     uint32_t tagSize;          // ID3v2 tag with its header, 0 when none
-    uint32_t firstAudio;       // offset of the first frame after a VBR header's frame, 0 when none
+    uint32_t firstAudio;       // offset of the first frame after a header frame ("Xing", "Info", "VBRI"), 0 when none
     uint64_t decodedSamples;   // per channel at the stream's own rate, since the last reset
     uint32_t restartOffset;    // byte offset where decoding last restarted
     int32_t resync;            // 1 after a seek: find the first confirmed frame before decoding

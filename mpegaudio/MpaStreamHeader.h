@@ -9,7 +9,9 @@
 struct MpaStreamHeaderInfo {
     MpaFrameInfo info;
     uint32_t duration;   // ms; 0 when unknown
-    int32_t vbr;         // 1 when a VBR header gave the frame count
+    int32_t vbr;         // 1 when a VBR header ("Xing", "Lame", "VBRI") gave the frame count
+    int32_t headerFrame; // 1 when the first frame is such a header ("Info" too): it holds no audio
+    int32_t exactLength; // 1 when duration comes from the header's frame count
     int32_t hasToc;      // 1 when toc holds the header's 100-entry table of contents
     uint8_t toc[100];
 };

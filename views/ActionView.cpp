@@ -1,4 +1,6 @@
 #include "views/ActionView.h"
+
+#include "app/CommandTrace.h"
 #include "platform/win/DroppedFiles.h"
 
 #include "app/Action.h"
@@ -433,6 +435,7 @@ void CActionView::OnCommand(int id)
 {
     if (!GetCommandState(id).enabled)
         return;
+    TraceCommand(id);
     switch (id) {
     case ID_SELECT_ALL:
         m_selection->select(QItemSelection(m_model->index(0, 0), m_model->index(m_model->GetRowCount() - 1, 0)),
@@ -469,7 +472,7 @@ void CActionView::OnCommand(int id)
 
 QMenu* CActionView::GetCommandMenu()
 {
-    return m_menu->GetContextMenu();
+    return m_menu->GetMenuBarMenu();
 }
 
 QAction* CActionView::FindCommand(int id) const
@@ -625,6 +628,14 @@ bool CActionView::HandleKey(QKeyEvent* e)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         OnCommand(ID_EDIT_EVENT);
+        return true;
+    case Qt::Key_A:
+    case Qt::Key_M:
+        // Ctrl+A and Ctrl+M reach here only when their command is disabled: the
+        // item view's own select-all must not run instead.
+        if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+            return false;
+        OnCommand(e->key() == Qt::Key_A ? ID_SELECT_ALL : ID_AUTO_MIX);
         return true;
     default:
         return false;

@@ -1,4 +1,6 @@
 #include "views/DeckoraView.h"
+
+#include "app/CommandTrace.h"
 #include "platform/win/DroppedFiles.h"
 
 #include "app/DeckoraApp.h"
@@ -570,9 +572,23 @@ bool CDeckoraView::HandleKey(QKeyEvent* event)
         case Qt::Key_V:
             RunIfEnabled(ID_EDIT_PASTE);
             return true;
+        // The list's accelerators when a disabled action let the key through:
+        // the item view's own select-all must not run instead.
+        case Qt::Key_F:
+            RunIfEnabled(ID_FIND);
+            return true;
+        case Qt::Key_A:
+            RunIfEnabled(ID_SELECT_ALL);
+            return true;
+        case Qt::Key_M:
+            RunIfEnabled(8062);
+            return true;
         default:
             break;
         }
+    } else if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_F) {
+        RunIfEnabled(ID_FIND_NEXT);
+        return true;
     }
     // Typed characters search nothing: the keys above are the list's only characters.
     const QString text = event->text();
@@ -831,7 +847,7 @@ QAction* CDeckoraView::FindCommand(int id) const
 
 QMenu* CDeckoraView::GetCommandMenu()
 {
-    return m_menu->GetContextMenu();
+    return m_menu->GetMenuBarMenu();
 }
 
 void CDeckoraView::SetDialogs(std::unique_ptr<CMediaListDialogs> dialogs)
@@ -842,6 +858,7 @@ void CDeckoraView::SetDialogs(std::unique_ptr<CMediaListDialogs> dialogs)
 
 void CDeckoraView::OnCommand(int id)
 {
+    TraceCommand(id);
     if (id >= ID_ADD_MUSIC && id <= ID_MOVE_UP)
         return OnListCommand(id);
     if (id >= 8030 && id <= 8048)

@@ -14,6 +14,7 @@
 #include "desk/controls/SkinKnob.h"
 #include "desk/controls/SkinPainting.h"
 #include "desk/controls/SkinSlider.h"
+#include "desk/pictures/BuiltInPictures.h"
 #include "platform/sound/SoundSystem.h"
 #include "res/StringTable.h"
 #include "views/RecordSongDlg.h"
@@ -224,7 +225,9 @@ int CVolumeBar::CreateCardControls(int c)
             control = new CShapeButton(skin->GetBitmapOff(BM_MIXERMUTE), skin->GetBitmapOn(BM_MIXERMUTE), def.width, def.height);
         } else if (k == VOL_RECORD) {
             const SkinBitmapDef& def = skin->GetBitmapDef(BM_RECORDWAVE);
-            control = new CBarButton(skin->GetBitmapOff(BM_RECORDWAVE), skin->GetBitmapOn(BM_RECORDWAVE), def.width, def.height);
+            auto* record = new CBarButton(skin->GetBitmapOff(BM_RECORDWAVE), skin->GetBitmapOn(BM_RECORDWAVE), def.width, def.height);
+            record->SetStateColour(QColor::fromRgb(DeskColour::kRecord)); // lit while armed or recording
+            control = record;
         } else {
             control = new CLevelMeter(skin->GetSkinFont(item.font, nullptr, 1));
         }

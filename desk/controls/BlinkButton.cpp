@@ -15,7 +15,7 @@ void CBlinkButton::StopBlink()
     m_timers[0].stop();
     m_blinking = 0;
     m_phase = 0;
-    SetPushedLook(0);
+    SetBlinkLit(0);
 }
 
 void CBlinkButton::OnTimer(int timer)
@@ -23,7 +23,7 @@ void CBlinkButton::OnTimer(int timer)
     if (timer != 0 || !m_blinking)
         return;
     m_phase = !m_phase;
-    SetPushedLook(m_phase);
+    SetBlinkLit(m_phase);
 }
 
 void CBlinkButton::OnLButtonDown(const QPoint&)

@@ -39,3 +39,17 @@ void ApplyDeskPalette()
         p.setColor(QPalette::Disabled, role, c(kTextOff));
     QApplication::setPalette(p);
 }
+
+QString DeskToolButtonStyle()
+{
+    using namespace DeskColour;
+    const auto c = [](unsigned rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); };
+    return QStringLiteral("QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 2px; }"
+                          "QToolButton:hover { background: %1; border-color: %2; }"
+                          "QToolButton:pressed { background: %3; }"
+                          "QToolButton:checked { background: %4; border-color: %5; }"
+                          "QToolButton:checked:hover { background: %6; }"
+                          "QToolButton[record=\"true\"]:checked { background: %7; border-color: %8; }")
+        .arg(c(kButton).name(), c(kButtonEdge).name(), c(kRecess).name(), c(kFocus).name(), c(kFocus).lighter(140).name(),
+             c(kFocus).lighter(115).name(), c(kRecord).name(), c(kRecord).lighter(140).name());
+}

@@ -17,6 +17,7 @@ public:
     void OnLButtonDblClk(const QPoint& point) override;
     void OnRButtonDown(const QPoint& point) override;
     void OnRButtonUp(const QPoint& point) override;
+    bool UsesRightButton() const override { return true; }
 
     private:
     int m_number;

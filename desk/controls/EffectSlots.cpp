@@ -42,12 +42,13 @@ void CEffectSlots::SetMusic(CMedia* media)
 {
     m_music = media && media->GetKind() == 1 ? media : nullptr;
     setVisible(m_music != nullptr);
-    // The switches follow the music's slots: enabled where an effect sits, on when it runs.
+    // The switches follow the music's slots 1 to 3 (slot 0 is out of the chain):
+    // enabled where an effect sits, on when it runs.
     const auto* music = dynamic_cast<const CMusic*>(m_music);
     for (int i = 0; i < 3; ++i) {
-        const bool has = HasEffect(i);
+        const bool has = HasEffect(i + 1);
         m_slots[i]->setEnabled(has);
-        m_slots[i]->SetValue(has && music->IsEffectEnabled(i) ? 1 : 0);
+        m_slots[i]->SetValue(has && music->IsEffectEnabled(i + 1) ? 1 : 0);
     }
     update();
 }
@@ -87,7 +88,7 @@ void CEffectSlots::paintEvent(QPaintEvent*)
     painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("SFX"));
     static const int xs[3] = {4, 17, 30};
     for (int i = 0; i < 3; ++i) {
-        painter.setPen(HasEffect(i) ? white : grey);
+        painter.setPen(HasEffect(i + 1) ? white : grey);
         painter.drawText(QPoint(xs[i], 21 + painter.fontMetrics().ascent()), QString::number(i + 1));
     }
 }

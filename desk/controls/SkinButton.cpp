@@ -3,20 +3,11 @@
 #include "desk/controls/SkinPainting.h"
 #include "desk/pictures/BuiltInPictures.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
-
-namespace {
-
-QColor Mix(const QColor& a, const QColor& b, double share)
-{
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * share, a.greenF() + (b.greenF() - a.greenF()) * share,
-                            a.blueF() + (b.blueF() - a.blueF()) * share);
-}
-
-} // namespace
 
 CSkinButton::CSkinButton(const CSkinBitmap* off, const CSkinBitmap* on, int width, int height)
 {
@@ -63,6 +54,7 @@ int CSkinButton::Create(std::uint32_t style, const QRect& rect, QWidget* parent,
     if (!CreateWindow(style, rect, parent, id))
         return 0;
     m_pressed = 0;
+    m_pushedLook = 0;
     return 1;
 }
 
@@ -76,10 +68,36 @@ void CSkinButton::SetValue(int value)
 
 void CSkinButton::SetPushedLook(int pushed)
 {
-    if (pushed == m_pressed)
+    if (pushed == m_pushedLook)
         return;
-    m_pressed = pushed;
+    m_pushedLook = pushed;
     update();
+}
+
+void CSkinButton::SetBlinkLit(int lit)
+{
+    if (lit == m_blinkLit)
+        return;
+    m_blinkLit = lit;
+    update();
+}
+
+void CSkinButton::SetStateColour(const QColor& colour)
+{
+    if (colour == m_stateColour)
+        return;
+    m_stateColour = colour;
+    if (IsLit())
+        update();
+}
+
+QColor CSkinButton::StateColour() const
+{
+    if (m_stateColour.isValid())
+        return m_stateColour;
+    if (m_otherColor != -1 && m_otherColor != 0)
+        return SkinColour(m_otherColor);
+    return QColor::fromRgb(DeskColour::kFocus);
 }
 
 void CSkinButton::FocusParent()
@@ -101,33 +119,62 @@ void CSkinButton::OnLButtonDblClk(const QPoint&) {}
 void CSkinButton::OnRButtonDown(const QPoint&) {}
 void CSkinButton::OnRButtonUp(const QPoint&) {}
 
-void CSkinButton::DrawFace(QPainter& painter, const QRect& rect, bool pushed) const
+void CSkinButton::DrawFace(QPainter& painter, const QRect& rect, bool pushed, bool lit) const
 {
     QColor face = SkinColour(m_backColor, QColor::fromRgb(DeskColour::kButton));
-    // Pressed or lit: the state colour (the other colour, else the accent) shows
-    // in the face and its edge; the face also sits a pixel lower.
-    const QColor lit = m_otherColor != -1 && m_otherColor != 0 ? SkinColour(m_otherColor) : QColor::fromRgb(DeskColour::kFocus);
-    if (pushed)
-        face = Mix(face, lit, 0.35).darker(108);
-    else if (IsHovered())
+    QColor edge = QColor::fromRgb(DeskColour::kButtonEdge);
+    // Lit: the whole face in the state colour, far lighter than an unlit face,
+    // so on and off differ in lightness, not only in hue. Pushed: a step darker
+    // and a pixel lower, lit or not.
+    if (lit) {
+        face = StateColour();
+        edge = face.lighter(130);
+    } else if (IsHovered() && !pushed) {
         face = face.lighter(115);
+    }
+    if (pushed) {
+        face = face.darker(lit ? 125 : 108);
+        edge = lit ? edge.darker(125) : StateColour();
+    }
     QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     if (pushed)
         box.adjust(0, 1, 0, 0);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(pushed ? lit : QColor::fromRgb(DeskColour::kButtonEdge), 1));
+    painter.setPen(QPen(edge, 1));
     painter.setBrush(face);
     painter.drawRoundedRect(box, 3, 3);
     painter.restore();
 }
 
+namespace {
+
+// A glyph in one dark colour, kept crisp: its shape on the lit face.
+void DrawGlyphIn(QPainter& painter, const CSkinBitmap& picture, int x, int y, int w, int h, const QColor& colour)
+{
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage glyph(QSize(std::max(1, qRound(w * dpr)), std::max(1, qRound(h * dpr))), QImage::Format_ARGB32_Premultiplied);
+    glyph.setDevicePixelRatio(dpr);
+    glyph.fill(Qt::transparent);
+    {
+        QPainter p(&glyph);
+        picture.DrawSized(p, 0, 0, w, h);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRect(0, 0, w, h), colour);
+    }
+    painter.drawImage(QPoint(x, y), glyph);
+}
+
+} // namespace
+
 void CSkinButton::DrawButton(QPainter& painter, const QRect& r) const
 {
-    const bool pushed = m_pressed == 1;
+    const bool pushed = m_pushedLook == 1;
+    const bool lit = IsLit();
+    const QColor dark = QColor::fromRgb(DeskColour::kRecess);
     if (!m_pictureMode) {
-        DrawFace(painter, r, pushed);
-        painter.setPen(SkinColour(m_textColor, Qt::white));
+        DrawFace(painter, r, pushed, lit);
+        painter.setPen(lit ? dark : SkinColour(m_textColor, Qt::white));
         painter.setFont(font());
         const QRect text = pushed ? r.translated(2, 2) : r;
         const int flags = m_options == 0 ? Qt::AlignCenter | Qt::TextSingleLine : Qt::AlignHCenter | Qt::AlignTop;
@@ -137,15 +184,20 @@ void CSkinButton::DrawButton(QPainter& painter, const QRect& r) const
     const int x = (r.width() - m_pictureWidth) / 2;
     const int y = (r.height() - m_pictureHeight) / 2;
     if (m_on) {
-        // Two pictures: the on picture while pushed, each whole and centred.
-        const CSkinBitmap& picture = pushed ? *m_on : *m_off;
+        // Two pictures: the on picture while lit or pushed, each whole and centred.
+        const CSkinBitmap& picture = pushed || lit ? *m_on : *m_off;
         picture.DrawSized(painter, r.left() + x, r.top() + y, m_pictureWidth, m_pictureHeight);
         return;
     }
-    // One picture on a face, at least a pixel from the edge, a pixel lower while pushed.
-    DrawFace(painter, r, pushed);
+    // One picture on a face, at least a pixel from the edge, a pixel lower while
+    // pushed; our own glyphs go dark on the lit face, where their colour would vanish.
+    DrawFace(painter, r, pushed, lit);
     const int shift = pushed ? 1 : 0;
-    m_off->DrawSized(painter, r.left() + std::max(x, 1) + shift, r.top() + std::max(y, 1) + shift, m_pictureWidth, m_pictureHeight);
+    const int left = r.left() + std::max(x, 1) + shift, top = r.top() + std::max(y, 1) + shift;
+    if (lit && !m_off->IsFromFile())
+        DrawGlyphIn(painter, *m_off, left, top, m_pictureWidth, m_pictureHeight, dark);
+    else
+        m_off->DrawSized(painter, left, top, m_pictureWidth, m_pictureHeight);
 }
 
 void CSkinButton::paintEvent(QPaintEvent*)
@@ -185,6 +237,16 @@ void CSkinButton::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         OnLButtonDblClk(event->position().toPoint());
+    else
+        event->ignore();
+}
+
+void CSkinButton::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The menu event comes after the right press (or its release): for a button
+    // that took the right click it is part of that click, not the owner's menu.
+    if (UsesRightButton())
+        event->accept();
     else
         event->ignore();
 }

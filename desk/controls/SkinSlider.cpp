@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -171,18 +172,51 @@ void CSkinSlider::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_dragging)
         return;
-    const std::uint32_t now = CControlClock::Now();
-    if (static_cast<std::int32_t>(now - m_lastMove) <= m_moveThrottle)
-        return;
-    m_lastMove = now;
     const QPoint p = event->position().toPoint();
+    const std::uint32_t now = CControlClock::Now();
+    if (static_cast<std::int32_t>(now - m_lastMove) <= m_moveThrottle) {
+        // Dropped for now, not forgotten: the thumb follows when the hand rests or lets go.
+        m_heldValue = m_geometry.ValueAt(p.x(), p.y());
+        if (!m_settle) {
+            m_settle = new QTimer(this);
+            m_settle->setSingleShot(true);
+            connect(m_settle, &QTimer::timeout, this, &CSkinSlider::SettleDrag);
+        }
+        if (!m_settle->isActive())
+            m_settle->start(std::max(1, m_moveThrottle));
+        return;
+    }
+    m_lastMove = now;
+    m_heldValue.reset();
     UserValue(m_geometry.ValueAt(p.x(), p.y()));
+}
+
+void CSkinSlider::SettleDrag()
+{
+    if (!m_dragging || !m_heldValue)
+        return;
+    const int v = *m_heldValue;
+    m_heldValue.reset();
+    m_lastMove = CControlClock::Now();
+    if (v != m_value)
+        UserValue(v);
 }
 
 void CSkinSlider::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_settle)
+        m_settle->stop();
+    m_heldValue.reset();
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    // The fader ends where it is let go, whatever the throttle dropped on the way.
+    const QPoint p = event->position().toPoint();
+    const int v = m_geometry.ValueAt(p.x(), p.y());
+    if (v != m_value)
+        UserValue(v);
 }
 
 void CSkinSlider::keyPressEvent(QKeyEvent* event)

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class QTimer;
+
 class CSkinSlider : public CSkinWnd {
     Q_OBJECT
 public:
@@ -53,6 +55,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void SettleDrag();
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -66,6 +69,9 @@ protected:
     int m_moveThrottle = 30;
     std::uint32_t m_lastMove = 0;
     bool m_dragging = false;
+    // A drag move the throttle held back, applied when the hand rests or lets go.
+    std::optional<int> m_heldValue;
+    QTimer* m_settle = nullptr;
     std::optional<CSkinBitmap> m_thumbOff, m_thumbFocus;
     int m_bitmapWidth = 0, m_bitmapHeight = 0;
 };

@@ -30,6 +30,7 @@
 #include "desk/controls/TextDisplay.h"
 #include "desk/controls/TriggerButton.h"
 #include "desk/controls/ValueBox.h"
+#include "desk/pictures/BuiltInPictures.h"
 #include "desk/strip/StripHost.h"
 #include "platform/win/WindowMessage.h"
 
@@ -308,10 +309,14 @@ CSkinWnd* CChannelStrip::MakeControl(int id, SkinItem& item)
         const bool hasPicture = skin.GetBitmapDef(picture).source != -1;
         auto* c = new CDualButton(id - CH_LOCATION1 + 1, hasPicture ? off : nullptr, hasPicture ? on : nullptr, pw, ph);
         c->SetFont(font(1));
+        c->SetStateColour(QColor::fromRgb(DeskColour::kPaused)); // lit where a location is stored
         return c;
     }
-    if (id >= CH_BEAT0 && id <= CH_BEAT16)
-        return new CStateButton(off, on, pw, ph);
+    if (id >= CH_BEAT0 && id <= CH_BEAT16) {
+        auto* c = new CStateButton(off, on, pw, ph);
+        c->SetStateColour(QColor::fromRgb(DeskColour::kLoop)); // the frame's beat length
+        return c;
+    }
     return nullptr;
 }
 

@@ -100,6 +100,12 @@ public:
     void ShowPlaying();
     void ShowStopped();
     void ShowUnloaded();
+    // PLAY and PLAY/PAUSE lit: 1 green (playing), 2 amber (paused), 0 off.
+    void ShowTransportLook(int look);
+    // The look the media's own state gives (a media just taken on).
+    int MediaTransportLook() const;
+    // The location buttons lit where the media has a location stored.
+    void ShowLocations();
     void EnterFrameMode();
     // The STATE lamp's end warning (the table view starts it near the end).
     void StartWarning();

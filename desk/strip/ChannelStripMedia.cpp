@@ -99,6 +99,9 @@ int CChannelStrip::AssignMedia(CMedia* media)
         }
     }
 
+    ShowTransportLook(MediaTransportLook());
+    ShowLocations();
+
     m_lastVolume = media->GetVolume();
     ShowValue(CH_VOL, m_lastVolume);
     ShowValue(CH_PAN, media->GetBalance());

@@ -15,6 +15,7 @@
 #include "desk/controls/ShapeButton.h"
 #include "desk/controls/SkinButton.h"
 #include "desk/controls/SkinSlider.h"
+#include "desk/pictures/BuiltInPictures.h"
 
 #include <algorithm>
 
@@ -251,6 +252,9 @@ void CChannelStrip::StoreLocation(int k)
     CLocationList& locations = m_media->GetLocations();
     locations.At(k).SetPosition(m_media->GetPosition());
     locations.EnsureCount(k + 1);
+    ShowLocations();
+    if (m_doc)
+        m_doc->SetModifiedFlag();
 }
 
 void CChannelStrip::OnJog(int value, std::uint32_t time)
@@ -305,6 +309,8 @@ void CChannelStrip::ShowPosition(int positionMs)
         ShowText(CH_TIMEPAST, PositionText(positionMs));
         ShowValue(CH_PLAYBAR, positionMs - m_media->GetStartPos());
     }
+    // The location editors change the media's list too; the marks follow it.
+    ShowLocations();
 }
 
 void CChannelStrip::RefreshPosition()
@@ -339,12 +345,50 @@ void CChannelStrip::RefreshRange()
     ShowDuration();
 }
 
+int CChannelStrip::MediaTransportLook() const
+{
+    // A pause halts the deck and leaves the strip in cue-set mode; a paused
+    // deck that still plays is the frame loop, paused too.
+    if (!m_media || !(m_media->GetOpenFlag() & 1))
+        return 0;
+    if (m_media->IsPaused())
+        return 2;
+    if (m_media->IsPlaying())
+        return 1;
+    return m_cueSetMode ? 2 : 0;
+}
+
+void CChannelStrip::ShowTransportLook(int look)
+{
+    if (!m_media)
+        look = 0;
+    const QColor colour = QColor::fromRgb(look == 2 ? DeskColour::kPaused : DeskColour::kPlaying);
+    for (int id : {CH_PLAY, CH_PLAYPAUSE})
+        if (auto* button = dynamic_cast<CSkinButton*>(GetControl(id))) {
+            button->SetStateColour(colour);
+            button->SetValue(look != 0 ? 1 : 0);
+        }
+}
+
+void CChannelStrip::ShowLocations()
+{
+    for (int k = 0; k < CLocationList::kSlots; ++k) {
+        int stored = 0;
+        if (m_media) {
+            const CLocationList& locations = m_media->GetLocations();
+            stored = k < locations.GetCount() && !locations.At(k).IsFree() ? 1 : 0;
+        }
+        ShowState(CH_LOCATION1 + k, stored);
+    }
+}
+
 void CChannelStrip::ShowPlaying()
 {
     StopWarning();
     ShowState(CH_STATE, 1);
     if (m_media && !m_media->IsPlaying())
         ShowLevels(0, 0);
+    ShowTransportLook(MediaTransportLook());
 }
 
 void CChannelStrip::ShowStopped()

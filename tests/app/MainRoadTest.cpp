@@ -11,6 +11,7 @@
 #include "app/Music.h"
 #include "app/Settings.h"
 #include "desk/DTableView.h"
+#include "views/library/AutoRunDlg.h"
 #include "audio/WaveStream.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <iterator>
 #include <functional>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -642,6 +644,79 @@ TEST_F(MainRoadTest, AMixStartedFromTheCommandLinePlaysItsFirstTrackFromItsFirst
     // end, kept by the clock, comes before its sound does.
     EXPECT_GE(second[0].last, framesB - 1 - FramesAt(300)) << Describe(second);
     std::printf("[ measured ] second track: %d frames cut, %d frames from the first's end\n", second[0].first, gap);
+}
+
+// The auto-run dialog's own OPEN line, split as a shell splits it, given to
+// the start-up on a saved base: the mix plays from the chosen entry, loops and
+// closes at its end as chosen.
+TEST_F(MainRoadTest, TheAutoRunLineStartsTheMixAsItsDialogChose)
+{
+    const std::string base = m_files.file("mix.tvl");
+    const int trackMs = 400;
+    {
+        ASSERT_EQ(Start(), 1);
+        CDeckoraDoc* doc = m_app->m_pDoc;
+        for (int i = 0; i < 3; ++i) {
+            const std::string path = m_files.file("t" + std::to_string(i) + ".wav");
+            deckrig::WriteIndexWav(path, static_cast<uint32_t>(FramesAt(trackMs)));
+            CMedia* media = nullptr;
+            ASSERT_EQ(doc->AddMediaFile(path, -1, &media, nullptr), 1);
+            doc->AddMediaToSequence(media, i * trackMs, nullptr, nullptr);
+        }
+        ASSERT_EQ(doc->OnSaveDocument(base), 1);
+        Stop();
+    }
+    const struct {
+        int run;
+        unsigned start;
+        int close, loop;
+    } cases[] = {{1, 2, 0, 0}, {1, 2, 1, 0}, {1, 2, 0, 1}, {1, 3, 1, 1}, {1, 0, 1, 1}, {0, 2, 1, 1}};
+    for (const auto& c : cases) {
+        const std::string text = CAutoRunDlg::AutorunText("tavellopro", base, c.run, c.start, c.close, c.loop);
+        const size_t open = text.find("OPEN=") + 5;
+        std::istringstream line(text.substr(open, text.find("\r\n", open) - open));
+        std::vector<std::string> args;
+        for (std::string word; line >> word;)
+            args.push_back(word);
+        ASSERT_EQ(args.front(), "tavellopro");
+        args.erase(args.begin());
+        const std::string what = text.substr(open, text.find("\r\n", open) - open);
+
+        ASSERT_EQ(Start(args), 1) << what;
+        CDeckoraDoc* doc = m_app->m_pDoc;
+        EXPECT_EQ(doc->IsMixPlaying() != 0, c.run == 1) << what;
+        EXPECT_EQ(doc->m_loop, c.loop) << what;
+        EXPECT_EQ(doc->m_closeAtEnd != 0, c.run == 1 && c.close == 1) << what;
+        if (c.run && c.start > 0) {
+            // Entry n - 1's start, give or take the ticks a loaded machine needs.
+            const auto at = static_cast<int>(doc->GetMixTime());
+            EXPECT_GE(at, static_cast<int>(c.start - 1) * trackMs) << what;
+            EXPECT_LT(at, static_cast<int>(c.start - 1) * trackMs + 300) << what;
+        }
+        if (c.run && c.close && !c.loop) {
+            EXPECT_TRUE(PumpUntil([&] { return m_app->m_pDoc == nullptr; }, 15000)) << what << ": closed at the end";
+        }
+        m_answers = {IDNO};
+        Stop();
+    }
+}
+
+// Times the clock never shows are refused at once, with their reason; the rest of the line holds.
+TEST_F(MainRoadTest, AnImpossibleRunOrCloseTimeIsRefusedWithoutWaiting)
+{
+    for (const char* time : {"99:99", "25:00"}) {
+        testing::internal::CaptureStderr();
+        QElapsedTimer t;
+        t.start();
+        ASSERT_EQ(Start({"/R", time, "1", "/L"}), 1) << time;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_LT(t.elapsed(), 10000) << time;
+        EXPECT_NE(err.find(std::string("/R refused: \"") + time + "\" is no time of day"), std::string::npos) << err;
+        EXPECT_NE(Frame()->GetPaneText(0).toStdString().find("is no time of day"), std::string::npos) << time;
+        EXPECT_FALSE(m_app->m_pDoc->IsMixPlaying()) << time;
+        EXPECT_EQ(m_app->m_pDoc->m_loop, 1) << time;
+        Stop();
+    }
 }
 
 } // namespace

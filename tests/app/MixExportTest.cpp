@@ -18,6 +18,7 @@
 #include "app/Music.h"
 #include "platform/encoder/Mp3EncoderLibrary.h"
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -216,6 +217,72 @@ TEST_F(MixExportTest, ARenderLateInTheMixJoinsThePlayAndAStopSilencesWithinOneSt
         ASSERT_EQ(frames[size_t(i)], joined + i) << i;
     for (size_t i = 22050 + 44; i < frames.size(); ++i)
         ASSERT_EQ(frames[i], -1) << i; // silence decodes as -1
+}
+
+// The render does with a sequence what a replay does: a deck that ended or was
+// stopped is stopped and placed, so its next Play starts at that Play's
+// position, and a muted deck is silent.
+TEST_F(MixExportTest, TheRenderStopsPlacesAndMutesDecksAsTheReplayDoes)
+{
+    struct Span {
+        int fromMs, toMs;
+        int firstFrame; // -1: silence
+    };
+    struct Row {
+        const char* name;
+        int fileMs;
+        std::vector<std::array<int, 4>> actions; // type, start ms, param 0, param 1 (Play: its position)
+        std::vector<Span> heard;
+    };
+    const Row rows[] = {
+        {"played to its end and again",
+         1000,
+         {{CAction::kPlay, 0, 0, 0}, {CAction::kPlay, 1500, 0, 0}},
+         {{0, 1000, 0}, {1000, 1500, -1}, {1500, 2400, 0}}},
+        {"stopped, then played from its position",
+         6000,
+         {{CAction::kPlay, 0, 0, 0}, {CAction::kStop, 1000, 0, 0}, {CAction::kPlay, 2000, 3000, 0}},
+         {{0, 1000, 0}, {1000, 2000, -1}, {2000, 2400, 3000 * 441 / 10}}},
+        {"muted, then heard again",
+         3000,
+         {{CAction::kPlay, 0, 0, 0}, {CAction::kControler, 800, 5, 1}, {CAction::kControler, 1600, 5, 0}},
+         {{0, 800, 0}, {800, 1600, -1}, {1600, 2400, 1600 * 441 / 10}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        doc->DeleteContents();
+        CMusic* m = AddIndexMusic(std::string(row.name) + ".wav", row.fileMs);
+        for (const auto& a : row.actions) {
+            CAction action(static_cast<std::uint32_t>(a[0]), m);
+            action.SetStart(a[1]);
+            if (a[0] == CAction::kPlay) {
+                action.SetLength(row.fileMs);
+                action.SetParam(2, a[2]);
+            } else {
+                action.SetParam(0, a[2]);
+                action.SetParam(1, a[3]);
+            }
+            doc->m_sequence.InsertCopyAt(doc->m_sequence.GetSize(), &action);
+        }
+        const std::string out = dir.file(std::string(row.name) + "-mix.wav");
+        ASSERT_EQ(Save(out, 0, 2400), 1);
+        const std::vector<int> frames = deckrig::DecodeFrames(ReadWav(out).samples);
+        ASSERT_GE(frames.size(), size_t(2400 * 441 / 10));
+        for (const Span& span : row.heard) {
+            // Within a render step (44 frames) of each edge.
+            const size_t from = size_t(span.fromMs) * 441 / 10 + 44;
+            const size_t to = size_t(span.toMs) * 441 / 10 - 44;
+            if (span.firstFrame < 0) {
+                for (size_t i = from; i < to; ++i)
+                    ASSERT_EQ(frames[i], -1) << "frame " << i;
+                continue;
+            }
+            const int first = frames[from] - int(from - (size_t(span.fromMs) * 441 / 10));
+            EXPECT_NEAR(first, span.firstFrame, 44) << "from " << span.fromMs << " ms";
+            for (size_t i = from + 1; i < to; ++i)
+                ASSERT_EQ(frames[i], frames[i - 1] + 1) << "frame " << i;
+        }
+    }
 }
 
 TEST_F(MixExportTest, OneSecondCompletesItsLastStep)

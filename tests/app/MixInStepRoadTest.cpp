@@ -229,8 +229,7 @@ TEST_F(MixInStepRoadTest, OpeningASequenceStopsTheMixAndTheNextPlayStartsTheNewO
 // plays on; answered 3 s later, the card has played on with no gap.
 TEST_F(MixInStepRoadTest, AQuestionAtTheCloseTimeLetsTheMixPlayOn)
 {
-    const int now = QTime::currentTime().msecsSinceStartOfDay();
-    if (now > 86400000 - 60000)
+    if (QTime::currentTime().msecsSinceStartOfDay() > 86400000 - 60000)
         GTEST_SKIP() << "too close to midnight for a time later today";
     const std::string a = m_files.file("a.wav"), b = m_files.file("b.wav");
     deckrig::WriteIndexWav(a, kRate);
@@ -259,7 +258,9 @@ TEST_F(MixInStepRoadTest, AQuestionAtTheCloseTimeLetsTheMixPlayOn)
         }
         return static_cast<int>(IDYES);
     });
-    // The next whole second but one: the close comes 1 to 2 s after the start.
+    // The next whole second but one: the close comes 1 to 2 s after the start
+    // (taken now: building the base above may have taken a while).
+    const int now = QTime::currentTime().msecsSinceStartOfDay();
     const QTime at = QTime::fromMSecsSinceStartOfDay((now / 1000 + 2) * 1000);
     ASSERT_EQ(Start({base, "/L", "/R", "1", "/C", at.toString(QStringLiteral("HH:mm:ss")).toStdString()}), 1);
     ASSERT_TRUE(m_app->m_pDoc->IsMixPlaying());

@@ -4,10 +4,13 @@
 #include "DeckEngineRig.h"
 #include "PcmWavFile.h"
 
+#include "audio/EqBank.h"
 #include "audio/Effects.h"
+#include "audio/FilterDesign.h"
 #include "audio/PcmStream.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace deckrig;
 
@@ -19,8 +22,11 @@ constexpr int kStep = 2205; // one 50 ms feeder interval of frames
 // Writes its marker into every right-hand sample; the marker travels with the settings.
 class MarkerEffect : public CEffects {
 public:
+    MarkerEffect() { m_enabled = 1; }
     void Process(int16_t* samples, unsigned count) override
     {
+        if (!m_enabled)
+            return;
         for (unsigned i = 0; i + 1 < count; i += 2)
             samples[i + 1] = int16_t(m_reservedC);
     }
@@ -77,53 +83,135 @@ void ExpectContinuous(const std::vector<int>& left, int from)
 
 } // namespace
 
-TEST_F(DeckEngineChainTest, EffectSlotSwitchedWhilePlaying)
+// Every chain move is heard within one mix block of the card, whatever the frame
+// length: the frame ahead of the cursor is processed again. Each move runs twice,
+// with and without it, and the two recordings part within a block of the move.
+// Moves that leave the left channel alone keep its frame numbers running without
+// a gap or a repeat, on the pre-listen card too.
+TEST_F(DeckEngineChainTest, EveryChainMoveIsHeardWithinOneMixBlock)
 {
-    CDeckEngine engine;
-    engine.m_options = 13;
-    ASSERT_EQ(engine.Open(rig.File("fx.wav", kRate * 6).c_str(), &rig.card1, &media), 1);
-    engine.Play();
-    Heard before = PlayRaw(engine, 10);
-    ExpectContinuous(before.left, 0);
-    for (int r : before.right)
-        ASSERT_EQ(r, 0) << "frame numbers below 65535 have a zero high word";
+    constexpr int kMixBlock = 512; // the software mixer's block
+    constexpr int kFeed = 882;     // 20 ms between feeder passes
+    constexpr int kBefore = 50;    // passes before the move
+    constexpr int kAfter = 120;    // and after it
+    CFilterDesign* design = &g_EqualizerBands[2];
+    CFilterDesign highPass; // a kill section whose effect shows at once
+    highPass.m_flags = CFilterDesign::optHighPass;
+    highPass.m_gain = 4.0;
+    highPass.m_y[0] = -0.25;
+    highPass.m_y[1] = 0.5;
+    struct Move {
+        const char* name;
+        std::function<void(CDeckEngine&, MarkerEffect&)> before; // set up before playing
+        std::function<void(CDeckEngine&, MarkerEffect&, MarkerEffect&)> move;
+        bool leftKept;
+    };
+    auto lend = [](CDeckEngine& e, MarkerEffect& m) {
+        CEffects* lent[] = {&m};
+        e.SetEffects(1, lent);
+        e.InitEffect(&m);
+    };
+    const std::vector<Move> moves = {
+        {"effect in", nullptr, [&](CDeckEngine& e, MarkerEffect& m, MarkerEffect&) { lend(e, m); }, true},
+        {"effect settings", lend,
+         [](CDeckEngine& e, MarkerEffect& m, MarkerEffect& s) { e.ApplyEffectSettings(&m, &s); }, true},
+        {"effect switched off", lend,
+         [](CDeckEngine& e, MarkerEffect& m, MarkerEffect&) {
+             m.m_enabled = 0;
+             e.RefreshAhead();
+         },
+         true},
+        {"effect out", lend, [](CDeckEngine& e, MarkerEffect&, MarkerEffect&) { e.SetEffects(0, nullptr); }, true},
+        {"gain", nullptr, [](CDeckEngine& e, MarkerEffect&, MarkerEffect&) { e.SetGain(-6); }, false},
+        {"kill", nullptr,
+         [&](CDeckEngine& e, MarkerEffect&, MarkerEffect&) {
+             e.SetKills(1, &highPass, 0, nullptr, 0, nullptr);
+         },
+         false},
+        {"bass", [&](CDeckEngine& e, MarkerEffect&) { e.SetEqualizer(0, 0, design, 0, design, 0, design); },
+         [](CDeckEngine& e, MarkerEffect&, MarkerEffect&) { e.SetBassGain(60); }, false},
+        {"direct", [](CDeckEngine& e, MarkerEffect&) { e.SetGain(-6); },
+         [](CDeckEngine& e, MarkerEffect&, MarkerEffect&) { e.EnableDsp(0); }, false},
+        {"voice", nullptr, [](CDeckEngine& e, MarkerEffect&, MarkerEffect&) { e.SetStereoMode(4); }, false},
+        {"equaliser bar", nullptr,
+         [](CDeckEngine& e, MarkerEffect&, MarkerEffect&) {
+             e.EnableEqualizerBank(1);
+             e.SetBankGain(2, 90);
+         },
+         false},
+    };
+    struct Frame {
+        int openMs;
+        int resizedMs; // 0: kept
+        const char* name;
+    } frames[] = {{100, 0, "100 ms"},
+                  {500, 0, "500 ms"},
+                  {2000, 0, "2000 ms"},
+                  {500, 8000, "16 beats at 120 BPM"},
+                  {2000, 500, "shrunk, its rest queued"}};
+    const std::string path = rig.File("moves.wav", kRate * 8);
 
-    // Switched in while playing: what the feeder writes from now on is marked; what
-    // the frame already held plays out unmarked, and the sound never jumps.
-    MarkerEffect marker, settings;
-    marker.m_reservedC = 0x1111;
-    CEffects* lent[] = {&marker};
-    engine.SetEffects(1, lent);
-    engine.InitEffect(&marker);
-    EXPECT_EQ((std::vector<int>{marker.lastInit[0], marker.lastInit[1], marker.lastInit[2]}),
-              (std::vector<int>{kRate * 4, 16, 2}));
-    Heard on = PlayRaw(engine, 20);
-    ExpectContinuous(on.left, 10 * kStep);
-    const auto firstMarked = std::find(on.right.begin(), on.right.end(), 0x1111);
-    ASSERT_NE(firstMarked, on.right.end());
-    EXPECT_LE(firstMarked - on.right.begin(), kRate / 2 + kRate / 5) << "within a frame and a chunk";
-    EXPECT_TRUE(std::all_of(firstMarked, on.right.end(), [](int r) { return r == 0x1111; }));
-    EXPECT_TRUE(std::all_of(on.right.begin(), firstMarked, [](int r) { return r == 0; }));
+    struct Run {
+        Heard main, prelisten;
+    };
+    auto run = [&](const Frame& f, const Move& m, bool moved) {
+        CDeckEngine::SetDefaultTiming(f.openMs, 50);
+        CDeckEngine engine;
+        engine.m_options = 13;
+        MarkerEffect marker, settings;
+        marker.m_reservedC = 0x1111;
+        settings.m_reservedC = 0x2222;
+        if (m.before)
+            m.before(engine, marker);
+        EXPECT_EQ(engine.Open(path.c_str(), &rig.card1, &media), 1);
+        EXPECT_EQ(engine.SetMonitorOutput(&rig.card2, 1), 1);
+        engine.Play();
+        Run r;
+        std::vector<int16_t> a(kFeed * 2), b(kFeed * 2);
+        for (int i = 0; i < kBefore + kAfter; ++i) {
+            if (i == 10 && f.resizedMs) {
+                EXPECT_EQ(engine.SetFrameLength(f.resizedMs), 1);
+            }
+            if (i == kBefore && moved)
+                m.move(engine, marker, settings);
+            Rig::Out(rig.card1)->advance(kFeed, a.data());
+            Rig::Out(rig.card2)->advance(kFeed, b.data());
+            for (int k = 0; k < kFeed; ++k) {
+                r.main.left.push_back(a[2 * k]);
+                r.main.right.push_back(a[2 * k + 1]);
+                r.prelisten.left.push_back(b[2 * k]);
+                r.prelisten.right.push_back(b[2 * k + 1]);
+            }
+            engine.GetFeederThread().Step();
+        }
+        engine.Close();
+        return r;
+    };
 
-    // New settings reach the running effect through the engine, which initialises it again.
-    settings.m_reservedC = 0x2222;
-    engine.ApplyEffectSettings(&marker, &settings);
-    EXPECT_EQ(marker.inits, 2);
-    Heard changed = PlayRaw(engine, 20);
-    ExpectContinuous(changed.left, 30 * kStep);
-    EXPECT_EQ(changed.right.back(), 0x2222);
-    const auto firstNew = std::find(changed.right.begin(), changed.right.end(), 0x2222);
-    EXPECT_TRUE(std::all_of(changed.right.begin(), firstNew, [](int r) { return r == 0x1111; }));
-
-    // Taken out again: the file's own samples come back.
-    engine.SetEffects(0, nullptr);
-    Heard off = PlayRaw(engine, 20);
-    ExpectContinuous(off.left, 50 * kStep);
-    // The last sample heard is the file's own, frame number and all.
-    const size_t n = off.left.size();
-    const int firstHeard = Decode(int16_t(before.left[0]), int16_t(before.right[0]));
-    EXPECT_EQ(Decode(int16_t(off.left[n - 1]), int16_t(off.right[n - 1])), firstHeard + 70 * kStep - 1);
-    engine.Close();
+    const size_t at = size_t(kBefore) * kFeed;
+    for (const Frame& f : frames) {
+        for (const Move& m : moves) {
+            SCOPED_TRACE(std::string(f.name) + ", " + m.name);
+            const Run without = run(f, m, false);
+            const Run with = run(f, m, true);
+            for (Heard Run::*card : {&Run::main, &Run::prelisten}) {
+                const Heard& h0 = without.*card;
+                const Heard& h1 = with.*card;
+                ASSERT_EQ(h0.left.size(), h1.left.size());
+                size_t onset = at;
+                while (onset < h1.left.size() && h1.left[onset] == h0.left[onset] && h1.right[onset] == h0.right[onset])
+                    ++onset;
+                EXPECT_TRUE(std::equal(h0.left.begin(), h0.left.begin() + at, h1.left.begin()));
+                EXPECT_LE(onset - at, size_t(kMixBlock)) << "heard " << onset - at << " frames after the move";
+                // Still heard at the end, after the frame and any queued sound played out.
+                const size_t end = h1.left.size();
+                EXPECT_TRUE(h1.left[end - 1] != h0.left[end - 1] || h1.right[end - 1] != h0.right[end - 1]);
+                if (m.leftKept)
+                    ExpectContinuous(h1.left, 0);
+            }
+        }
+    }
+    CDeckEngine::SetDefaultTiming(500, 50);
 }
 
 TEST_F(DeckEngineChainTest, GainAndStereoModeShapeWhatTheDeckPlays)

@@ -47,13 +47,14 @@ TEST_F(ButtonTest, EachVariantReportsItsCodes)
         ASSERT_EQ(c.button->Create(kSkinChildVisible, QRect(0, 0, 20, 20), &m_owner, id++), 1);
         m_owner.reports.clear();
         Press(c.button, kAt);
-        EXPECT_EQ(c.button->GetValue(), c.button == &state ? 0 : 1); // the look; the state button's is its owner's
+        EXPECT_EQ(c.button->IsPushedLook(), c.button == &state ? 0 : 1); // the state button's look is its owner's
+        EXPECT_EQ(c.button->GetValue(), 0);                              // a press is not the state
         Release(c.button, kAt);
         EXPECT_EQ(m_owner.Values(SKN_BUTTON), c.click);
         m_owner.reports.clear();
         DoubleClick(c.button, kAt);
         EXPECT_EQ(m_owner.Values(SKN_BUTTON), c.doubleClick); // a double click is never a press too
-        EXPECT_EQ(c.button->GetValue(), c.button == &trigger || c.button == &state ? c.button->GetValue() : 0);
+        EXPECT_EQ(c.button->IsPushedLook(), 0); // every release lets the look go
     }
     // The dual button's right button: 3 and 5, and its number as caption.
     m_owner.reports.clear();
@@ -136,12 +137,13 @@ TEST_F(ButtonTest, BlinkingFlipsTheLookAndStopsNormal)
     cue.StartBlink();
     EXPECT_TRUE(cue.IsBlinking());
     cue.OnTimer(0);
-    EXPECT_EQ(cue.GetValue(), 1);
+    EXPECT_TRUE(cue.IsLit());
     cue.OnTimer(0);
-    EXPECT_EQ(cue.GetValue(), 0);
+    EXPECT_FALSE(cue.IsLit());
     cue.OnTimer(0);
     cue.StopBlink();
-    EXPECT_EQ(cue.GetValue(), 0);
+    EXPECT_FALSE(cue.IsLit());
+    EXPECT_EQ(cue.GetValue(), 0); // blinking leaves the owner's state alone
     EXPECT_TRUE(m_owner.reports.empty()); // blinking reports nothing
 
     CShapeButton lamp;
@@ -223,21 +225,37 @@ TEST_F(ButtonTest, TwoPartLampHalvesShowItsState)
     EXPECT_EQ(off.pixelColor(4, 5), QColor(0, 255, 0));
 }
 
-TEST_F(ButtonTest, PressedAndHoveredFacesLookDifferent)
+TEST_F(ButtonTest, LitPressedAndHoveredFacesLookDifferent)
 {
     CTriggerButton add;
     add.SetColors(0xFFFFFF, 46 | 51 << 8 | 64 << 16, -1);
     add.SetCaption(QStringLiteral("ADD"));
     add.Create(kSkinChildVisible, QRect(0, 0, 40, 20), &m_owner, 15);
     m_owner.show();
-    const QColor normal = add.grab().toImage().pixelColor(6, 14);
+    const auto face = [&add] { return add.grab().toImage().pixelColor(6, 14); };
+    const QColor normal = face();
+    Press(&add, kAt); // the trigger keeps its pushed look until released
+    const QColor pushed = face();
+    EXPECT_LT(pushed.lightness(), normal.lightness());
+    Release(&add, kAt);
+    EXPECT_EQ(face(), normal);
+    // Lit in the state colour, far lighter than off, whatever the hue; a press still shows on it.
+    add.SetStateColour(QColor(0xF0, 0x48, 0x4A));
     add.SetValue(1);
-    const QColor pushed = add.grab().toImage().pixelColor(6, 14);
-    EXPECT_NE(normal, pushed);
+    const QColor lit = face();
+    EXPECT_EQ(lit, QColor(0xF0, 0x48, 0x4A));
+    EXPECT_GT(lit.lightness() - normal.lightness(), 60);
+    Press(&add, kAt);
+    EXPECT_LT(face().lightness(), lit.lightness());
+    EXPECT_GT(face().lightness(), normal.lightness());
+    Release(&add, kAt);
+    EXPECT_EQ(add.GetValue(), 1); // a click is not the state
     add.SetValue(0);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), add.mapToGlobal(QPointF(5, 5)));
     QCoreApplication::sendEvent(&add, &enter);
-    EXPECT_GT(add.grab().toImage().pixelColor(6, 14).lightness(), normal.lightness());
+    const QColor hovered = face();
+    EXPECT_GT(hovered.lightness(), normal.lightness());
+    EXPECT_LT(hovered.lightness(), lit.lightness() - 40);
     // Space works the button from the keyboard; its own repeats do nothing.
     m_owner.reports.clear();
     Key(&add, Qt::Key_Space);

@@ -4,11 +4,16 @@
 
 #include "app/Audio.h"
 #include "app/LocationList.h"
+#include "audio/EffectFactory.h"
+#include "audio/Effects.h"
+#include "desk/controls/EffectSlots.h"
 #include "desk/controls/ColorLabel.h"
 #include "desk/controls/DigitDisplay.h"
 #include "desk/controls/LabelKnob.h"
 #include "desk/controls/SkinComboBox.h"
 #include "desk/controls/SkinOwner.h"
+
+#include "ClickCentre.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -248,3 +253,36 @@ TEST_F(StripTest, LockedControlsCarryTheStripsSettingsToANewMedia)
 }
 
 } // namespace
+
+TEST_F(StripTest, TheSfxBoxShowsAndSwitchesTheEffectsOfSlotsOneToThree)
+{
+    struct Case {
+        int slot;
+        int on;
+    };
+    const Case cases[] = {{1, 1}, {1, 0}, {2, 1}, {2, 0}, {3, 1}, {3, 0}};
+    int number = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("slot " + std::to_string(c.slot) + (c.on ? " on" : " off"));
+        CChannelStrip* strip = MakeStrip(number);
+        CMusic* m = AddMusic("sfx" + std::to_string(number) + ".wav", 2000, strip->GetSlot());
+        ++number;
+        CEffects* echo = CreateEffect(CEffects::typeEcho);
+        echo->m_slot = c.slot;
+        echo->m_enabled = c.on;
+        m->AddEffect(echo);
+        ASSERT_EQ(doc->LoadMediaIntoChannel(m, 0), 1);
+        strip->AssignMedia(m);
+        auto* box = dynamic_cast<CEffectSlots*>(strip->GetControl(CH_EFFECTS));
+        ASSERT_NE(box, nullptr);
+        ASSERT_FALSE(box->isHidden());
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(box->GetSlot(i).isEnabled(), i == c.slot - 1) << "switch " << i + 1;
+            EXPECT_EQ(box->GetSlot(i).GetValue(), i == c.slot - 1 ? c.on : 0) << "switch " << i + 1;
+        }
+        // A click on the switch turns the effect the other way.
+        ClickCentre(&box->GetSlot(c.slot - 1));
+        EXPECT_EQ(m->IsEffectEnabled(c.slot), c.on ? 0 : 1);
+        EXPECT_EQ(box->GetSlot(c.slot - 1).GetValue(), c.on ? 0 : 1);
+    }
+}

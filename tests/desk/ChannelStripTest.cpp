@@ -12,7 +12,9 @@
 #include "desk/controls/SkinSlider.h"
 #include "support/TempDir.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 
 #include <fstream>
 
@@ -191,6 +193,112 @@ TEST_F(StripTest, PlayIsHeardAndTheFaderAtTheBottomIsSilence)
     for (int i = 0; i < 6; ++i)
         heard += Audible(Step(m));
     EXPECT_EQ(heard, 0);
+}
+
+// A flick: the mouse runs down the VOL fader faster than its throttle takes
+// moves, and lets go at the bottom. The fader ends there, and the card falls silent.
+TEST_F(StripTest, AFlickToTheBottomOfTheFaderEndsInSilence)
+{
+    CChannelStrip* strip = MakeStrip(1);
+    CMusic* m = LoadedMusic(strip, "flick.wav", 10000);
+    strip->OnControlNotify(SKN_BUTTON, CH_PLAY, 0);
+    for (int i = 0; i < 4; ++i)
+        Step(m);
+    auto* vol = static_cast<CSkinSlider*>(strip->GetControl(CH_VOL));
+    ASSERT_NE(vol, nullptr);
+    const CSliderGeometry& g = vol->GetGeometry();
+    auto send = [&](QEvent::Type type, int y) {
+        const QPoint at(vol->width() / 2, y);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, at, vol->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(vol, &e);
+    };
+    send(QEvent::MouseButtonPress, g.track.top);
+    const int top = vol->GetValue();
+    // Ten moves 4 ms apart: the throttle takes the first and drops the rest.
+    for (int i = 1; i <= 10; ++i) {
+        CControlClock::AdvanceForTesting(4);
+        send(QEvent::MouseMove, g.track.top + (g.track.bottom - g.track.top) * i / 10);
+    }
+    EXPECT_GT(vol->GetValue(), vol->GetMinimum()) << "the throttle held the last moves back";
+    send(QEvent::MouseButtonRelease, g.track.bottom + 3);
+    EXPECT_NE(top, vol->GetMinimum());
+    EXPECT_EQ(vol->GetValue(), vol->GetMinimum());
+    EXPECT_EQ(m->GetVolume(), -1000); // the bottom, -450, is silence
+    for (int i = 0; i < 3; ++i)
+        Step(m); // the ramp to silence
+    int heard = 0;
+    for (int i = 0; i < 6; ++i)
+        heard += Audible(Step(m));
+    EXPECT_EQ(heard, 0);
+}
+
+// RECINT thins a gesture's moves but keeps where the control came to rest: a
+// fader pulled to silence just after a recorded move is recorded at silence.
+TEST_F(StripTest, TheSpacingOfRecordedMovesKeepsTheValueAControlRestsAt)
+{
+    CChannelStrip* strip = MakeStrip(1);
+    CMusic* m = LoadedMusic(strip, "rest.wav", 10000);
+    app->m_settings.recInt = 100;
+    Record();
+    strip->OnControlNotify(SKN_VALUE, CH_VOL, -100); // recorded
+    clock.now += 20;
+    strip->OnControlNotify(SKN_VALUE, CH_VOL, -300); // within RECINT: held, then replaced
+    clock.now += 30;
+    strip->OnControlNotify(SKN_VALUE, CH_VOL, -450); // within RECINT: held, the last value
+    EXPECT_EQ(m->GetVolume(), -1000);
+    std::vector<int> volumes;
+    for (const Posted& p : Recorded())
+        if (p.type == CAction::kVol)
+            volumes.push_back(p.value);
+    EXPECT_EQ(volumes, (std::vector<int>{-100}));
+    for (int i = 0; i < 4; ++i)
+        Step(m); // the ticks go on: the fader has rested
+    volumes.clear();
+    int restStart = 0;
+    for (const Posted& p : Recorded())
+        if (p.type == CAction::kVol) {
+            volumes.push_back(p.value);
+            restStart = p.start;
+        }
+    EXPECT_EQ(volumes, (std::vector<int>{-100, -1000}));
+    EXPECT_LT(restStart - Recorded().front().start, 100) << "at the time of the move, not of the tick";
+}
+
+// A recording keeps how each track was started: a kill switched on a second
+// into the track and left on is switched off again at its Play, so a replay
+// and a render start the track without it.
+TEST_F(StripTest, ARecordingStartsEachTrackWithTheSettingsItHadAtItsPlay)
+{
+    CChannelStrip* strip = MakeStrip(1);
+    CMusic* m = LoadedMusic(strip, "start.wav", 10000);
+    doc->ToggleSequenceRecording();
+    strip->OnControlNotify(SKN_BUTTON, CH_PLAY, 0);
+    for (int i = 0; i < 20; ++i)
+        Step(m);
+    strip->OnControlNotify(SKN_SWITCH, CH_KBASS, 1);
+    strip->OnControlNotify(SKN_VALUE, CH_GAIN, 26); // +6 dB
+    for (int i = 0; i < 4; ++i)
+        Step(m);
+    doc->ToggleSequenceRecording();
+    ASSERT_EQ(m->GetKillBass(), 1);
+
+    int playStart = -1;
+    for (const Posted& p : Recorded())
+        if (p.type == CAction::kPlay)
+            playStart = p.start;
+    ASSERT_GE(playStart, 0);
+    // What was recorded at the Play's start: the kill off, and the gain as it was.
+    std::vector<std::vector<int>> atPlay, later;
+    for (const Posted& p : Recorded()) {
+        if (p.type == CAction::kPlay)
+            continue;
+        auto& list = p.start - playStart < 50 ? atPlay : later;
+        list.push_back({p.type, p.value, p.type == CAction::kControler ? p.second : 0});
+    }
+    EXPECT_EQ(atPlay, (std::vector<std::vector<int>>{{CAction::kGain, 0, 0}, {CAction::kControler, 0, 0}}));
+    EXPECT_EQ(later, (std::vector<std::vector<int>>{{CAction::kControler, 0, 1}, {CAction::kGain, 6, 0}}));
 }
 
 TEST_F(StripTest, StopStopsThenRewindsAndADoubleClickAtTheStartCloses)

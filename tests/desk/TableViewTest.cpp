@@ -4,9 +4,12 @@
 #include "desk/DTableView.h"
 #include "app/MessageBox.h"
 #include "app/Music.h"
+#include "audio/BeatDetector.h"
 #include "desk/SkinTables.h"
 #include "desk/TableLayout.h"
 #include "desk/controls/DigitDisplay.h"
+#include "desk/controls/TextDisplay.h"
+#include "desk/strip/ChannelStrip.h"
 #include "desk/controls/TitleLabel.h"
 
 #include "app/ActionEngineFixture.h"
@@ -356,4 +359,29 @@ TEST_F(TableOnCards, SaveFrameProposesWhereThePausedFrameStartsAndWritesIt)
     CDTableView::SetSaveFrameHookForTesting(nullptr);
     SetMessageBoxHook(before);
     EXPECT_NE(said.find(unwritable), std::string::npos) << said;
+}
+
+TEST_F(TableOnCards, AFileDroppedWithTempoCountingOnShowsItsTempoInTheBpmBox)
+{
+    app->m_settings.abm = 1;
+    app->m_settings.tMin = 95;
+    app->m_settings.tMax = 140;
+    SetBeatFilterCutoff(90); // what the start-up sets from the settings
+    const std::string drums = std::string(TAVELLO_TEST_DATA) + "/tempo/drums124.mp3";
+    ASSERT_TRUE(std::filesystem::exists(drums));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(drums))});
+    const QPoint onStrip = view->GetLayout().StripRect(0).center();
+    QDragEnterEvent enter(onStrip, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->GetCanvas(), &enter);
+    QDropEvent drop(QPointF(onStrip), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->GetCanvas(), &drop);
+
+    CMedia* media = view->GetStripMedia(0);
+    ASSERT_NE(media, nullptr);
+    ASSERT_NE(media->GetTagTempo(), 0.0f);
+    auto* bpm = dynamic_cast<CTextDisplay*>(view->GetStrip(0)->GetControl(CH_BPM));
+    ASSERT_NE(bpm, nullptr);
+    EXPECT_EQ(bpm->GetText(), QString::asprintf("%3.1f", media->GetTempo()));
+    EXPECT_NEAR(media->GetTempo(), 124.0, 2.0);
 }

@@ -63,7 +63,6 @@ TEST(MpaStreamHeader, XingAndInfoHeaders)
         uint32_t duration;
     } cases[] = {
         {"MPEG-1 stereo Xing", {}, 36, "Xing", 1000, 26122},
-        {"MPEG-1 stereo Info", {}, 36, "Info", 1000, 26122},
         {"MPEG-1 stereo Lame", {}, 36, "Lame", 1000, 26122},
         {"MPEG-1 mono", {.mode = 3}, 21, "Xing", 1000, 26122},
         {"MPEG-2 stereo", {.version = 0, .bitRateIndex = 8}, 21, "Xing", 1000, 26122},
@@ -83,6 +82,28 @@ TEST(MpaStreamHeader, XingAndInfoHeaders)
         EXPECT_EQ(info.toc[99], 255);
         EXPECT_EQ(info.toc[50], 50 * 255 / 99);
     }
+}
+
+// "Info" is what an encoder writes on a constant-rate stream: the frame count
+// gives the exact length, the frames keep their rate, and time maps to bytes
+// directly (no table): seeks no longer go by 1/256 steps.
+TEST(MpaStreamHeader, InfoIsAConstantRateHeaderFrame)
+{
+    const uint32_t dataSize = 4000000;
+    const std::vector<uint8_t> bytes = FirstBytes({}, 36, XingTag("Info", 15, 1000, dataSize, true));
+    MpaStreamHeaderInfo info;
+    ASSERT_EQ(MpaReadStreamHeaderInfo(dataSize, bytes.data(), int32_t(bytes.size()), &info), 1);
+    EXPECT_EQ(info.vbr, 0);
+    EXPECT_EQ(info.headerFrame, 1);
+    EXPECT_EQ(info.exactLength, 1);
+    EXPECT_EQ(info.duration, 26122u);
+    EXPECT_EQ(info.info.bitRate, 128);
+    EXPECT_EQ(info.hasToc, 0);
+
+    const std::vector<uint8_t> xing = FirstBytes({}, 36, XingTag("Xing", 15, 1000, dataSize, true));
+    ASSERT_EQ(MpaReadStreamHeaderInfo(dataSize, xing.data(), int32_t(xing.size()), &info), 1);
+    EXPECT_EQ(info.vbr, 1);
+    EXPECT_EQ(info.headerFrame, 1);
 }
 
 TEST(MpaStreamHeader, XingFieldsFollowTheirFlags)
@@ -273,8 +294,11 @@ TEST(MpaStreamHeader, FilesFromTheLameEncoder)
 
         MpaStreamHeaderInfo info;
         ASSERT_EQ(MpaReadStreamHeaderInfo(uint32_t(data.size()), data.data(), 152, &info), 1);
-        EXPECT_EQ(info.vbr, 1);
-        EXPECT_EQ(info.hasToc, 1);
+        // "Info" stands for a constant rate: no variable-rate table maps its time.
+        EXPECT_EQ(info.vbr, c.bitRate ? 0 : 1) << c.options;
+        EXPECT_EQ(info.hasToc, c.bitRate ? 0 : 1) << c.options;
+        EXPECT_EQ(info.headerFrame, 1) << c.options;
+        EXPECT_EQ(info.exactLength, 1) << c.options;
         EXPECT_EQ(info.info.level, 1);
         EXPECT_EQ(info.info.layer, 3);
         EXPECT_EQ(info.info.sampleRate, 44100);

@@ -4,6 +4,7 @@
 #include "MusicDocRig.h"
 
 #include "app/Action.h"
+#include "app/MediaPathResolver.h"
 #include "app/MessageBox.h"
 #include "desk/QtTestApp.h"
 #include "support/TempDir.h"
@@ -150,6 +151,25 @@ TEST(AutoRun, WritesTheFolderAndCopiesWithoutOverwriting)
     EXPECT_NE(r.messages[0].find("Error copying the file " + r.target + "/a.mp3"), std::string::npos);
     // The media keep their own paths in the open base.
     EXPECT_EQ(r.rig.doc->m_mediaList[0]->GetPath(), r.source + "/a.mp3");
+}
+
+// A base moved away from its media's stored folder finds them beside it, as
+// playing does, and copies them from there.
+TEST(AutoRun, AMovedBaseCopiesItsMediaFromBesideIt)
+{
+    AutorunRig r;
+    WriteFile(r.tmp.file("a.mp3"), "first media");
+    WriteFile(r.tmp.file("b.mp3"), "second media");
+    fs::remove_all(r.source);
+    MediaPathResolver::SetBaseFile(r.tmp.file("My Set.tvl")); // as opening the base does
+    CAutoRunDlg dlg(nullptr, r.rig.doc);
+    r.Fill(dlg, "party", true, false);
+    dlg.accept();
+    MediaPathResolver::SetBaseFolder({});
+
+    EXPECT_EQ(ReadAll(r.target + "/a.mp3"), "first media");
+    EXPECT_EQ(ReadAll(r.target + "/b.mp3"), "second media");
+    EXPECT_TRUE(r.messages.empty()) << r.messages.front();
 }
 
 TEST(AutoRun, RefusesTheOpenBaseAndAnEmptyMix)

@@ -13,7 +13,9 @@
 
 #include <memory>
 
+#include "app/Action.h"
 #include "app/DeckoraDoc.h"
+#include "app/MixSequence.h"
 #include "audio/DxEffects.h"
 #include "audio/Effects.h"
 #include "platform/win/WindowMessage.h"
@@ -91,6 +93,46 @@ TEST_F(EffectsSheetTest, ASlotAddsTheEffectToTheDeckAndNoRemovesIt)
     page->GetPositionCombo()->setCurrentIndex(0);
     EXPECT_EQ(music->FindEffect(CEffects::typeEcho), nullptr);
     EXPECT_FALSE(page->GetVolumeSlider()->isEnabled());
+}
+
+// The sheet's On and Vol are the strip's effect switch and mix: recorded as Eff and
+// Eff vol at the mix time, so a replay does what the hand did.
+TEST_F(EffectsSheetTest, OnAndVolAreRecordedAsTheStripsSwitchAndMix)
+{
+    ASSERT_TRUE(loaded);
+    CEffectPage* page = Open(Echo)->GetPage(Echo);
+    page->GetOnCheck()->setChecked(true);
+    page->GetPositionCombo()->setCurrentIndex(3);
+    CEffects* echo = music->FindEffect(CEffects::typeEcho);
+    ASSERT_NE(echo, nullptr);
+    d.app->m_settings.recInt = 0;
+    d.doc->m_recording = 1;
+
+    d.clock.now += 1000;
+    page->GetOnCheck()->click();
+    EXPECT_EQ(echo->m_enabled.load(), 0);
+    d.clock.now += 1000;
+    page->GetVolumeSlider()->setValue(35);
+    EXPECT_EQ(echo->GetMix(), 35);
+    d.clock.now += 1000;
+    page->GetOnCheck()->click();
+    EXPECT_EQ(echo->m_enabled.load(), 1);
+
+    struct Row {
+        int type, param0, param1;
+    };
+    std::vector<Row> rows;
+    const CMixSequence& seq = d.doc->GetSequence();
+    for (int i = 0; i < seq.GetSize(); ++i)
+        rows.push_back({seq.GetAt(i)->GetType(), seq.GetAt(i)->GetParam(0), seq.GetAt(i)->GetParam(1)});
+    ASSERT_EQ(rows.size(), 3u);
+    // Eff counts its slot from 0, Eff vol from 1, as the strip posts them.
+    EXPECT_EQ((std::vector<int>{rows[0].type, rows[0].param0, rows[0].param1}), (std::vector<int>{CAction::kEff, 2, 0}));
+    EXPECT_EQ((std::vector<int>{rows[1].type, rows[1].param0, rows[1].param1}),
+              (std::vector<int>{CAction::kEffVol, 3, 35}));
+    EXPECT_EQ((std::vector<int>{rows[2].type, rows[2].param0, rows[2].param1}), (std::vector<int>{CAction::kEff, 2, 1}));
+    EXPECT_LT(seq.GetAt(0)->GetStart(), seq.GetAt(1)->GetStart());
+    d.doc->m_recording = 0;
 }
 
 TEST_F(EffectsSheetTest, PresetsSetThePageAndTheMedia)

@@ -1,6 +1,7 @@
 // The Options dialog and the sound-device dialog, offscreen: what the DJ sees
 // for the stored values, what OK stores back, and what needs a restart.
 #include <gtest/gtest.h>
+#include "ShownTexts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -79,6 +80,11 @@ TEST_F(OptionsDlgTest, ShowsAndStoresInTheUnitsOfEachSide)
     settings.tkFadeOut = 3;
     COptionsDlg dlg(cards, 2, nullptr);
     Prepare(dlg);
+    // The sound device and the plug-in list are named as they are here; the
+    // emulated-driver switch, with nothing behind it, is not offered.
+    EXPECT_EQ(ForeignWords(&dlg), QStringList());
+    EXPECT_TRUE(ShownTexts(&dlg).contains(QStringLiteral("Sound device")));
+    EXPECT_TRUE(ShownTexts(&dlg).contains(QStringLiteral("Load the LADSPA plug-in list")));
     struct Shown {
         int editId;
         const char* text;
@@ -224,7 +230,8 @@ TEST_F(OptionsDlgTest, DeviceDialogValuesWaitForOptionsOk)
         dlg.m_deviceName = "Virtual Output";
         dlg.m_card = 1;
         dlg.OnInitDialog();
-        EXPECT_EQ(dlg.windowTitle(), "Dx2 Virtual Output");
+        EXPECT_EQ(dlg.windowTitle(), "Sound device 2: Virtual Output");
+        EXPECT_EQ(ForeignWords(&dlg), QStringList());
         EXPECT_EQ(dlg.GetSpeakerCombo()->currentText(), c.shown);
         dlg.accept();
         EXPECT_EQ(dlg.m_speaker, c.speakerOut) << c.speakerIn;

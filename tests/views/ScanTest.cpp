@@ -122,15 +122,50 @@ TEST(FolderScan, ListsMediaFilesOnceThroughLinksAndLoops)
     EXPECT_TRUE(CFolderScan().ScanFolder((dir.path() / "missing").string(), true).empty());
 }
 
-TEST(FolderScan, AllDrivesAreTheRealVolumes)
+TEST(FolderScan, AllDrivesAreTheRealVolumesAndAlwaysTheRoot)
 {
-    const auto volumes = [] {
-        return std::vector<std::pair<std::string, std::string>>{
-            {"/", "ext4"},          {"/proc", "proc"},        {"/sys", "sysfs"},     {"/run", "tmpfs"},
-            {"/media/usb", "vfat"}, {"/var/lib/x", "overlay"}, {"/snap/a", "squashfs"}, {"/home", "btrfs"}};
+    using Table = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        Table mounts;
+        std::string roots;
+    } cases[] = {
+        {{{"/", "ext4"}, {"/proc", "proc"}, {"/sys", "sysfs"}, {"/run", "tmpfs"}, {"/media/usb", "vfat"},
+          {"/var/lib/x", "overlay"}, {"/snap/a", "squashfs"}, {"/home", "btrfs"}},
+         "/;/media/usb;/home;"},
+        // A container: its root is an overlay, nothing else is real.
+        {{{"/", "overlay"}, {"/proc", "proc"}, {"/dev", "devtmpfs"}}, "/;"},
+        // A chroot: the root folder is no mount point of its own.
+        {{{"/home", "ext4"}}, "/;/home;"},
+        {{}, "/;"},
     };
-    EXPECT_EQ(CFolderScan::AllDrives(volumes), "/;/media/usb;/home;");
-    EXPECT_FALSE(CFolderScan::AllDrives().empty());
+    for (const auto& c : cases)
+        EXPECT_EQ(CFolderScan::AllDrives([&] { return c.mounts; }), c.roots) << c.roots;
+}
+
+TEST(FolderScan, KernelFileSystemsMetOnTheWayAreNotEnteredAndProcNeverListed)
+{
+    TempDir dir;
+    const fs::path root = dir.path() / "walk";
+    for (const char* name : {"a.wav", "kernel/b.wav", "memory/c.wav", "disk/d.wav", "auto/e.wav"})
+        Touch(root / name);
+    // Links into /proc lead into other processes' folders: never walked, never listed.
+    fs::create_directory_symlink("/proc/self", root / "self");
+    const auto mounts = [&] {
+        return std::vector<std::pair<std::string, std::string>>{
+            {(root / "kernel").string(), "proc"},
+            {(root / "memory").string(), "sysfs"},
+            {(root / "disk").string(), "ext4"},
+            // A disk mounted over an automount point: the disk is what the folder shows.
+            {(root / "auto").string(), "autofs"},
+            {(root / "auto").string(), "ext4"}};
+    };
+    CFolderScan scan(mounts);
+    EXPECT_EQ(Relative(scan.ScanFolder(root.string(), true), root),
+              (std::vector<std::string>{"a.wav", "auto/e.wav", "disk/d.wav"}));
+    // A kernel file system the user names is walked (a music folder on a memory disk).
+    EXPECT_EQ(CFolderScan(mounts).ScanFolder((root / "memory").string(), true).size(), 1u);
+    EXPECT_TRUE(CFolderScan(mounts).ScanFolder("/proc/self", true).empty());
+    EXPECT_TRUE(CFolderScan(mounts).ScanFolder((root / "self").string(), true).empty());
 }
 
 TEST(ScanSettingsStore, RoundTripsThroughTheProfile)

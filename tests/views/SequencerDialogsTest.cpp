@@ -149,6 +149,32 @@ TEST_F(EventDlgTest, MovingStoresAndStopsAtBothEnds)
     EXPECT_EQ(dialog->GetAction(), first);
 }
 
+TEST_F(EventDlgTest, UntouchedValuesKeepTheirMillisecondsWhateverTheMoveOrTheEditBeside)
+{
+    // The dialog shows fades in whole seconds: storing what it shows would round 2500 ms.
+    using Move = void (CEventDlg::*)();
+    for (const auto& [name, move] : {std::pair{"previous", Move(&CEventDlg::OnPrevious)},
+                                     std::pair{"first", Move(&CEventDlg::OnFirst)}}) {
+        m_doc.m_sequence.RemoveAll();
+        CAction* a = AddEvent(CAction::kPlay, m_media, 1000, 1000);
+        CAction* b = AddEvent(CAction::kPlay, AddMedia("B"), 4000, 1000);
+        for (CAction* action : {a, b}) {
+            action->GetFade().SetEnabled(1);
+            action->GetFade().SetLength(2500);
+        }
+        auto dialog = Open(b);
+        dialog->m_start->setText(QStringLiteral("4.5")); // only B's start is edited
+        (dialog.get()->*move)();
+        ASSERT_EQ(dialog->GetAction(), a) << name;
+        EXPECT_EQ(b->GetStart(), 4500) << name;
+        EXPECT_EQ(b->GetFade().GetLength(), 2500) << name;
+        dialog->accept(); // OK on A, untouched
+        EXPECT_EQ(a->GetFade().GetLength(), 2500) << name;
+        EXPECT_EQ(a->GetStart(), 1000) << name;
+        EXPECT_EQ(a->GetFade().IsEnabled(), 1) << name;
+    }
+}
+
 TEST_F(EventDlgTest, StartEditedPastTheNextEventResortsTheRows)
 {
     CAction* moved = AddEvent(CAction::kPlay, m_media, 1000, 1000);

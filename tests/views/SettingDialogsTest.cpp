@@ -1,6 +1,7 @@
 // The small setting dialogs and the song record, offscreen, with the message
 // boxes answered by a hook.
 #include <gtest/gtest.h>
+#include "ShownTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,6 +113,8 @@ TEST_F(SettingDialogs, SystemTestsTheDecoderOnlyWhenTheCodecIsSwitchedOn)
         };
         dlg.m_priority = 1;
         dlg.OnInitDialog();
+        EXPECT_EQ(ForeignWords(&dlg), QStringList());
+        EXPECT_EQ(dlg.GetCodecCheck()->text(), QStringLiteral("Use FFmpeg's MP3 decoder"));
         dlg.GetCodecCheck()->setChecked(true);
         dlg.GetPrioritySlider()->setValue(2);
         dlg.accept();

@@ -3,6 +3,7 @@
 // the close box hides; the video dialog's Adjust, Reset, Show and sound output;
 // the default layout on two monitors.
 #include <gtest/gtest.h>
+#include "ShownTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -285,6 +286,7 @@ TEST_F(VideoDlgTest, OpeningFillsTheDesktopTextsMonitorsAndCaptions)
     EXPECT_EQ(Control<QSpinBox>(CVideoDlg::IDC_SPIN_AUDIO + 2)->text(), "No");
     EXPECT_EQ(Control<QSpinBox>(CVideoDlg::IDC_SPIN_AUDIO + 0)->text(), "1");
     EXPECT_TRUE(Control<QCheckBox>(CVideoDlg::IDC_LOCK)->isHidden());
+    EXPECT_EQ(ForeignWords(dialog.get()), QStringList());
     // A window no monitor holds.
     dialog->m_x[2] = -90000;
     dialog->OnInitDialog();

@@ -153,7 +153,7 @@ CVideoDlg::CVideoDlg(CVideoWnd* const* windows, int cardCount, QWidget* parent) 
         connect(m_audioSpin[i], &QSpinBox::valueChanged, this, [this, i](int v) { OnAudioSpin(i, v); });
     }
 
-    auto* desktop = new QGroupBox(QStringLiteral("Windows Desktop"), this);
+    auto* desktop = new QGroupBox(QStringLiteral("Desktop"), this);
     auto* desk = new QHBoxLayout(desktop);
     m_sizeEdit = ReadOnly(desktop);
     m_sizeEdit->setObjectName(QString::number(IDC_DESKTOP_SIZE));

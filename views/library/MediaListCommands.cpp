@@ -127,7 +127,8 @@ bool CMediaListCommands::ApplyToMedia(int id, CMedia* m, std::uint32_t now, doub
             ShowMessageBox("The ID3 tag could not be saved in \"" + m->GetPath() + "\".", MB_OK | MB_ICONEXCLAMATION);
         break;
     case 8041:
-        doc->SetPitchForBpm(m, bpm);
+        if (doc->SetPitchForBpm(m, bpm))
+            doc->SetModifiedFlag();
         break;
     case 8042:
         InitPosition(m);
@@ -139,18 +140,28 @@ bool CMediaListCommands::ApplyToMedia(int id, CMedia* m, std::uint32_t now, doub
         EditLocations(m);
         break;
     case 8047:
-        doc->SaveMediaInfo(m);
+        if (!doc->SaveMediaInfo(m))
+            ShowMessageBox("Cannot write the information file.\n" + doc->GetMediaInfoFileName(m),
+                           MB_OK | MB_ICONEXCLAMATION);
         break;
-    case 8048:
+    case 8048: {
         doc->CloseMedia(m, 0);
+        int loaded = 0;
         try {
-            doc->LoadMediaInfo(m);
+            loaded = doc->LoadMediaInfo(m);
         } catch (const std::exception&) {
             // A damaged file has left the media as it was.
             ShowMessageBox("Unexpected file format.\n" + doc->GetMediaInfoFileName(m), MB_OK | MB_ICONEXCLAMATION);
+            loaded = -1;
         }
+        if (loaded == 0)
+            ShowMessageBox("Cannot read the information file.\n" + doc->GetMediaInfoFileName(m),
+                           MB_OK | MB_ICONEXCLAMATION);
+        if (loaded == 1)
+            doc->SetModifiedFlag();
         doc->NotifyMediaEdited(nullptr, m);
         break;
+    }
     default:
         break;
     }
@@ -187,6 +198,7 @@ void CMediaListCommands::InitPosition(CMedia* m)
     if (music)
         music->ApplyPoints();
     m_view.UpdateRow(m, false);
+    m_view.GetDoc()->SetModifiedFlag();
     m_view.GetDoc()->UpdateAllViews(&m_view, CDeckoraDoc::kHintMediaEdited, m);
 }
 
@@ -209,6 +221,7 @@ void CMediaListCommands::CountBeatsManually(CMedia* m)
     m->SetTagTempo(UnscaleByPitch(static_cast<float>(bpm), m->GetPitch()));
     m->NotifyAttachedWindow(kNotifyTempo);
     m->UpdateBpm();
+    m_view.GetDoc()->SetModifiedFlag();
     m_view.GetDoc()->UpdateAllViews(&m_view, CDeckoraDoc::kHintMediaEdited, m);
     m_view.UpdateBpmCell(m);
 }

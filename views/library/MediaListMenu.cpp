@@ -4,7 +4,10 @@
 #include "views/library/MediaListCommands.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
+
+#include <utility>
 
 namespace {
 
@@ -17,9 +20,9 @@ struct CommandText {
 constexpr CommandText kCommands[] = {
     {8016, "Add &Music"},
     {8017, "Add &Video"},
-    {8020, "&Find"},
-    {8021, "Find &Next"},
-    {8022, "Select all items"},
+    {8020, "&Find\tCtrl+F"},
+    {8021, "Find &Next\tCtrl+Shift+F"},
+    {8022, "Select &all items\tCtrl+A"},
     {8023, "Down list"},
     {8024, "Up list"},
     {8030, "&Edit\tEnter"},
@@ -43,7 +46,7 @@ constexpr CommandText kCommands[] = {
     {8048, "&Load Info"},
     {8060, "&Reset"},
     {8061, "&Add to mix"},
-    {8062, "Auto mix"},
+    {8062, "A&uto mix\tCtrl+M"},
     {8100, "&List"},
     {8101, "&Details"},
     {31940, "No sort"},
@@ -83,6 +86,19 @@ CMediaListMenu::CMediaListMenu(CDeckoraView& view)
 {
     for (const CommandText& c : kCommands)
         Add(c.id, c.text);
+    // The keys of the main accelerators that reach the list while it has the focus.
+    const std::pair<int, QKeySequence> keys[] = {
+        {8020, QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {8021, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
+        {8022, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {8062, QKeySequence(Qt::CTRL | Qt::Key_M)},
+    };
+    for (const auto& [id, key] : keys) {
+        QAction* action = Find(id);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_view.addAction(action);
+    }
 }
 
 CMediaListMenu::~CMediaListMenu() = default;
@@ -126,14 +142,7 @@ void CMediaListMenu::BuildContextMenu()
     add->addAction(Find(8017));
     menu->addAction(Find(8030));
     menu->addAction(Find(8031));
-    QMenu* beats = menu->addMenu(QStringLiteral("&Beat Counting "));
-    beats->addAction(Find(8040));
-    // In this submenu the automatic count reads as its sibling does.
-    auto* automatic = new QAction(QStringLiteral("&Auto "), menu);
-    QObject::connect(automatic, &QAction::triggered, Find(8045), &QAction::trigger);
-    QObject::connect(Find(8045), &QAction::changed, automatic,
-                     [automatic, source = Find(8045)] { automatic->setEnabled(source->isEnabled()); });
-    beats->addAction(automatic);
+    AddBeatCounting(menu);
     menu->addAction(Find(8041));
     menu->addAction(Find(8042));
     menu->addSeparator();
@@ -141,6 +150,31 @@ void CMediaListMenu::BuildContextMenu()
     menu->addAction(Find(8060));
     menu->addSeparator();
     menu->addAction(Find(8061));
+    AddOrderMenu(menu);
+    menu->addSeparator();
+    menu->addAction(Find(8100));
+    menu->addAction(Find(8101));
+    menu->addSeparator();
+    menu->addAction(Find(8043));
+    menu->addAction(Find(32261));
+}
+
+void CMediaListMenu::AddBeatCounting(QMenu* menu)
+{
+    QMenu* beats = menu->addMenu(QStringLiteral("&Beat Counting "));
+    beats->addAction(Find(8040));
+    // In this submenu the automatic count reads as its sibling does.
+    auto* automatic = new QAction(QStringLiteral("&Auto "), menu);
+    automatic->setData(8045);
+    QObject::connect(automatic, &QAction::triggered, Find(8045), &QAction::trigger);
+    QObject::connect(Find(8045), &QAction::changed, automatic,
+                     [automatic, source = Find(8045)] { automatic->setEnabled(source->isEnabled()); });
+    automatic->setEnabled(Find(8045)->isEnabled());
+    beats->addAction(automatic);
+}
+
+void CMediaListMenu::AddOrderMenu(QMenu* menu)
+{
     QMenu* order = menu->addMenu(QStringLiteral("&Order"));
     for (int id : kOrderMenu) {
         if (id == 0)
@@ -148,12 +182,48 @@ void CMediaListMenu::BuildContextMenu()
         else
             order->addAction(Find(id));
     }
+}
+
+void CMediaListMenu::BuildMenuBarMenu()
+{
+    m_barMenu = std::make_unique<QMenu>();
+    QMenu* menu = m_barMenu.get();
+    QMenu* add = menu->addMenu(QStringLiteral("&Add"));
+    add->addAction(Find(8016));
+    add->addAction(Find(8017));
+    for (int id : {8020, 8021, 8022})
+        menu->addAction(Find(id));
     menu->addSeparator();
-    menu->addAction(Find(8100));
-    menu->addAction(Find(8101));
+    for (int id : {8030, 8031, 8032})
+        menu->addAction(Find(id));
     menu->addSeparator();
-    menu->addAction(Find(8043));
-    menu->addAction(Find(32261));
+    for (int id : {8033, 8034, 8035, 8036, 8037, 8046})
+        menu->addAction(Find(id));
+    menu->addSeparator();
+    AddBeatCounting(menu);
+    for (int id : {8041, 8042, 8044, 8043})
+        menu->addAction(Find(id));
+    menu->addSeparator();
+    for (int id : {8038, 8039, 8047, 8048, 32045})
+        menu->addAction(Find(id));
+    menu->addSeparator();
+    for (int id : {8061, 8062, 8060})
+        menu->addAction(Find(id));
+    menu->addSeparator();
+    AddOrderMenu(menu);
+    for (int id : {8100, 8101, 32261})
+        menu->addAction(Find(id));
+    menu->addSeparator();
+    for (int id : {57634, 57635, 57637})
+        menu->addAction(Find(id));
+}
+
+QMenu* CMediaListMenu::GetMenuBarMenu()
+{
+    if (!m_barMenu)
+        BuildMenuBarMenu();
+    UpdateStates();
+    return m_barMenu.get();
 }
 
 QMenu* CMediaListMenu::GetContextMenu()

@@ -24,12 +24,18 @@ public:
     void UpdateStates();
     // Menu 173, its states refreshed; the caller shows it.
     QMenu* GetContextMenu();
+    // The list's commands for the frame's Media menu, states refreshed.
+    QMenu* GetMenuBarMenu();
 
 private:
     QAction* Add(int id, const char* text);
     void BuildContextMenu();
+    void BuildMenuBarMenu();
+    void AddBeatCounting(QMenu* menu);
+    void AddOrderMenu(QMenu* menu);
 
     CDeckoraView& m_view;
     std::map<int, QAction*> m_actions;
     std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QMenu> m_barMenu;
 };

@@ -5,6 +5,7 @@
 #include "views/ActionView.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 
 #include <utility>
@@ -21,18 +22,26 @@ CActionViewMenu::CActionViewMenu(CActionView& view)
     : m_view(view)
     , m_menu(std::make_unique<QMenu>())
 {
-    Add(CActionView::ID_SELECT_ALL, "Select all items");
+    Add(CActionView::ID_SELECT_ALL, "Select &all items\tCtrl+A");
     Add(CActionView::ID_MOVE_DOWN, "Down into the list");
     Add(CActionView::ID_MOVE_UP, "Up into the list");
     Add(CActionView::ID_EDIT_EVENT, "&Edit\tEnter")->setStatusTip(QStringLiteral("Edit current media or event"));
     Add(CActionView::ID_DELETE_EVENTS, "&Delete")->setStatusTip(QStringLiteral("Delete current media or event"));
-    Add(CActionView::ID_AUTO_MIX, "Auto mix");
-    Add(CActionView::ID_ARRANGE, "Arrange");
+    Add(CActionView::ID_AUTO_MIX, "A&uto mix\tCtrl+M");
+    Add(CActionView::ID_ARRANGE, "A&rrange");
     Add(CActionView::ID_LIST, "&List")->setCheckable(true);
     Add(CActionView::ID_DETAILS, "&Details")->setCheckable(true);
     for (const auto& [id, text] : kMixCommands)
         MixCommand(id, text);
     m_menu->setObjectName(QString::number(CActionView::IDR_CONTEXT_MENU));
+    // The main accelerators' Ctrl+A and Ctrl+M reach the sequencer while it has the focus.
+    for (const auto& [id, key] : {std::pair{int(CActionView::ID_SELECT_ALL), QKeySequence(Qt::CTRL | Qt::Key_A)},
+                                  std::pair{int(CActionView::ID_AUTO_MIX), QKeySequence(Qt::CTRL | Qt::Key_M)}}) {
+        QAction* action = Find(id);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_view.addAction(action);
+    }
 }
 
 CActionViewMenu::~CActionViewMenu() = default;
@@ -98,7 +107,23 @@ QAction* CActionViewMenu::FindMixCommand(int id) const
     return it == m_mixActions.end() ? nullptr : it->second;
 }
 
+QMenu* CActionViewMenu::GetMenuBarMenu()
+{
+    FillContextMenu();
+    m_menu->addSeparator();
+    for (int id : {CActionView::ID_SELECT_ALL, CActionView::ID_MOVE_DOWN, CActionView::ID_MOVE_UP,
+                   CActionView::ID_AUTO_MIX, CActionView::ID_ARRANGE})
+        m_menu->addAction(Find(id));
+    return m_menu.get();
+}
+
 QMenu* CActionViewMenu::GetContextMenu()
+{
+    FillContextMenu();
+    return m_menu.get();
+}
+
+void CActionViewMenu::FillContextMenu()
 {
     UpdateStates();
     m_menu->clear();
@@ -111,5 +136,4 @@ QMenu* CActionViewMenu::GetContextMenu()
     m_menu->addSeparator();
     m_menu->addAction(Find(CActionView::ID_LIST));
     m_menu->addAction(Find(CActionView::ID_DETAILS));
-    return m_menu.get();
 }

@@ -23,8 +23,11 @@ public:
     void UpdateStates();
     // Menu 170 with its states refreshed; the caller shows it.
     QMenu* GetContextMenu();
+    // The frame's Sequencer menu: menu 170, then select all, the moves, Auto mix and Arrange.
+    QMenu* GetMenuBarMenu();
 
 private:
+    void FillContextMenu();
     QAction* Add(int id, const char* text);
     QAction* MixCommand(int id, const char* text);
     QAction* FindMixCommand(int id) const;

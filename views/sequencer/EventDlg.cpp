@@ -219,6 +219,8 @@ void CEventDlg::ShowAction()
     SetupValueControls();
     SetupFadeControls();
     m_filling = false;
+    // A new event shown: nothing of it is edited yet.
+    m_changed = 0;
 }
 
 void CEventDlg::SetupValueControls()
@@ -250,6 +252,7 @@ void CEventDlg::SetupValueControls()
             m_valueSpins[at]->SetPos(m_action->GetParam(i));
         }
         m_values[at]->setText(Text(text));
+        m_shownValues[at] = m_values[at]->text().toStdString();
     }
 }
 
@@ -269,6 +272,8 @@ void CEventDlg::SetupFadeControls()
     m_shownFadeTime = std::to_string(std::max(fade.GetLength() / 1000, 0));
     m_fadeTime->setText(Text(m_shownFadeTime));
     m_curve->setCurrentIndex(std::clamp(fade.GetShape(), 0, m_curve->count() - 1));
+    m_shownFadeOn = m_fade->isChecked();
+    m_shownCurve = m_curve->currentIndex();
 }
 
 void CEventDlg::NoteEdit()
@@ -291,21 +296,34 @@ bool CEventDlg::StoreAction()
         return true;
     const int type = m_action->GetType();
     const bool fades = type == CAction::kPlay || type == CAction::kStop;
+    // Only what the user edited is written back: a shown value is rounded
+    // (the fade to whole seconds) and would lose its precision.
+    const bool fadeTimeEdited = fades && m_fadeTime->text().toStdString() != m_shownFadeTime;
     unsigned fadeSeconds = 0;
-    if (fades && !ExchangeUInt(m_fadeTime, fadeSeconds, 0, 2147483))
+    if (fadeTimeEdited && !ExchangeUInt(m_fadeTime, fadeSeconds, 0, 2147483))
         return false;
     const CAction::TypeInfo& info = CAction::GetTypeInfo(type);
-    for (int i = 0; i < info.columnCount && i < kValueRows; ++i)
-        m_action->SetParamFromText(i, m_values[static_cast<std::size_t>(i)]->text().toStdString());
+    for (int i = 0; i < info.columnCount && i < kValueRows; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const std::string text = m_values[at]->text().toStdString();
+        if (text != m_shownValues[at])
+            m_action->SetParamFromText(i, text);
+    }
     // A typed minus sign cannot put an event before the mix starts.
-    m_action->SetStart(std::max(CTimeEdit(m_start->text().toStdString()).GetMs(), 0));
-    m_action->SetLength(std::max(CTimeEdit(m_time->text().toStdString()).GetMs(), 0));
+    if (m_start->text().toStdString() != m_shownStart)
+        m_action->SetStart(std::max(CTimeEdit(m_start->text().toStdString()).GetMs(), 0));
+    if (m_time->text().toStdString() != m_shownTime)
+        m_action->SetLength(std::max(CTimeEdit(m_time->text().toStdString()).GetMs(), 0));
     if (fades) {
         CFade& fade = m_action->GetFade();
-        fade.SetEnabled(m_fade->isChecked() ? 1 : 0);
-        fade.SetLength(static_cast<int>(fadeSeconds) * 1000);
-        fade.SetShape(m_curve->currentIndex());
-        if (type == CAction::kStop)
+        const bool fadeOnEdited = m_fade->isChecked() != m_shownFadeOn;
+        if (fadeOnEdited)
+            fade.SetEnabled(m_fade->isChecked() ? 1 : 0);
+        if (fadeTimeEdited)
+            fade.SetLength(static_cast<int>(fadeSeconds) * 1000);
+        if (m_curve->currentIndex() != m_shownCurve)
+            fade.SetShape(m_curve->currentIndex());
+        if (type == CAction::kStop && (fadeOnEdited || fadeTimeEdited))
             m_action->SetLength(fade.IsEnabled() && fade.GetLength() >= 1 ? fade.GetLength() : 0);
     }
     m_view->UpdateAction(m_action->GetRow(), m_action);

@@ -100,6 +100,10 @@ private:
     std::string m_shownStart;
     std::string m_shownTime;
     std::string m_shownFadeTime;
+    // What the controls showed, so that only the edited values are stored.
+    std::array<std::string, kValueRows> m_shownValues{};
+    bool m_shownFadeOn = false;
+    int m_shownCurve = 0;
     int m_changed = 0;
     // Set while the controls are filled: those edits are no user's.
     bool m_filling = false;

@@ -37,6 +37,9 @@ CDxDeviceDlg::CDxDeviceDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(m_maxRateEdit, 0, 1);
     for (int i = 0; i < 3; ++i)
         grid->addWidget(m_caps[i], 1 + i, 1);
+    // No device here reports an emulated or certified driver: those two are not shown.
+    m_caps[1]->setVisible(false);
+    m_caps[2]->setVisible(false);
     grid->addWidget(new QLabel(tr("Format"), this), 4, 0);
     grid->addWidget(m_format, 4, 1);
     grid->addWidget(new QLabel(tr("Channel nb"), this), 5, 0);
@@ -60,7 +63,7 @@ int CDxDeviceDlg::exec()
 
 void CDxDeviceDlg::OnInitDialog()
 {
-    setWindowTitle(QString("Dx%1 %2").arg(m_card + 1).arg(QString::fromStdString(m_deviceName)));
+    setWindowTitle(QString("Sound device %1: %2").arg(m_card + 1).arg(QString::fromStdString(m_deviceName)));
     m_maxRateEdit->setText(QString::number(m_maxRate));
     const int flags[3] = {m_continuous, m_emulated, m_certified};
     for (int i = 0; i < 3; ++i)

@@ -86,7 +86,7 @@ void CDxEffectPage::OnInitList()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_list->clear();
-    m_current->setText(tr("List directx plugins, please wait..."));
+    m_current->setText(tr("Listing the LADSPA plug-ins, please wait..."));
     m_current->repaint();
     CDxPluginList& plugins = GetDxPluginList();
     plugins.RemoveAll();

@@ -201,8 +201,14 @@ void CEffectPage::OnOnChanged()
     if (!media)
         return;
     const int on = m_on->isChecked() ? 1 : 0;
-    media->m_enabled = on;
     m_effect->m_enabled = on;
+    // Through the document, as the strip's switch: recorded, and heard at once.
+    CDeckoraApp* app = CDeckoraApp::Get();
+    CDeckoraDoc* doc = app ? app->m_pDoc : nullptr;
+    if (doc && media->m_slot >= 1)
+        doc->SetMediaEffect(GetMusic(), doc->GetMixTime(), media->m_slot - 1, on, 0);
+    else
+        media->m_enabled = on;
     Notify(false);
 }
 
@@ -212,9 +218,16 @@ void CEffectPage::OnVolumeChanged(int position)
     if (!media)
         return;
     CQtParamControl slider(CParamControlFactory::slider, m_volume, false);
-    const int percent = ScrollMixSlider(media, slider, kThumbTrack, position);
-    if (percent >= 0)
-        m_effect->SetMix(percent);
+    const int percent = ScrollMixSlider(m_effect.get(), slider, kThumbTrack, position);
+    if (percent < 0)
+        return;
+    // Through the document, as the strip's effect mix: recorded, and heard at once.
+    CDeckoraApp* app = CDeckoraApp::Get();
+    CDeckoraDoc* doc = app ? app->m_pDoc : nullptr;
+    if (doc && media->m_slot >= 1)
+        doc->SetMediaEffectVolume(GetMusic(), doc->GetMixTime(), media->m_slot, percent, 0);
+    else
+        media->SetMix(percent);
     Notify(false);
 }
 

@@ -133,7 +133,7 @@ QWidget* COptionsDlg::MakeCardsGroup()
 {
     auto* box = new QGroupBox(tr("Sound cards"), this);
     auto* grid = new QGridLayout(box);
-    grid->addWidget(Label("Directx", box), 0, 1);
+    grid->addWidget(Label("Sound device", box), 0, 1);
     grid->addWidget(Label("Mixer", box), 0, 2);
     grid->addWidget(Label("Monitor", box), 0, 3);
     m_monitorGroup = new QButtonGroup(box);
@@ -168,7 +168,9 @@ QWidget* COptionsDlg::MakeCardsGroup()
     QCheckBox* emul = AddCheck(driver, IDC_DXEMUL, "No emulated", &m_dxEmul);
     dl->addWidget(hz);
     dl->addWidget(emul);
-    dl->addWidget(AddCheck(driver, IDC_DXLOAD, "Load directx plugins", &m_dxLoad));
+    // No sound device here has an emulated driver: the switch keeps its setting but is not offered.
+    emul->setVisible(false);
+    dl->addWidget(AddCheck(driver, IDC_DXLOAD, "Load the LADSPA plug-in list", &m_dxLoad));
     connect(hz, &QCheckBox::clicked, this, [this] { m_restart = 1; });
     connect(emul, &QCheckBox::clicked, this, [this] { m_restart = 1; });
     grid->addWidget(driver, kMaxSoundCards + 1, 0, 1, 4);

@@ -41,7 +41,7 @@ CSystemDlg::CSystemDlg(QWidget* parent) : QDialog(parent), m_decoderCheck(IsMp3D
         tg->addWidget(new QLabel(tr(kFields[f].label), times), f, 0);
         tg->addWidget(m_edits[f], f, 1);
     }
-    m_codec = new QCheckBox(tr("Use Directx Media mp3 codec"), this);
+    m_codec = new QCheckBox(tr("Use FFmpeg's MP3 decoder"), this);
     m_codec->setObjectName(QString("check%1").arg(IDC_DXMEDIA));
 
     auto* priority = new QGroupBox(tr("Priority"), this);

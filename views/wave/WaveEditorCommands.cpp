@@ -1,5 +1,6 @@
 #include "views/wave/WaveEditorCommands.h"
 
+#include "app/CommandTrace.h"
 #include "app/Media.h"
 #include "desk/DTableView.h"
 #include "desk/controls/SkinWnd.h"
@@ -42,6 +43,7 @@ void CWaveEditorCommands::Run(int id)
     CMedia* media = m_editor.GetMedia();
     if (!media)
         return;
+    TraceCommand(id);
     CWaveWnd* display = m_editor.GetDisplay();
     CScratchSettings& s = CWaveWnd::Settings();
     if (id == CWaveEditor::ID_ALL_WAVE)
