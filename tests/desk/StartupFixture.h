@@ -42,9 +42,10 @@ protected:
 
     void TearDown() override
     {
-        // A test stopped half-way may leave the base modified: closing would then ask
-        // to save and wait in a real file dialog until ctest's timeout.
-        if (HasFailure() && m_app && m_app->m_pDoc)
+        // A test that changed the base, or stopped half-way, would otherwise be asked
+        // to save at the close and wait in a real file dialog until ctest's timeout.
+        // Tests of the save question ask it themselves before this.
+        if (m_app && m_app->m_pDoc)
             m_app->m_pDoc->SetModifiedFlag(0);
         Stop();
         SetMessageBoxHook(nullptr);
