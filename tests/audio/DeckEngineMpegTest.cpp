@@ -3,9 +3,8 @@
 // works on what the deck plays.
 #include <gtest/gtest.h>
 
-#include "DeckEngineRig.h"
+#include "MpegDeckPlay.h"
 
-#include "audio/MpegStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,33 +20,6 @@ std::string Fixture(const std::string& name)
     path += "/mpeg/";
     path += name;
     return path;
-}
-
-// The whole file as the stream decodes it, interleaved 16-bit stereo.
-std::vector<int16_t> DecodeAll(const std::string& path)
-{
-    CMpegStream s;
-    std::vector<int16_t> out;
-    if (s.Open(path) != 1)
-        return out;
-    std::vector<int16_t> block(8192);
-    int n;
-    while ((n = s.Read(reinterpret_cast<uint8_t*>(block.data()), uint32_t(block.size() * 2))) > 0)
-        out.insert(out.end(), block.begin(), block.begin() + n / 2);
-    return out;
-}
-
-// Plays `count` steps of `step` frames with a feeder pass after each; the raw samples heard.
-std::vector<int16_t> PlayRaw(CSoundCard& card, CDeckEngine& engine, uint32_t step, int count)
-{
-    std::vector<int16_t> all;
-    std::vector<int16_t> pcm(size_t(step) * 2);
-    for (int i = 0; i < count; ++i) {
-        Rig::Out(card)->advance(step, pcm.data());
-        all.insert(all.end(), pcm.begin(), pcm.end());
-        engine.GetFeederThread().Step();
-    }
-    return all;
 }
 
 double Rms(const std::vector<int16_t>& v, size_t from, size_t count)

@@ -5,10 +5,9 @@
 // without it, variable rate with "Xing", and a low rate with long reservoir reach.
 #include <gtest/gtest.h>
 
-#include "DeckEngineRig.h"
+#include "MpegDeckPlay.h"
 #include "support/MediaMaker.h"
 
-#include "audio/MpegStream.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,32 +27,6 @@ std::string NoiseMp3(const std::string& name, const std::string& lameOptions)
                                 " whitenoise gain -8 | lame --quiet " + lameOptions + " - {out}";
     const std::string path = mediamaker::Folder() + "/" + mediamaker::Hash(command) + "-" + name;
     return mediamaker::MakeOnce(path, command + " >/dev/null") ? path : std::string();
-}
-
-// The whole file as the stream decodes it from the start, interleaved stereo.
-std::vector<int16_t> DecodeAll(const std::string& path)
-{
-    CMpegStream s;
-    std::vector<int16_t> out;
-    if (s.Open(path) != 1)
-        return out;
-    std::vector<int16_t> block(8192);
-    int n;
-    while ((n = s.Read(reinterpret_cast<uint8_t*>(block.data()), uint32_t(block.size() * 2))) > 0)
-        out.insert(out.end(), block.begin(), block.begin() + n / 2);
-    return out;
-}
-
-std::vector<int16_t> PlayRaw(CSoundCard& card, CDeckEngine& engine, uint32_t step, int count)
-{
-    std::vector<int16_t> all;
-    std::vector<int16_t> pcm(size_t(step) * 2);
-    for (int i = 0; i < count; ++i) {
-        Rig::Out(card)->advance(step, pcm.data());
-        all.insert(all.end(), pcm.begin(), pcm.end());
-        engine.GetFeederThread().Step();
-    }
-    return all;
 }
 
 // How far `heard` strays from the reference at frame `from`: the largest sample
