@@ -316,7 +316,9 @@ LadspaScanResult LadspaScanner::ScanLibraries(const std::vector<std::string>& li
     RunAll(program, lists, options, 0, libraries.size());
     std::vector<LadspaScanEntry> candidates;
     std::set<unsigned long> ids;
+    std::set<std::string> untried;
     for (size_t i = 0; i < libraries.size(); ++i) {
+        if (lists[i].end == Task::End::Cancelled) untried.insert(libraries[i]);
         std::string why = Verdict(lists[i], options.timeoutMs, "while its plug-ins were listed", "the listing");
         std::vector<LadspaScanEntry> found;
         if (why.empty() && !ParseReport(libraries[i], lists[i].output, &found)) why = "gave no list of its plug-ins";
@@ -334,10 +336,15 @@ LadspaScanResult LadspaScanner::ScanLibraries(const std::vector<std::string>& li
         hosts[i].args = {"host", candidates[i].library, std::to_string(candidates[i].uniqueId)};
     RunAll(program, hosts, options, libraries.size(), libraries.size() + candidates.size());
     for (size_t i = 0; i < candidates.size(); ++i) {
-        if (hosts[i].end == Task::End::Cancelled) continue;
+        if (hosts[i].end == Task::End::Cancelled) {
+            untried.insert(candidates[i].library);
+            continue;
+        }
         const std::string why = Verdict(hosts[i], options.timeoutMs, LastStep(hosts[i].output));
         if (why.empty()) result.listed.push_back(candidates[i]);
         else result.refused.push_back({candidates[i].library, candidates[i].uniqueId, candidates[i].name, why});
     }
+    for (const std::string& library : libraries)
+        if (!untried.count(library)) result.tried.push_back(library);
     return result;
 }

@@ -34,6 +34,7 @@ struct LadspaRefusal {
 struct LadspaScanResult {
     std::vector<LadspaScanEntry> listed;   // one entry per unique id, in library order
     std::vector<LadspaRefusal> refused;
+    std::vector<std::string> tried;        // the libraries judged whole (a stopped scan leaves some out)
 };
 
 class LadspaScanner {
