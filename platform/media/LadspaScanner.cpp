@@ -146,6 +146,7 @@ void RunAll(const std::string& program, std::vector<Task>& tasks, const LadspaSc
         }
         if (cancelled()) {
             for (Child& child : running) Finish(child, tasks[child.task], Task::End::Cancelled);
+            for (; next < tasks.size(); ++next) tasks[next].end = Task::End::Cancelled;
             return;
         }
         if (running.empty()) break;
@@ -166,7 +167,11 @@ void RunAll(const std::string& program, std::vector<Task>& tasks, const LadspaSc
         for (size_t i = 0; i < running.size();) {
             Child& child = running[i];
             Task& task = tasks[child.task];
+            const size_t before = task.output.size();
             Drain(child, task.output);
+            // A step reported is progress: the bound is on a step, so a busy machine slows a test without failing it.
+            if (task.output.size() != before)
+                child.deadline = now + std::chrono::milliseconds(options.timeoutMs);
             bool over = true;
             if (HasEnded(child)) Finish(child, task, Task::End::NotStarted);
             else if (now >= child.deadline) Finish(child, task, Task::End::TimedOut);
@@ -198,8 +203,7 @@ std::string Verdict(const Task& task, int timeoutMs, const std::string& during, 
     case Task::End::NotStarted: return "the scanner program could not be started";
     case Task::End::Cancelled: return "the scan was stopped";
     case Task::End::TimedOut:
-        return std::string("did not finish ") + what + " within " + std::to_string((timeoutMs + 999) / 1000) + " s" +
-               (during.empty() ? std::string() : "; it hung" + at);
+        return "hung" + at + " (no progress in " + std::to_string((timeoutMs + 999) / 1000) + " s of " + what + ")";
     case Task::End::Signalled: return "crashed" + at + " (" + SignalText(task.code) + ")";
     case Task::End::Exited:
         if (task.code != 0) return "ended the program" + at + " (exit status " + std::to_string(task.code) + ")";

@@ -168,7 +168,7 @@ TEST_F(PluginScanDeskTest, InitListListsOnlyPluginsADeckCanHostAndSaysWhyOthersA
     for (const char* why : {
              "Test Crash At 48k: crashed at 48000 Hz, mono, with its controls at their defaults (signal 11",
              "Test Crash After 200000: crashed at 8000 Hz, mono, after Clear, with its controls at their lower bounds",
-             "Test Hang At 22k: did not finish its test within 5 s; it hung at 22050 Hz, mono, with its controls at their defaults",
+             "Test Hang At 22k: hung at 22050 Hz, mono, with its controls at their defaults (no progress in 5 s of its test)",
              "tvltest_aborting.so: crashed while its plug-ins were listed (signal 6",
          })
         EXPECT_NE(status.find(why), std::string::npos) << why << "\nin:\n" << status;
