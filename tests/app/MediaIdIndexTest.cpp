@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,6 +130,31 @@ const Walk kWalks[] = {
 
 INSTANTIATE_TEST_SUITE_P(Walks, MediaIdIndex, ::testing::ValuesIn(kWalks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Hundreds of media with one title and size take ids side by side, which share
+// probe runs of the index: removing them from the middle of the list, in a
+// shuffled order, must leave every other id found and the removed ones gone.
+using MediaIdChurn = MediaIdIndex;
+TEST_F(MediaIdChurn, MediaRemovedFromTheMiddleLeaveTheOthersFound)
+{
+    for (int i = 0; i < 400; ++i)
+        doc.InsertMedia(doc.GetMediaCount(), Twin());
+    ExpectEveryIdUniqueAndFound(doc);
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        const int at = static_cast<int>(random() % static_cast<unsigned>(doc.GetMediaCount()));
+        CMedia* media = doc.m_mediaList[static_cast<std::size_t>(at)];
+        const std::uint32_t id = media->GetMediaId();
+        doc.RemoveMediaAt(at);
+        removed.push_back(media);
+        ASSERT_EQ(doc.FindMediaById(id), nullptr) << "round " << round;
+        if (round % 3 == 0)
+            doc.InsertMedia(doc.GetMediaCount(), Twin());
+        if (round % 50 == 0)
+            ExpectEveryIdUniqueAndFound(doc);
+    }
+    ExpectEveryIdUniqueAndFound(doc);
+}
 
 // A base written elsewhere may name one id twice: the first media in the list
 // answers, and after it goes, the other.
