@@ -1,5 +1,7 @@
 #include "audio/DxPluginList.h"
 
+#include "audio/DxHostRecord.h"
+
 #include "platform/afx/Archive.h"
 #include "platform/afx/ArchiveException.h"
 #include "platform/afx/MemoryStream.h"
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -41,28 +44,104 @@ CDxPluginList& GetDxPluginList() {
     return *GlobalList();
 }
 
-int CDxPluginList::Enumerate() {
-    if (access(LadspaScanner::ScannerProgram().c_str(), X_OK) != 0) return 0;
-    const std::vector<LadspaScanEntry> found = LadspaScanner::Scan(m_scanTimeoutMs);
-    RemoveAll();
-    m_libraries.clear();
-    for (const LadspaScanEntry& e : found) {
-        auto entry = std::make_unique<CDxPluginInfo>();
-        entry->m_name = e.name;
-        entry->m_clsid = DxClassId::ForLadspa(e.uniqueId);
-        m_libraries.emplace(e.uniqueId, e.library);  // the first library with an id wins
-        InsertSorted(std::move(entry));
+CDxPluginList::CDxPluginList() = default;
+
+CDxPluginList::~CDxPluginList() = default;
+
+CDxPluginScan& CDxPluginList::GetScan() {
+    if (!m_scan) {
+        m_scan = std::make_unique<CDxPluginScan>();
+        // Connected first, so every later listener sees the new list.
+        QObject::connect(m_scan.get(), &CDxPluginScan::Finished, m_scan.get(), [this] { TakeScan(); });
     }
-    m_scanned = true;
-    m_loaded = 1;
+    return *m_scan;
+}
+
+int CDxPluginList::Enumerate() { return StartScan(true); }
+
+int CDxPluginList::EnumerateAgain() {
+    if (!m_leftOut.empty()) {
+        for (const LadspaRefusal& p : m_leftOut)
+            std::fprintf(stderr, "The LADSPA plug-in \"%s\" is tried again.\n", p.name.c_str());
+        m_leftOut.clear();
+    }
+    CDxHostRecord::ForgetLeftOut();
+    return StartScan(true);
+}
+
+int CDxPluginList::StartScan(bool replacesList) {
+    if (access(LadspaScanner::ScannerProgram().c_str(), X_OK) != 0) return 0;
+    CDxPluginScan& scan = GetScan();
+    m_scanReplacesList = m_scanReplacesList || replacesList;
+    if (!scan.IsRunning()) {
+        TakeScan();  // a result nobody took yet is old now
+        m_scanReplacesList = replacesList;
+        scan.Start(m_scanTimeoutMs);
+    }
     return 1;
 }
 
-std::string CDxPluginList::FindLibrary(unsigned long uniqueId) {
-    if (!m_scanned) {
-        m_scanned = true;
-        for (const LadspaScanEntry& e : LadspaScanner::Scan(m_scanTimeoutMs)) m_libraries.emplace(e.uniqueId, e.library);
+bool CDxPluginList::IsScanning() const { return m_scan && m_scan->IsRunning(); }
+
+void CDxPluginList::WaitForScan() {
+    if (!m_scan) return;
+    m_scan->Wait();
+    TakeScan();
+}
+
+bool CDxPluginList::IsLeftOut(unsigned long uniqueId) const {
+    return std::any_of(m_leftOut.begin(), m_leftOut.end(), [&](const LadspaRefusal& p) { return p.uniqueId == uniqueId; });
+}
+
+void CDxPluginList::LeaveOut(const std::vector<LadspaRefusal>& plugins) {
+    for (const LadspaRefusal& p : plugins) {
+        if (IsLeftOut(p.uniqueId)) continue;
+        m_leftOut.push_back(p);
+        m_libraries.erase(p.uniqueId);
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if ((*it)->m_clsid == DxClassId::ForLadspa(p.uniqueId)) it = m_entries.erase(it);
+            else ++it;
+        }
     }
+}
+
+void CDxPluginList::TakeScan() {
+    if (!m_scan) return;
+    std::optional<LadspaScanResult> result = m_scan->TakeResult();
+    if (!result || m_scan->WasCancelled()) return;
+    m_libraries.clear();
+    m_refused = result->refused;
+    for (const LadspaRefusal& p : m_leftOut) {
+        LadspaRefusal r = p;
+        r.reason = "it stopped the desk while a deck hosted it; Init List tries it again";
+        m_refused.push_back(std::move(r));
+    }
+    for (const LadspaRefusal& r : result->refused) {
+        const std::string what = r.uniqueId ? "The LADSPA plug-in \"" + r.name + "\" (" + r.library + ")"
+                                            : "The LADSPA library " + r.library;
+        std::fprintf(stderr, "%s is left out: %s.\n", what.c_str(), r.reason.c_str());
+    }
+    std::vector<const LadspaScanEntry*> kept;
+    for (const LadspaScanEntry& e : result->listed) {
+        if (IsLeftOut(e.uniqueId)) continue;
+        m_libraries.emplace(e.uniqueId, e.library);
+        kept.push_back(&e);
+    }
+    m_scanned = true;
+    if (!m_scanReplacesList) return;
+    m_scanReplacesList = false;
+    RemoveAll();
+    for (const LadspaScanEntry* e : kept) {
+        auto entry = std::make_unique<CDxPluginInfo>();
+        entry->m_name = e->name;
+        entry->m_clsid = DxClassId::ForLadspa(e->uniqueId);
+        InsertSorted(std::move(entry));
+    }
+    m_loaded = 1;
+}
+
+std::string CDxPluginList::FindLibrary(unsigned long uniqueId) {
+    if (!m_scanned) StartScan(false);
     auto it = m_libraries.find(uniqueId);
     return it == m_libraries.end() ? std::string() : it->second;
 }
@@ -93,7 +172,8 @@ int CDxPluginList::Load(const std::string& path) {
     } catch (const ArchiveException&) {
         return Enumerate();
     }
-    for (auto& entry : read) m_entries.push_front(std::move(entry));
+    for (auto& entry : read)
+        if (!entry->m_clsid.IsLadspa() || !IsLeftOut(entry->m_clsid.data1)) m_entries.push_front(std::move(entry));
     m_loaded = 1;
     return 1;
 }

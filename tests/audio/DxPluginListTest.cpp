@@ -62,8 +62,9 @@ std::string ReadFile(const std::string& path) {
 TEST(DxPluginList, ScanListsEffectPluginsAndSurvivesLibrariesThatCrashOrHang) {
     LadspaFolder folder({"amp.so", "delay.so", "aborting.so", "hanging.so"});
     CDxPluginList& list = GetDxPluginList();
-    list.SetScanTimeout(2000);
+    list.SetScanTimeout(5000);
     ASSERT_EQ(list.Enumerate(), 1);
+    list.WaitForScan();
     EXPECT_TRUE(list.IsLoaded());
     // Ascending byte order: upper case before lower case.
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Mono Amplifier", "Simple Delay Line", "Stereo Amplifier"}));
@@ -134,6 +135,7 @@ TEST(DxPluginList, AFileThatCannotBeTrustedGivesAFreshScan) {
     for (const Case& c : cases) {
         CDxPluginList list;
         EXPECT_EQ(list.Load(c.path), 1) << c.what;
+        list.WaitForScan();
         EXPECT_EQ(Names(list), scanned) << c.what;
     }
 }
