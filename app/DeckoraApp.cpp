@@ -207,8 +207,11 @@ std::string CDeckoraApp::PluginListPath(const std::string& stored) const
 
 int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)
 {
-    // Before any media base can make a plug-in: what the last run was hosting when it ended.
-    CDxHostRecord::SetFile((m_profile.GetPath().parent_path() / "tldxhost.dat").string());
+    // Before any media base can make a plug-in: what the scans decided, and what the
+    // last run was hosting when it ended.
+    const std::filesystem::path settings = m_profile.GetPath().parent_path();
+    GetDxPluginList().SetVerdictFile((settings / "tldxscan.dat").string());
+    CDxHostRecord::SetFile((settings / "tldxhost.dat").string());
     std::vector<LadspaRefusal> leftOut;
     const std::vector<LadspaRefusal> crashed = CDxHostRecord::TakeLeftover(&leftOut);
     GetDxPluginList().LeaveOut(leftOut);

@@ -66,17 +66,37 @@ int CDxPluginList::EnumerateAgain() {
         m_leftOut.clear();
     }
     CDxHostRecord::ForgetLeftOut();
-    return StartScan(true);
+    return StartScan(true, false);
 }
 
-int CDxPluginList::StartScan(bool replacesList) {
-    if (access(LadspaScanner::ScannerProgram().c_str(), X_OK) != 0) return 0;
+void CDxPluginList::SetVerdictFile(const std::string& path) {
+    m_verdictFile = path;
+    m_verdicts.Load(path);
+}
+
+int CDxPluginList::StartScan(bool replacesList, bool reuse) {
     CDxPluginScan& scan = GetScan();
+    // Every library judged before and unchanged: nothing to try, the list is made now.
+    if (reuse && !scan.IsRunning()) {
+        if (std::optional<CDxPluginScan::Outcome> known = CDxPluginScan::FromKnown(m_verdicts)) {
+            TakeScan();
+            m_scanReplacesList = replacesList;
+            Apply(std::move(*known));
+            return 1;
+        }
+    }
+    if (access(LadspaScanner::ScannerProgram().c_str(), X_OK) != 0) return 0;
+    if (!reuse && scan.IsRunning()) {
+        // A scan that may take old verdicts gives way to one that tries everything.
+        scan.Cancel();
+        scan.Wait();
+        TakeScan();
+    }
     m_scanReplacesList = m_scanReplacesList || replacesList;
     if (!scan.IsRunning()) {
         TakeScan();  // a result nobody took yet is old now
         m_scanReplacesList = replacesList;
-        scan.Start(m_scanTimeoutMs);
+        scan.Start(m_scanTimeoutMs, m_verdicts, reuse);
     }
     return 1;
 }
@@ -107,19 +127,27 @@ void CDxPluginList::LeaveOut(const std::vector<LadspaRefusal>& plugins) {
 
 void CDxPluginList::TakeScan() {
     if (!m_scan) return;
-    std::optional<LadspaScanResult> result = m_scan->TakeResult();
-    if (!result || m_scan->WasCancelled()) return;
+    std::optional<CDxPluginScan::Outcome> outcome = m_scan->TakeResult();
+    if (!outcome || m_scan->WasCancelled()) return;
+    m_verdicts = outcome->verdicts;
+    if (!m_verdictFile.empty() && !m_verdicts.Save(m_verdictFile))
+        std::fprintf(stderr, "The plug-in scan's verdicts could not be kept in %s.\n", m_verdictFile.c_str());
+    for (const LadspaRefusal& r : outcome->result.refused) {
+        const std::string what = r.uniqueId ? "The LADSPA plug-in \"" + r.name + "\" (" + r.library + ")"
+                                            : "The LADSPA library " + r.library;
+        std::fprintf(stderr, "%s is left out: %s.\n", what.c_str(), r.reason.c_str());
+    }
+    Apply(std::move(*outcome));
+}
+
+void CDxPluginList::Apply(CDxPluginScan::Outcome outcome) {
+    const LadspaScanResult* result = &outcome.result;
     m_libraries.clear();
     m_refused = result->refused;
     for (const LadspaRefusal& p : m_leftOut) {
         LadspaRefusal r = p;
-        r.reason = "it stopped the desk while a deck hosted it; Init List tries it again";
+        r.reason = "it stopped the program while a deck hosted it; Init List tries it again";
         m_refused.push_back(std::move(r));
-    }
-    for (const LadspaRefusal& r : result->refused) {
-        const std::string what = r.uniqueId ? "The LADSPA plug-in \"" + r.name + "\" (" + r.library + ")"
-                                            : "The LADSPA library " + r.library;
-        std::fprintf(stderr, "%s is left out: %s.\n", what.c_str(), r.reason.c_str());
     }
     std::vector<const LadspaScanEntry*> kept;
     for (const LadspaScanEntry& e : result->listed) {
@@ -141,9 +169,19 @@ void CDxPluginList::TakeScan() {
 }
 
 std::string CDxPluginList::FindLibrary(unsigned long uniqueId) {
-    if (!m_scanned) StartScan(false);
     auto it = m_libraries.find(uniqueId);
-    return it == m_libraries.end() ? std::string() : it->second;
+    if (it != m_libraries.end()) return it->second;
+    if (m_scanned || IsLeftOut(uniqueId)) return {};
+    // A kept verdict on a library that has not changed since.
+    for (const std::string& library : LadspaScanner::Libraries()) {
+        const auto stamp = CDxPluginVerdicts::StampOf(library);
+        const CDxPluginVerdicts::Library* v = stamp ? m_verdicts.Find(library, *stamp) : nullptr;
+        if (!v) continue;
+        for (const LadspaScanEntry& e : v->listed)
+            if (e.uniqueId == uniqueId) return e.library;
+    }
+    StartScan(false);
+    return {};
 }
 
 int CDxPluginList::Load(const std::string& path) {

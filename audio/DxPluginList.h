@@ -49,9 +49,9 @@ public:
     const DxClassId* FindClsid(const std::string& name) const;
     // Before the first entry whose name compares greater (bytes as unsigned).
     void InsertSorted(std::unique_ptr<CDxPluginInfo> entry);
-    // The library holding a LADSPA unique id, as the last scan tried it; empty
-    // when no scan of this run tried it (one is then started in the background)
-    // or the plug-in is left out.
+    // The library holding a LADSPA unique id, as a scan passed it: this run's,
+    // else a kept verdict on a library unchanged since. Empty when untried (a
+    // scan is then started in the background) or the plug-in is left out.
     std::string FindLibrary(unsigned long uniqueId);
 
     int IsLoaded() const { return m_loaded; }
@@ -64,10 +64,13 @@ public:
     void SetScanTimeout(int ms) { m_scanTimeoutMs = ms; }
     // Plug-ins named by the host record at start-up: left out of every list until EnumerateAgain.
     void LeaveOut(const std::vector<LadspaRefusal>& plugins);
+    // Where the scans' verdicts are kept between runs (read now); empty: only in memory.
+    void SetVerdictFile(const std::string& path);
 
 private:
-    int StartScan(bool replacesList);
+    int StartScan(bool replacesList, bool reuse = true);
     void TakeScan();
+    void Apply(CDxPluginScan::Outcome outcome);
     bool IsLeftOut(unsigned long uniqueId) const;
 
     std::list<std::unique_ptr<CDxPluginInfo>> m_entries;
@@ -79,6 +82,8 @@ private:
     bool m_scanReplacesList = false;
     int m_scanTimeoutMs = LadspaScanner::kDefaultTimeoutMs;
     std::unique_ptr<CDxPluginScan> m_scan;
+    CDxPluginVerdicts m_verdicts;
+    std::string m_verdictFile;
 };
 
 // The global list: made by InitDxPluginList (or on first use), emptied and

@@ -166,7 +166,11 @@ void RunAll(const std::string& program, std::vector<Task>& tasks, const LadspaSc
         for (size_t i = 0; i < running.size();) {
             Child& child = running[i];
             Task& task = tasks[child.task];
+            const size_t before = task.output.size();
             Drain(child, task.output);
+            // A step reported is progress: the bound is on a step, so a busy machine slows a test without failing it.
+            if (task.output.size() != before)
+                child.deadline = now + std::chrono::milliseconds(options.timeoutMs);
             bool over = true;
             if (HasEnded(child)) Finish(child, task, Task::End::NotStarted);
             else if (now >= child.deadline) Finish(child, task, Task::End::TimedOut);
@@ -198,8 +202,7 @@ std::string Verdict(const Task& task, int timeoutMs, const std::string& during, 
     case Task::End::NotStarted: return "the scanner program could not be started";
     case Task::End::Cancelled: return "the scan was stopped";
     case Task::End::TimedOut:
-        return std::string("did not finish ") + what + " within " + std::to_string((timeoutMs + 999) / 1000) + " s" +
-               (during.empty() ? std::string() : "; it hung" + at);
+        return "hung" + at + " (no progress in " + std::to_string((timeoutMs + 999) / 1000) + " s of " + what + ")";
     case Task::End::Signalled: return "crashed" + at + " (" + SignalText(task.code) + ")";
     case Task::End::Exited:
         if (task.code != 0) return "ended the program" + at + " (exit status " + std::to_string(task.code) + ")";
@@ -316,7 +319,9 @@ LadspaScanResult LadspaScanner::ScanLibraries(const std::vector<std::string>& li
     RunAll(program, lists, options, 0, libraries.size());
     std::vector<LadspaScanEntry> candidates;
     std::set<unsigned long> ids;
+    std::set<std::string> untried;
     for (size_t i = 0; i < libraries.size(); ++i) {
+        if (lists[i].end == Task::End::Cancelled) untried.insert(libraries[i]);
         std::string why = Verdict(lists[i], options.timeoutMs, "while its plug-ins were listed", "the listing");
         std::vector<LadspaScanEntry> found;
         if (why.empty() && !ParseReport(libraries[i], lists[i].output, &found)) why = "gave no list of its plug-ins";
@@ -334,10 +339,15 @@ LadspaScanResult LadspaScanner::ScanLibraries(const std::vector<std::string>& li
         hosts[i].args = {"host", candidates[i].library, std::to_string(candidates[i].uniqueId)};
     RunAll(program, hosts, options, libraries.size(), libraries.size() + candidates.size());
     for (size_t i = 0; i < candidates.size(); ++i) {
-        if (hosts[i].end == Task::End::Cancelled) continue;
+        if (hosts[i].end == Task::End::Cancelled) {
+            untried.insert(candidates[i].library);
+            continue;
+        }
         const std::string why = Verdict(hosts[i], options.timeoutMs, LastStep(hosts[i].output));
         if (why.empty()) result.listed.push_back(candidates[i]);
         else result.refused.push_back({candidates[i].library, candidates[i].uniqueId, candidates[i].name, why});
     }
+    for (const std::string& library : libraries)
+        if (!untried.count(library)) result.tried.push_back(library);
     return result;
 }

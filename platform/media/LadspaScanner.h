@@ -5,8 +5,8 @@
 // the way a deck hosts it (every rate of kRates, mono and stereo, blocks of 1
 // to 4410 frames, Clear, controls at their defaults and both bounds, a
 // re-creation). The verdict is the child's own exit: a crash, a signal, an
-// exit other than a finished test, or a hang past the time-out (the child's
-// process group is then killed) refuses the plug-in, with the reason and the
+// exit other than a finished test, or a step of it taking longer than the
+// time-out (a hang: the child's process group is then killed) refuses the plug-in, with the reason and the
 // step it was in. What a plug-in's own forked processes do with the report
 // pipe does not matter, and they are killed with the group once it is judged.
 // Contract: any thread, one scan at a time per caller; blocks while the
@@ -34,12 +34,14 @@ struct LadspaRefusal {
 struct LadspaScanResult {
     std::vector<LadspaScanEntry> listed;   // one entry per unique id, in library order
     std::vector<LadspaRefusal> refused;
+    std::vector<std::string> tried;        // the libraries judged whole (a stopped scan leaves some out)
 };
 
 class LadspaScanner {
 public:
-    // Per child: a plug-in's whole test takes well under a second on an idle
-    // machine; a busy one is slow, not broken.
+    // Per step a child reports (a plug-in's whole test, five steps per rate and
+    // channel count, takes well under a second on an idle machine): a busy
+    // machine is slow, not broken.
     static constexpr int kDefaultTimeoutMs = 30000;
     // The rates a deck may host a plug-in at (the MPEG audio rates, and 88.2 and 96 kHz).
     static constexpr unsigned long kRates[] = {8000, 11025, 12000, 16000, 22050, 24000,

@@ -168,7 +168,7 @@ TEST_F(PluginScanDeskTest, InitListListsOnlyPluginsADeckCanHostAndSaysWhyOthersA
     for (const char* why : {
              "Test Crash At 48k: crashed at 48000 Hz, mono, with its controls at their defaults (signal 11",
              "Test Crash After 200000: crashed at 8000 Hz, mono, after Clear, with its controls at their lower bounds",
-             "Test Hang At 22k: did not finish its test within 5 s; it hung at 22050 Hz, mono, with its controls at their defaults",
+             "Test Hang At 22k: hung at 22050 Hz, mono, with its controls at their defaults (no progress in 5 s of its test)",
              "tvltest_aborting.so: crashed while its plug-ins were listed (signal 6",
          })
         EXPECT_NE(status.find(why), std::string::npos) << why << "\nin:\n" << status;
@@ -226,7 +226,7 @@ TEST_F(PluginScanDeskTest, APluginHostedWhenTheProgramStoppedIsNamedAtTheNextSta
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(ScanEnds(page));
     EXPECT_EQ(Shown(page->GetList()), (std::vector<std::string>{"Mono Amplifier", "Stereo Amplifier"}));
-    EXPECT_NE(page->GetScanStatus()->text().indexOf("Test Freeze: it stopped the desk while a deck hosted it"), -1)
+    EXPECT_NE(page->GetScanStatus()->text().indexOf("Test Freeze: it stopped the program while a deck hosted it"), -1)
         << page->GetScanStatus()->text().toStdString();
     m_app->m_pDoc->SetModifiedFlag(0);
     Stop();
@@ -242,4 +242,39 @@ TEST_F(PluginScanDeskTest, APluginHostedWhenTheProgramStoppedIsNamedAtTheNextSta
     QTest::mouseClick(page->GetInitListButton(), Qt::LeftButton);
     ASSERT_TRUE(ScanEnds(page));
     EXPECT_EQ(page->GetList()->findItems("Test Freeze", Qt::MatchExactly).size(), 1);
+}
+
+// A scan's verdicts are kept per library with its size and time: the next start
+// lists at once what they cover, and tries again a library that changed since.
+TEST_F(PluginScanDeskTest, AnUnchangedLibraryIsNotTriedAgainAndAChangedOneIs) {
+    LadspaFolder folder({"tvltest_toggle.so", "amp.so"});
+    const std::string wav = mediamaker::Library::Get().Path("tone.wav");
+    ASSERT_FALSE(wav.empty());
+    ASSERT_EQ(Start(), 1);
+    CDxEffectPage* page = OpenPluginPage(wav);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(GetDxPluginList().IsScanning()) << "first run: every library is tried";
+    ASSERT_TRUE(ScanEnds(page));
+    m_app->m_pDoc->SetModifiedFlag(0);
+    Stop();
+
+    ASSERT_EQ(Start(), 1);
+    page = OpenPluginPage(wav);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(GetDxPluginList().IsScanning());
+    EXPECT_EQ(Shown(page->GetList()), (std::vector<std::string>{"Mono Amplifier", "Stereo Amplifier", "Test Freeze"}));
+    m_app->m_pDoc->SetModifiedFlag(0);
+    Stop();
+
+    // The same path, another file: untried.
+    const std::filesystem::path library = folder.path() / "tvltest_toggle.so";
+    const std::filesystem::path built = std::filesystem::read_symlink(library);
+    std::filesystem::remove(library);
+    std::filesystem::copy_file(built, library);
+    ASSERT_EQ(Start(), 1);
+    page = OpenPluginPage(wav);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(GetDxPluginList().IsScanning());
+    ASSERT_TRUE(ScanEnds(page));
+    EXPECT_EQ(Shown(page->GetList()), (std::vector<std::string>{"Mono Amplifier", "Stereo Amplifier", "Test Freeze"}));
 }

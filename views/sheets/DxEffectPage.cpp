@@ -110,6 +110,8 @@ void CDxEffectPage::FollowScan()
             m_scanStatus->setText(tr("Trying the LADSPA plug-ins as a deck hosts them: %1 of %2 done...").arg(done).arg(total));
         });
         connect(&scan, &CDxPluginScan::Finished, this, [this] {
+            if (GetDxPluginList().IsScanning())
+                return; // the end of a scan that gave way to a newer one
             FillList();
             ShowCurrentPlugin();
             ShowRefusals();
