@@ -85,11 +85,12 @@ void BM_BareStereoAmp(benchmark::State& state) {
 }
 BENCHMARK(BM_BareStereoAmp)->Unit(benchmark::kMillisecond);
 
-// Scanning the system's plug-in folders (each library in a scanner process).
+// Scanning the system's plug-in folders: each library listed, and each plug-in
+// hosted as a deck hosts it, in scanner processes.
 void BM_ScanSystemPlugins(benchmark::State& state) {
     CDxPluginList list;
     for (auto _ : state) {
-        list.Enumerate();
+        list.EnumerateAgain();  // every library tried, none taken from a kept verdict
         list.WaitForScan();
         state.counters["plugins"] = static_cast<double>(list.GetEntries().size());
     }

@@ -106,18 +106,18 @@ int HostPlugin(const char* library, unsigned long id) {
             if (!instance) continue;  // refused at this rate: a deck then passes the sound
             Step(rate, channels, S::Defaults);
             Run(*instance, signal, block, part);
-            Step(rate, channels, S::Lower);
-            instance->Deactivate();
-            instance->Activate();
-            for (size_t i = 0; i < instance->ControlCount(); ++i)
-                instance->SetControl(i, instance->Control(i).Lower(static_cast<double>(rate)));
-            Run(*instance, signal, block, part);
-            Step(rate, channels, S::Upper);
-            instance->Deactivate();
-            instance->Activate();
-            for (size_t i = 0; i < instance->ControlCount(); ++i)
-                instance->SetControl(i, instance->Control(i).Upper(static_cast<double>(rate)));
-            Run(*instance, signal, block, part);
+            // Clear, then every control at one bound, as far as the settings dialog goes.
+            for (const S bound : {S::Lower, S::Upper}) {
+                Step(rate, channels, bound);
+                instance->Deactivate();
+                instance->Activate();
+                for (size_t i = 0; i < instance->ControlCount(); ++i) {
+                    const LadspaControlPort& c = instance->Control(i);
+                    const double r = static_cast<double>(rate);
+                    instance->SetControl(i, bound == S::Lower ? c.Lower(r) : c.Upper(r));
+                }
+                Run(*instance, signal, block, part);
+            }
             Step(rate, channels, S::Recreate);
             instance.reset();
             instance = LadspaEffectInstance::Create(plugin, rate, channels, nullptr);

@@ -146,6 +146,7 @@ void RunAll(const std::string& program, std::vector<Task>& tasks, const LadspaSc
         }
         if (cancelled()) {
             for (Child& child : running) Finish(child, tasks[child.task], Task::End::Cancelled);
+            for (; next < tasks.size(); ++next) tasks[next].end = Task::End::Cancelled;
             return;
         }
         if (running.empty()) break;
