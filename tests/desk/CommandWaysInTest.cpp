@@ -161,6 +161,15 @@ protected:
     CDeckoraView* List() const { return dynamic_cast<CDeckoraView*>(m_app->m_pMediaView); }
     CActionView* Sequencer() const { return dynamic_cast<CActionView*>(m_app->m_pActionView); }
 
+    // The desk started with the base of EnsureBase, the commands traced.
+    void StartDesk()
+    {
+        ASSERT_EQ(Start(), 1);
+        Frame()->resize(1800, 1000);
+        SetCommandTraceForTesting([this](int command) { m_trace.push_back(command); });
+        EnsureBase();
+    }
+
     CMedia* Loaded() const { return m_app->m_pDoc->m_mediaList[0]; }
     CWaveEditor* Editor() const { return dynamic_cast<CWaveEditor*>(Loaded()->GetAttachedWindow()); }
 
@@ -685,11 +694,8 @@ TEST_F(CommandWaysInTest, EveryMenuEntryButtonAndKeyRunsItsCommand)
 
 TEST_F(CommandWaysInTest, EveryEditOfAMediasStoredValuesAsksToSaveOnClose)
 {
-    ASSERT_EQ(Start(), 1);
-    Frame()->resize(1800, 1000);
-    EnsureBase();
+    ASSERT_NO_FATAL_FAILURE(StartDesk());
     List()->SetDialogs(std::make_unique<AnsweringDialogs>());
-    SetCommandTraceForTesting([this](int command) { m_trace.push_back(command); });
     CDeckoraDoc* doc = m_app->m_pDoc;
     CMedia* first = doc->m_mediaList[0];
     first->SetTagTempo(120.0f);
@@ -740,10 +746,7 @@ TEST_F(CommandWaysInTest, EveryEditOfAMediasStoredValuesAsksToSaveOnClose)
 
 TEST_F(CommandWaysInTest, ToolBarUpAndDownLeaveAPlayingMixAsItIs)
 {
-    ASSERT_EQ(Start(), 1);
-    Frame()->resize(1800, 1000);
-    SetCommandTraceForTesting([this](int command) { m_trace.push_back(command); });
-    EnsureBase();
+    ASSERT_NO_FATAL_FAILURE(StartDesk());
     CDeckoraDoc* doc = m_app->m_pDoc;
     std::vector<std::pair<CMedia*, int>> before;
     for (int i = 0; i < doc->GetSequence().GetSize(); ++i)
@@ -774,10 +777,7 @@ TEST_F(CommandWaysInTest, ToolBarUpAndDownLeaveAPlayingMixAsItIs)
 // the dialog the Media menu opened act there.
 TEST_F(CommandWaysInTest, KeysTypedIntoTheBeatCountingAndLocationsDialogsAct)
 {
-    ASSERT_EQ(Start(), 1);
-    Frame()->resize(1800, 1000);
-    SetCommandTraceForTesting([this](int command) { m_trace.push_back(command); });
-    EnsureBase();
+    ASSERT_NO_FATAL_FAILURE(StartDesk());
     CDeckoraDoc* doc = m_app->m_pDoc;
     double tempo = 0;
     auto beats = [](QDialog* d) { return static_cast<CBeatCountDlg*>(d); };

@@ -3,6 +3,8 @@
 // stopped the program while a deck hosted it.
 #include "desk/StartupFixture.h"
 
+#include "desk/MenuEntry.h"
+
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
 #include "app/Music.h"
@@ -15,13 +17,10 @@
 #include "views/sheets/DxEffectPage.h"
 #include "views/sheets/EffectsSheet.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -45,19 +44,6 @@ std::vector<std::string> Shown(const QListWidget* list) {
     return names;
 }
 
-QAction* FindById(QMenu* menu, int id) {
-    if (!menu) return nullptr;
-    emit menu->aboutToShow();
-    for (QAction* a : menu->actions()) {
-        if (a->menu()) {
-            if (QAction* inner = FindById(a->menu(), id)) return inner;
-        } else if (!a->isSeparator() && a->data().toInt() == id) {
-            return a;
-        }
-    }
-    return nullptr;
-}
-
 std::string HostRecordPath() {
     return (ProfileStore::ForUser().GetPath().parent_path() / "tldxhost.dat").string();
 }
@@ -76,10 +62,7 @@ protected:
         auto* list = dynamic_cast<CDeckoraView*>(m_app->m_pMediaView);
         if (!list) return nullptr;
         list->SetFocusedRow(doc->GetMediaCount() - 1, true);
-        QMenu* mediaMenu = nullptr;
-        for (QAction* a : Frame()->menuBar()->actions())
-            if (a->text() == "M&edia") mediaMenu = a->menu();
-        QAction* effects = FindById(mediaMenu, 8031);
+        QAction* effects = FindMenuEntry(MenuBarMenu(Frame(), "M&edia"), 8031);
         if (!effects || !effects->isEnabled()) return nullptr;
         effects->trigger();
         auto* sheet = qobject_cast<CEffectsSheet*>(media->GetEffectsWindow());
@@ -253,7 +236,7 @@ TEST_F(PluginScanDeskTest, AnUnchangedLibraryIsNotTriedAgainAndAChangedOneIs) {
     ASSERT_EQ(Start(), 1);
     CDxEffectPage* page = OpenPluginPage(wav);
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(GetDxPluginList().IsScanning()) << "first run: every library is tried";
+    EXPECT_EQ(page->GetList()->count(), 0) << "first run: every library is tried first";
     ASSERT_TRUE(ScanEnds(page));
     m_app->m_pDoc->SetModifiedFlag(0);
     Stop();
@@ -262,7 +245,8 @@ TEST_F(PluginScanDeskTest, AnUnchangedLibraryIsNotTriedAgainAndAChangedOneIs) {
     page = OpenPluginPage(wav);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(GetDxPluginList().IsScanning());
-    EXPECT_EQ(Shown(page->GetList()), (std::vector<std::string>{"Mono Amplifier", "Stereo Amplifier", "Test Freeze"}));
+    EXPECT_EQ(Shown(page->GetList()), (std::vector<std::string>{"Mono Amplifier", "Stereo Amplifier", "Test Freeze"}))
+        << "listed as the page opens";
     m_app->m_pDoc->SetModifiedFlag(0);
     Stop();
 
@@ -274,7 +258,7 @@ TEST_F(PluginScanDeskTest, AnUnchangedLibraryIsNotTriedAgainAndAChangedOneIs) {
     ASSERT_EQ(Start(), 1);
     page = OpenPluginPage(wav);
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(GetDxPluginList().IsScanning());
+    EXPECT_EQ(page->GetList()->count(), 0) << "tried again first";
     ASSERT_TRUE(ScanEnds(page));
     EXPECT_EQ(Shown(page->GetList()), (std::vector<std::string>{"Mono Amplifier", "Stereo Amplifier", "Test Freeze"}));
 }
