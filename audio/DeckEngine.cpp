@@ -110,10 +110,18 @@ bool CDeckEngine::MakeStream(const char* path, bool infoOnly)
     return true;
 }
 
+bool CDeckEngine::IsLive() const
+{
+    return m_stream && m_stream->IsLive();
+}
+
 void CDeckEngine::TakeStreamFormat()
 {
     m_streamLength = m_stream->m_duration;
-    if (m_rangeEnd == 0 || m_rangeEnd > m_streamLength)
+    // A live source's range is open-ended: positions count on from its start.
+    if (m_stream->IsLive())
+        m_rangeEnd = kLiveRangeMs;
+    else if (m_rangeEnd == 0 || m_rangeEnd > m_streamLength)
         m_rangeEnd = m_streamLength;
     const PcmWaveFormat* f = m_stream->GetFormat();
     m_sampleRate = f ? int(f->samplesPerSec) : 0;
@@ -146,7 +154,9 @@ int CDeckEngine::Open(const char* path, CSoundCard* card, void* notify)
         }
         // 64 bits: a 96 kHz file with a long frame passes 2^32.
         uint64_t bytes = uint64_t(m_stream->GetBytesPerSec()) * uint64_t(m_frameLength) / 1000;
-        bytes = std::min<uint64_t>(bytes, m_stream->GetDataSize());
+        // A source without a length (a live station) has its frame from the frame length alone.
+        if (!m_stream->IsLive())
+            bytes = std::min<uint64_t>(bytes, m_stream->GetDataSize());
         m_frameBytes = uint32_t(bytes & ~uint64_t(3));
         m_feederInterval = std::max(kMinIntervalMs, std::min(m_feederInterval, m_frameLength / 5));
         UpdateWriteChunk();
