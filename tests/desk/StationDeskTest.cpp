@@ -18,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <cstdlib>
@@ -334,7 +335,7 @@ TEST_F(StationDeskTest, ASlowLiveStationPlaysOnceItAnswersCountsItsTimeAndCannot
     const int elapsed = station->GetPosition();
     EXPECT_GT(elapsed, 1000);
     const QString shown = static_cast<CDigitDisplay*>(strip->GetControl(CH_TIME))->GetText();
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("00:0"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("00:0[1-4]")))) << shown.toStdString();
     EXPECT_FALSE(shown.contains('-')) << shown.toStdString();
     Click(m_track, CH_STOP);
     ASSERT_TRUE(PumpUntil([&] { return !m_track->IsPlaying(); }, 5000));
