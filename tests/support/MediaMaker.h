@@ -175,6 +175,8 @@ private:
             {"tonefloat.wav", "sox {src} -e floating-point -b 32 -t wav {out}"},
             {"tone.mp3", "lame --quiet -b 192 {src} {out}"},
             {"mono22.aif", ff + "-i {src} -ac 1 -ar 22050 -c:a pcm_s16be -f aiff {out}"},
+            {"mono22.mp3", "lame --quiet -m m --resample 22.05 -b 64 {src} {out}"},
+            {"tone48.wav", "sox {src} -r 48000 -t wav {out}"},
             {"long.aif", "sox -n -r 8000 -c 1 -b 16 -t aiff {out} synth 20 sine 300 gain -6"},
             {"six.wav", ff + "-i {src} -af \"pan=5.1|FL=c0|FR=c1|FC=c0|LFE=c1|BL=c0|BR=c1\" -c:a pcm_s16le -f wav {out}"},
             {"clip.mpg", pictures + sound + "-c:v mpeg1video -q:v 2 -c:a mp2 -b:a 192k -shortest -f mpeg {out}"},
