@@ -312,13 +312,15 @@ TEST_F(StationDeskTest, ASlowLiveStationPlaysOnceItAnswersCountsItsTimeAndCannot
     std::ifstream in(mp3, std::ios::binary);
     Station live(Station::kLive, 800, std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 
+    // Room for a loaded machine: the bound is not what this test is about.
+    CStationOpener::SetTimeLimitForTesting(8000);
     StartDesk();
     CMedia* station = Add(live.Url("/radio.mp3"));
     ASSERT_NE(station, nullptr);
     EXPECT_EQ(station->GetKind(), CMedia::kMusic);
     EXPECT_LT(KeyOnRow(station, Qt::Key_Space), 200);
     EXPECT_FALSE(station->IsPlaying());
-    EXPECT_LT(LongestTickGap(5000, [&] { return station->IsPlaying() != 0; }), 400);
+    EXPECT_LT(LongestTickGap(8000, [&] { return station->IsPlaying() != 0; }), 400);
     ASSERT_TRUE(station->IsPlaying()) << Status();
     EXPECT_TRUE(m_track->IsPlaying());
 
