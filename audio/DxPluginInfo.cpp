@@ -50,7 +50,7 @@ int CDxPluginInfo::CreateFilter() {
     if (!m_clsid.IsLadspa()) return 0;
     if (m_library.empty()) m_library = list.FindLibrary(m_clsid.data1);
     if (m_library.empty()) {
-        // Only a plug-in the scan of this run hosted safely is hosted by a deck.
+        // A deck hosts only what a scan passed: this run's, or a kept verdict on an unchanged library.
         std::fprintf(stderr, "The LADSPA plug-in \"%s\" is not hosted: %s.\n", m_name.c_str(),
                      list.IsScanning() ? "the plug-ins are being tried in the background; it runs once the media is loaded again"
                                        : "the plug-in scan did not pass it");

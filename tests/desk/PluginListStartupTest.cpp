@@ -236,7 +236,7 @@ TEST_F(PluginScanDeskTest, AnUnchangedLibraryIsNotTriedAgainAndAChangedOneIs) {
     ASSERT_EQ(Start(), 1);
     CDxEffectPage* page = OpenPluginPage(wav);
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(GetDxPluginList().IsScanning()) << "first run: every library is tried";
+    EXPECT_EQ(page->GetList()->count(), 0) << "first run: every library is tried first";
     ASSERT_TRUE(ScanEnds(page));
     m_app->m_pDoc->SetModifiedFlag(0);
     Stop();
@@ -245,7 +245,8 @@ TEST_F(PluginScanDeskTest, AnUnchangedLibraryIsNotTriedAgainAndAChangedOneIs) {
     page = OpenPluginPage(wav);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(GetDxPluginList().IsScanning());
-    EXPECT_EQ(Shown(page->GetList()), (std::vector<std::string>{"Mono Amplifier", "Stereo Amplifier", "Test Freeze"}));
+    EXPECT_EQ(Shown(page->GetList()), (std::vector<std::string>{"Mono Amplifier", "Stereo Amplifier", "Test Freeze"}))
+        << "listed as the page opens";
     m_app->m_pDoc->SetModifiedFlag(0);
     Stop();
 
@@ -257,7 +258,7 @@ TEST_F(PluginScanDeskTest, AnUnchangedLibraryIsNotTriedAgainAndAChangedOneIs) {
     ASSERT_EQ(Start(), 1);
     page = OpenPluginPage(wav);
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(GetDxPluginList().IsScanning());
+    EXPECT_EQ(page->GetList()->count(), 0) << "tried again first";
     ASSERT_TRUE(ScanEnds(page));
     EXPECT_EQ(Shown(page->GetList()), (std::vector<std::string>{"Mono Amplifier", "Stereo Amplifier", "Test Freeze"}));
 }
