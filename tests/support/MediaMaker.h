@@ -78,6 +78,23 @@ inline std::string Reading(const std::string& path, const std::string& what, con
     return text.str();
 }
 
+// `seconds` of white noise at 44.1 kHz stereo, sox's output of `type` (wav or raw)
+// piped into `encoder` (its {out} the file). sox -R makes the same noise in every
+// process: two tests making the file at once agree.
+inline std::string Noise(const std::string& name, int seconds, const std::string& type, const std::string& encoder)
+{
+    const std::string command = "sox -R -n -r 44100 -c 2 -b 16 -t " + type + " - synth " + std::to_string(seconds) +
+                                " whitenoise gain -8 | " + encoder;
+    const std::string path = Folder() + "/" + Hash(command) + "-" + name;
+    return MakeOnce(path, command + " >/dev/null") ? path : std::string();
+}
+
+// The same noise encoded by lame with the options.
+inline std::string NoiseMp3(const std::string& name, int seconds, const std::string& lameOptions)
+{
+    return Noise(name, seconds, "wav", "lame --quiet " + lameOptions + " - {out}");
+}
+
 // What ffmpeg decodes from the file as 16-bit PCM; `channels` 0 keeps the file's own count.
 inline std::vector<int16_t> FfmpegPcm(const std::string& path, int channels = 0)
 {
