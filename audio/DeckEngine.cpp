@@ -164,11 +164,15 @@ int CDeckEngine::Open(const char* path, CSoundCard* card, void* notify)
         m_bufferFormat.bitsPerSample = f->bitsPerSample;
         m_bufferBytes = m_frameBytes;
 
-        // Offline the chain works on the resampler's 44100 Hz 16-bit stereo output.
+        // The chain works on the decoded sound, offline too: there the resampler
+        // hands it each source frame just before it reads it, so echoes and
+        // filters meet the sound before pitch, gain and pan, as live.
+        m_chain.SetFormat(m_bits, m_channels, m_stream->GetBytesPerSec());
         if (m_offline)
-            m_chain.SetFormat(16, 2, 44100 * 4);
-        else
-            m_chain.SetFormat(m_bits, m_channels, m_stream->GetBytesPerSec());
+            m_stream->SetSourceProcessor([this](uint8_t* bytes, uint32_t count) {
+                if (m_chain.IsRunning())
+                    ProcessBlock(reinterpret_cast<int16_t*>(bytes), count);
+            });
         m_chain.UpdateNeeded();
         SetPitch(m_pitch);
 
@@ -705,8 +709,6 @@ int CDeckEngine::ReadMixSamples(int16_t* dst, int count, int volume, int balance
         if (got < wanted)
             break;
     }
-    if (m_chain.NeedsProcessing())
-        ProcessBlock(dst, uint32_t(count) * 4);
     return r;
 }
 

@@ -180,6 +180,11 @@ public:
         RefreshAhead();
     }
     void InitEffect(CEffects* effect) { m_chain.InitEffect(effect); }
+    void SwitchEffect(CEffects* effect, int on)
+    {
+        m_chain.SwitchEffect(effect, on);
+        RefreshAhead();
+    }
     static bool IsDxEffectType(const CEffects* effect) { return CProcessingChain::IsDxEffectType(effect); }
     // The owner's stereo mode; a mode other than 0 needs the chain unless it is switched off.
     void SetStereoMode(int mode)
