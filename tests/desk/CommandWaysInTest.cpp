@@ -316,10 +316,14 @@ protected:
             target = Sequencer()->GetItemView()->viewport();
             at = Sequencer()->GetItemView()->visualRect(Sequencer()->GetItemView()->model()->index(1, 0)).center();
         } else {
-            // Beside the strip's name and time, whose own menus are 252 and 253.
+            // A right click on the strip's face through the window: off its name and
+            // time, whose own menus are 252 and 253, the table's menu opens.
             CChannelStrip* strip = Table()->GetStrip(index < 0 ? 0 : index);
-            target = Table()->widget();
-            at = strip->geometry().topLeft() + QPoint(strip->width() / 2, strip->height() - 4);
+            const QPoint face = FacePoint(strip);
+            if (face.x() < 0)
+                return nullptr;
+            QTest::mouseClick(Frame()->windowHandle(), Qt::RightButton, {}, strip->mapTo(Frame(), face));
+            return OpenPopup();
         }
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
         QCoreApplication::sendEvent(target, &event);

@@ -133,12 +133,7 @@ protected:
     // Send Frame picked from the menu a right click on strip 1 opens.
     void SendFrameFromMenu()
     {
-        // A point of the strip's own face, off its controls.
-        QPoint at(-1, -1);
-        for (int y = 2; y < Strip()->height() && at.x() < 0; y += 3)
-            for (int x = 2; x < Strip()->width() && at.x() < 0; x += 3)
-                if (!Strip()->childAt(x, y))
-                    at = QPoint(x, y);
+        const QPoint at = FacePoint(Strip());
         ASSERT_GE(at.x(), 0);
         QTest::mouseClick(Frame()->windowHandle(), Qt::RightButton, {}, Strip()->mapTo(Frame(), at));
         QMenu* menu = OpenPopup();

@@ -35,6 +35,16 @@ inline QMenu* MenuBarMenu(CMainFrame* frame, const char* title)
     return nullptr;
 }
 
+// A point of the widget's own face, off its child controls; (-1, -1) when none.
+inline QPoint FacePoint(const QWidget* widget)
+{
+    for (int y = 2; y < widget->height(); y += 3)
+        for (int x = 2; x < widget->width(); x += 3)
+            if (!widget->childAt(x, y))
+                return {x, y};
+    return {-1, -1};
+}
+
 // The popup open now (a right click opened it), or none.
 inline QMenu* OpenPopup()
 {
