@@ -175,6 +175,10 @@ TEST_F(DeskFitTest, EveryStripWholeNoSidewaysScrollBarsOnTopAtFirstStartAndMaxim
                 seed.WriteProfileInt(S, "STYLE", maximized ? kMaximized : 0);
                 for (const char* key : {"X", "Y", "CX", "CY", "RESX", "RESY"})
                     seed.WriteProfileInt(S, key, -1000);
+                // The bars as at a first start: the cross-fader alone.
+                seed.WriteProfileInt(S, "cfBAR", 1);
+                seed.WriteProfileInt(S, "volBAR", 0);
+                seed.WriteProfileInt(S, "eqBAR", 0);
             }
             ASSERT_EQ(Start(), 1) << where;
             CMainFrame* frame = Frame();
@@ -221,6 +225,7 @@ TEST_F(DeskFitTest, EveryStripWholeNoSidewaysScrollBarsOnTopAtFirstStartAndMaxim
                 frame->FindCommand(id)->trigger();
             Pump(500);
             ASSERT_TRUE(frame->GetCrossFaderBar()->isVisible()) << where;
+            ASSERT_TRUE(frame->GetVolumeBar()->isVisible() && frame->GetEqualizerBar()->isVisible()) << where;
             QImage shot = GrabScreen();
             ExpectBarsClear(where);
             if (folder) {
