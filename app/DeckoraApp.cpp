@@ -8,6 +8,7 @@
 #include "app/PlaylistFile.h"
 #include "app/MessageBox.h"
 #include "app/SpeechVoices.h"
+#include "audio/DxHostRecord.h"
 #include "audio/DxPluginList.h"
 #include "audio/SoundCard.h"
 #include "desk/DeskStripDialogs.h"
@@ -206,6 +207,14 @@ std::string CDeckoraApp::PluginListPath(const std::string& stored) const
 
 int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)
 {
+    // Before any media base can make a plug-in: what the scans decided, and what the
+    // last run was hosting when it ended.
+    const std::filesystem::path settings = m_profile.GetPath().parent_path();
+    GetDxPluginList().SetVerdictFile((settings / "tldxscan.dat").string());
+    CDxHostRecord::SetFile((settings / "tldxhost.dat").string());
+    std::vector<LadspaRefusal> leftOut;
+    const std::vector<LadspaRefusal> crashed = CDxHostRecord::TakeLeftover(&leftOut);
+    GetDxPluginList().LeaveOut(leftOut);
     LoadRecentFiles();
     ApplyDeskPalette();
     ReadSkinsFileSetting();
@@ -246,6 +255,10 @@ int CDeckoraApp::InitInstance(const std::vector<std::string>& arguments)
         const std::string stored = GetProfileString(kSettings, "tldxlist.dat");
         GetDxPluginList().Load(stored.empty() ? stored : PluginListPath(stored));
     }
+    for (const LadspaRefusal& plugin : crashed)
+        ShowMessageBox("The LADSPA plug-in \"" + plugin.name + "\" stopped the program the last time a deck hosted it.\n"
+                       "It is left out of the plug-in list until Init List (on a plug-in effect's page) tries it again.",
+                       MB_OK | MB_ICONEXCLAMATION);
     return 1;
 }
 
@@ -534,6 +547,7 @@ int CDeckoraApp::ExitInstance()
             WriteProfileString(kSettings, "tldxlist.dat", path);
     }
     GetDxPluginList().RemoveAll();
+    CDxHostRecord::Close();
     SaveRecentFiles();
     FreeGenreNames();
     if (m_profile.WriteFailed())

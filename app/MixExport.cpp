@@ -282,6 +282,10 @@ void CMixExport::MixStep(int16_t* out, int frames, int mono)
     // As a live deck's end of play: back to its cue point and stopped, so the
     // sequence's next Play of it starts where that Play says.
     for (CAction* entry : ended) {
+        // A track started again while it played has two entries that end in
+        // the same step; the first one's stop took the other off and freed it.
+        if (std::find(m_doc.m_runningList.begin(), m_doc.m_runningList.end(), entry) == m_doc.m_runningList.end())
+            continue;
         CMedia* media = entry->GetMedia();
         m_doc.m_runningList.remove(entry);
         delete entry;

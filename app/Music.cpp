@@ -171,9 +171,10 @@ void CMusic::EnableEffect(int slot, int on, int notify)
     CEffects* e = GetEffectInSlot(slot);
     if (!e)
         return;
-    e->m_enabled = on != 0 ? 1 : 0;
     if (m_engine)
-        m_engine->RefreshAhead();
+        m_engine->SwitchEffect(e, on);
+    else
+        e->m_enabled = on != 0 ? 1 : 0;
     if (notify && GetEffectsWindow())
         SendWindowMessage(GetEffectsWindow(), kMsgEffectChanged, kEffectEnabled, reinterpret_cast<std::intptr_t>(e));
 }

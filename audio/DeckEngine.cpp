@@ -146,7 +146,10 @@ int CDeckEngine::Open(const char* path, CSoundCard* card, void* notify)
         }
         // 64 bits: a 96 kHz file with a long frame passes 2^32.
         uint64_t bytes = uint64_t(m_stream->GetBytesPerSec()) * uint64_t(m_frameLength) / 1000;
-        bytes = std::min<uint64_t>(bytes, m_stream->GetDataSize());
+        // A shorter file gets a frame of its own size; a source that does not know its
+        // length yet (data size 0) gets the frame length alone.
+        if (const uint64_t size = m_stream->GetDataSize())
+            bytes = std::min<uint64_t>(bytes, size);
         m_frameBytes = uint32_t(bytes & ~uint64_t(3));
         m_feederInterval = std::max(kMinIntervalMs, std::min(m_feederInterval, m_frameLength / 5));
         UpdateWriteChunk();
@@ -161,11 +164,15 @@ int CDeckEngine::Open(const char* path, CSoundCard* card, void* notify)
         m_bufferFormat.bitsPerSample = f->bitsPerSample;
         m_bufferBytes = m_frameBytes;
 
-        // Offline the chain works on the resampler's 44100 Hz 16-bit stereo output.
+        // The chain works on the decoded sound, offline too: there the resampler
+        // hands it each source frame just before it reads it, so echoes and
+        // filters meet the sound before pitch, gain and pan, as live.
+        m_chain.SetFormat(m_bits, m_channels, m_stream->GetBytesPerSec());
         if (m_offline)
-            m_chain.SetFormat(16, 2, 44100 * 4);
-        else
-            m_chain.SetFormat(m_bits, m_channels, m_stream->GetBytesPerSec());
+            m_stream->SetSourceProcessor([this](uint8_t* bytes, uint32_t count) {
+                if (m_chain.IsRunning())
+                    ProcessBlock(reinterpret_cast<int16_t*>(bytes), count);
+            });
         m_chain.UpdateNeeded();
         SetPitch(m_pitch);
 
@@ -446,8 +453,12 @@ int CDeckEngine::DecodeInto(uint32_t bytes, uint8_t* dst, uint8_t* raw)
             if (r == 0 && turnedEmpty)
                 break; // an empty range: nothing to loop over
             turnedEmpty = r == 0;
+            const uint64_t turn = m_streamedBytes;
+            const double turnClock = m_clock;
             if (SeekStream(0) != 1)
                 break;
+            m_loopTurnBytes = turn;
+            m_loopTurnClock = turnClock;
         }
         m_refresh.SetSilentTail(0);
         if (done < bytes) {
@@ -516,6 +527,8 @@ int CDeckEngine::SeekStream(int ms)
     if (!m_stream || m_error)
         return 0;
     m_streamedBytes = uint64_t(std::max<int64_t>(0, MsToBytes(ms)));
+    m_loopTurnBytes = 0;
+    m_loopTurnClock = 0.0;
     m_offlinePhase = 0;
     m_clock = double(UnscaleByPitchInt(ms, m_pitch));
     ms += m_rangeStart;
@@ -626,9 +639,15 @@ uint32_t CDeckEngine::AheadOfCursor(uint32_t cursor) const
 
 int CDeckEngine::CursorToPosition(uint32_t cursor) const
 {
-    const int64_t n = int64_t(m_streamedBytes) - int64_t(AheadOfCursor(cursor));
-    if (n < 0)
-        return 0;
+    int64_t n = int64_t(m_streamedBytes) - int64_t(AheadOfCursor(cursor));
+    if (n < 0) {
+        // Before a loop's turn: the cursor still plays a pass (or, in a frame longer
+        // than the loop, one of several) that ended at the loop's length.
+        const int64_t turn = int64_t(m_loopTurnBytes.load());
+        if (!m_loop || turn <= 0)
+            return 0;
+        n = (turn - (-n) % turn) % turn;
+    }
     const int ms = int(BytesToMs(double(n)));
     return std::min(ms, GetRangeLength());
 }
@@ -646,6 +665,10 @@ int CDeckEngine::GetAudiblePosition()
         return m_storedPosition;
     const double t = UnscaleByPitchReal(BytesToMs(AheadOfCursor(uint32_t(GetPlayCursor()))), m_pitch);
     double pos = m_clock - t;
+    // Before a loop's turn, as in CursorToPosition.
+    const double turn = m_loopTurnClock;
+    if (pos < 0.0 && m_loop && turn > 0.0)
+        pos = std::fmod(turn + std::fmod(pos, turn), turn);
     if (pos < 0.0)
         pos = 0.0;
     pos = std::min(pos, double(GetRangeLength()));
@@ -686,8 +709,6 @@ int CDeckEngine::ReadMixSamples(int16_t* dst, int count, int volume, int balance
         if (got < wanted)
             break;
     }
-    if (m_chain.NeedsProcessing())
-        ProcessBlock(dst, uint32_t(count) * 4);
     return r;
 }
 

@@ -180,6 +180,11 @@ public:
         RefreshAhead();
     }
     void InitEffect(CEffects* effect) { m_chain.InitEffect(effect); }
+    void SwitchEffect(CEffects* effect, int on)
+    {
+        m_chain.SwitchEffect(effect, on);
+        RefreshAhead();
+    }
     static bool IsDxEffectType(const CEffects* effect) { return CProcessingChain::IsDxEffectType(effect); }
     // The owner's stereo mode; a mode other than 0 needs the chain unless it is switched off.
     void SetStereoMode(int mode)
@@ -314,6 +319,10 @@ public:
     std::atomic<int> m_storedPosition{0};
     std::atomic<double> m_clock{0.0};
     std::atomic<uint64_t> m_streamedBytes{0};
+    // Streamed bytes at the last loop turn (the loop's length), 0 when none since a seek:
+    // the frame may still hold the pass before the turn.
+    std::atomic<uint64_t> m_loopTurnBytes{0};
+    std::atomic<double> m_loopTurnClock{0.0}; // the clock at that turn
     uint64_t m_endBytes = 0;
     uint64_t m_startBytes = 0;
     uint64_t m_offlinePhase = 0;    // offline: source frames stepped, below one, in 1/65536

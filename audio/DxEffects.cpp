@@ -1,7 +1,11 @@
 #include "audio/DxEffects.h"
 
+#include "audio/DxHostRecord.h"
 #include "audio/DxPluginList.h"
 #include "platform/media/LadspaEffectInstance.h"
+#include "platform/media/LadspaScanner.h"
+
+#include <cstdio>
 
 SERIAL_IMPLEMENT(CDxEffects, CEffects, 1)
 
@@ -39,6 +43,14 @@ int CDxEffects::Init(int bytesPerSecond, int bitsPerSample, int channels) {
     m_initialised = 1;  // from here on Free releases what was made
     const int rate = FrameRate(bytesPerSecond, channels);
     if (rate <= 0) return 0;
+    // The scan hosted each plug-in at the rates decks play; any other rate is untried.
+    if (!LadspaScanner::IsTriedRate(static_cast<unsigned long>(rate))) {
+        std::fprintf(stderr, "The LADSPA plug-in \"%s\" is not hosted at %d Hz: the plug-ins are tried only at the usual rates.\n",
+                     m_plugin.m_name.c_str(), rate);
+        return 0;
+    }
+    m_hostedId = m_plugin.m_filter->UniqueId();
+    CDxHostRecord::Hosting(*m_hostedId, m_plugin.m_name);
     m_instance = LadspaEffectInstance::Create(m_plugin.m_filter, static_cast<unsigned long>(rate), channels, nullptr);
     if (!m_instance) return 0;
     return RunGraph();
@@ -50,6 +62,8 @@ void CDxEffects::Free() {
     StopGraph();
     m_instance.reset();
     m_plugin.m_filter.reset();
+    if (m_hostedId) CDxHostRecord::Released(*m_hostedId);
+    m_hostedId.reset();
 }
 
 int CDxEffects::RunGraph() {

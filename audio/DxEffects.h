@@ -3,6 +3,7 @@
 #include "audio/Effects.h"
 
 #include <memory>
+#include <optional>
 
 class LadspaEffectInstance;
 
@@ -43,4 +44,5 @@ private:
     CParam m_p[3];
     CDxPluginInfo m_plugin;
     std::shared_ptr<LadspaEffectInstance> m_instance;
+    std::optional<unsigned long> m_hostedId;  // noted in the host record while made
 };

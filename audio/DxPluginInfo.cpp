@@ -4,6 +4,7 @@
 #include "platform/afx/Archive.h"
 #include "platform/media/LadspaPlugin.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -36,14 +37,25 @@ int CDxPluginInfo::CreateFilter() {
     CDxPluginList& list = GetDxPluginList();
     if (m_clsid.IsNull()) {
         const DxClassId* listed = list.FindClsid(m_name);
-        if (!listed) return 0;
+        if (!listed) {
+            if (list.IsScanning())
+                std::fprintf(stderr, "The LADSPA plug-in \"%s\" is not hosted yet: the plug-ins are being tried in the background.\n",
+                             m_name.c_str());
+            return 0;
+        }
         m_clsid = *listed;
         m_library.clear();
     }
     m_filter.reset();
     if (!m_clsid.IsLadspa()) return 0;
     if (m_library.empty()) m_library = list.FindLibrary(m_clsid.data1);
-    if (m_library.empty()) return 0;
+    if (m_library.empty()) {
+        // A deck hosts only what a scan passed: this run's, or a kept verdict on an unchanged library.
+        std::fprintf(stderr, "The LADSPA plug-in \"%s\" is not hosted: %s.\n", m_name.c_str(),
+                     list.IsScanning() ? "the plug-ins are being tried in the background; it runs once the media is loaded again"
+                                       : "the plug-in scan did not pass it");
+        return 0;
+    }
     m_filter = LadspaPlugin::Load(m_library, m_clsid.data1, nullptr);
     if (m_filter && !m_filter->IsEffectShape()) m_filter.reset();
     return m_filter ? 1 : 0;

@@ -1,5 +1,7 @@
 #include "audio/DxPluginList.h"
 
+#include "audio/DxHostRecord.h"
+
 #include "platform/afx/Archive.h"
 #include "platform/afx/ArchiveException.h"
 #include "platform/afx/MemoryStream.h"
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -41,30 +44,144 @@ CDxPluginList& GetDxPluginList() {
     return *GlobalList();
 }
 
-int CDxPluginList::Enumerate() {
-    if (access(LadspaScanner::ScannerProgram().c_str(), X_OK) != 0) return 0;
-    const std::vector<LadspaScanEntry> found = LadspaScanner::Scan(m_scanTimeoutMs);
-    RemoveAll();
-    m_libraries.clear();
-    for (const LadspaScanEntry& e : found) {
-        auto entry = std::make_unique<CDxPluginInfo>();
-        entry->m_name = e.name;
-        entry->m_clsid = DxClassId::ForLadspa(e.uniqueId);
-        m_libraries.emplace(e.uniqueId, e.library);  // the first library with an id wins
-        InsertSorted(std::move(entry));
+CDxPluginList::CDxPluginList() = default;
+
+CDxPluginList::~CDxPluginList() = default;
+
+CDxPluginScan& CDxPluginList::GetScan() {
+    if (!m_scan) {
+        m_scan = std::make_unique<CDxPluginScan>();
+        // Connected first, so every later listener sees the new list.
+        QObject::connect(m_scan.get(), &CDxPluginScan::Finished, m_scan.get(), [this] { TakeScan(); });
     }
-    m_scanned = true;
-    m_loaded = 1;
+    return *m_scan;
+}
+
+int CDxPluginList::Enumerate() { return StartScan(true); }
+
+int CDxPluginList::EnumerateAgain() {
+    if (!m_leftOut.empty()) {
+        for (const LadspaRefusal& p : m_leftOut)
+            std::fprintf(stderr, "The LADSPA plug-in \"%s\" is tried again.\n", p.name.c_str());
+        m_leftOut.clear();
+    }
+    CDxHostRecord::ForgetLeftOut();
+    return StartScan(true, false);
+}
+
+void CDxPluginList::SetVerdictFile(const std::string& path) {
+    m_verdictFile = path;
+    m_verdicts.Load(path);
+}
+
+int CDxPluginList::StartScan(bool replacesList, bool reuse) {
+    CDxPluginScan& scan = GetScan();
+    // Every library judged before and unchanged: nothing to try, the list is made now.
+    if (reuse && !scan.IsRunning()) {
+        if (std::optional<CDxPluginScan::Outcome> known = CDxPluginScan::FromKnown(m_verdicts)) {
+            TakeScan();
+            m_scanReplacesList = replacesList;
+            Apply(std::move(*known));
+            return 1;
+        }
+    }
+    if (access(LadspaScanner::ScannerProgram().c_str(), X_OK) != 0) return 0;
+    if (!reuse && scan.IsRunning()) {
+        // A scan that may take old verdicts gives way to one that tries everything.
+        scan.Cancel();
+        scan.Wait();
+        TakeScan();
+    }
+    m_scanReplacesList = m_scanReplacesList || replacesList;
+    if (!scan.IsRunning()) {
+        TakeScan();  // a result nobody took yet is old now
+        m_scanReplacesList = replacesList;
+        scan.Start(m_scanTimeoutMs, m_verdicts, reuse);
+    }
     return 1;
 }
 
-std::string CDxPluginList::FindLibrary(unsigned long uniqueId) {
-    if (!m_scanned) {
-        m_scanned = true;
-        for (const LadspaScanEntry& e : LadspaScanner::Scan(m_scanTimeoutMs)) m_libraries.emplace(e.uniqueId, e.library);
+bool CDxPluginList::IsScanning() const { return m_scan && m_scan->IsRunning(); }
+
+void CDxPluginList::WaitForScan() {
+    if (!m_scan) return;
+    m_scan->Wait();
+    TakeScan();
+}
+
+bool CDxPluginList::IsLeftOut(unsigned long uniqueId) const {
+    return std::any_of(m_leftOut.begin(), m_leftOut.end(), [&](const LadspaRefusal& p) { return p.uniqueId == uniqueId; });
+}
+
+void CDxPluginList::LeaveOut(const std::vector<LadspaRefusal>& plugins) {
+    for (const LadspaRefusal& p : plugins) {
+        if (IsLeftOut(p.uniqueId)) continue;
+        m_leftOut.push_back(p);
+        m_libraries.erase(p.uniqueId);
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if ((*it)->m_clsid == DxClassId::ForLadspa(p.uniqueId)) it = m_entries.erase(it);
+            else ++it;
+        }
     }
+}
+
+void CDxPluginList::TakeScan() {
+    if (!m_scan) return;
+    std::optional<CDxPluginScan::Outcome> outcome = m_scan->TakeResult();
+    if (!outcome || m_scan->WasCancelled()) return;
+    m_verdicts = outcome->verdicts;
+    if (!m_verdictFile.empty() && !m_verdicts.Save(m_verdictFile))
+        std::fprintf(stderr, "The plug-in scan's verdicts could not be kept in %s.\n", m_verdictFile.c_str());
+    for (const LadspaRefusal& r : outcome->result.refused) {
+        const std::string what = r.uniqueId ? "The LADSPA plug-in \"" + r.name + "\" (" + r.library + ")"
+                                            : "The LADSPA library " + r.library;
+        std::fprintf(stderr, "%s is left out: %s.\n", what.c_str(), r.reason.c_str());
+    }
+    Apply(std::move(*outcome));
+}
+
+void CDxPluginList::Apply(CDxPluginScan::Outcome outcome) {
+    const LadspaScanResult* result = &outcome.result;
+    m_libraries.clear();
+    m_refused = result->refused;
+    for (const LadspaRefusal& p : m_leftOut) {
+        LadspaRefusal r = p;
+        r.reason = "it stopped the program while a deck hosted it; Init List tries it again";
+        m_refused.push_back(std::move(r));
+    }
+    std::vector<const LadspaScanEntry*> kept;
+    for (const LadspaScanEntry& e : result->listed) {
+        if (IsLeftOut(e.uniqueId)) continue;
+        m_libraries.emplace(e.uniqueId, e.library);
+        kept.push_back(&e);
+    }
+    m_scanned = true;
+    if (!m_scanReplacesList) return;
+    m_scanReplacesList = false;
+    RemoveAll();
+    for (const LadspaScanEntry* e : kept) {
+        auto entry = std::make_unique<CDxPluginInfo>();
+        entry->m_name = e->name;
+        entry->m_clsid = DxClassId::ForLadspa(e->uniqueId);
+        InsertSorted(std::move(entry));
+    }
+    m_loaded = 1;
+}
+
+std::string CDxPluginList::FindLibrary(unsigned long uniqueId) {
     auto it = m_libraries.find(uniqueId);
-    return it == m_libraries.end() ? std::string() : it->second;
+    if (it != m_libraries.end()) return it->second;
+    if (m_scanned || IsLeftOut(uniqueId)) return {};
+    // A kept verdict on a library that has not changed since.
+    for (const std::string& library : LadspaScanner::Libraries()) {
+        const auto stamp = CDxPluginVerdicts::StampOf(library);
+        const CDxPluginVerdicts::Library* v = stamp ? m_verdicts.Find(library, *stamp) : nullptr;
+        if (!v) continue;
+        for (const LadspaScanEntry& e : v->listed)
+            if (e.uniqueId == uniqueId) return e.library;
+    }
+    StartScan(false);
+    return {};
 }
 
 int CDxPluginList::Load(const std::string& path) {
@@ -93,7 +210,8 @@ int CDxPluginList::Load(const std::string& path) {
     } catch (const ArchiveException&) {
         return Enumerate();
     }
-    for (auto& entry : read) m_entries.push_front(std::move(entry));
+    for (auto& entry : read)
+        if (!entry->m_clsid.IsLadspa() || !IsLeftOut(entry->m_clsid.data1)) m_entries.push_front(std::move(entry));
     m_loaded = 1;
     return 1;
 }

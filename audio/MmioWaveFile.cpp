@@ -28,9 +28,13 @@ CMmioWaveFile::~CMmioWaveFile()
     Close();
 }
 
-bool CMmioWaveFile::Open(const std::string& path, const SoundFormat& format)
+bool CMmioWaveFile::Open(const std::string& path, const SoundFormat& format, uint64_t maxDataBytes)
 {
     Close();
+    const uint32_t align = std::max<uint32_t>(format.blockAlign, 1);
+    m_maxData = std::min(maxDataBytes, kMaxDataBytes);
+    m_maxData -= m_maxData % align;
+    m_full = false;
     uint8_t fmt[16];
     uint8_t* p = fmt;
     Put16(p, format.formatTag);
@@ -60,11 +64,22 @@ bool CMmioWaveFile::Open(const std::string& path, const SoundFormat& format)
 
 bool CMmioWaveFile::Write(const void* bytes, uint32_t count, uint32_t* written)
 {
-    const int64_t n = m_writer.Write(bytes, count);
+    if (written)
+        *written = 0;
+    const uint64_t room = m_maxData - std::min(m_maxData, m_writer.ChunkBytes());
+    const uint32_t part = uint32_t(std::min<uint64_t>(count, room));
+    const int64_t n = part ? m_writer.Write(bytes, part) : 0;
     if (written)
         *written = n > 0 ? uint32_t(n) : 0;
-    if (n != int64_t(count))
+    if (n != int64_t(part))
         return false;
+    if (part < count) {
+        // Full: the sizes are made true now, so the file is whole even before it is closed.
+        m_full = true;
+        WriteSizes();
+        m_writer.Flush();
+        return false;
+    }
     m_unsized += count;
     if (m_unsized >= m_sizeEvery) {
         m_unsized = 0;

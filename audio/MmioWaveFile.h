@@ -18,11 +18,19 @@ public:
     CMmioWaveFile(const CMmioWaveFile&) = delete;
     CMmioWaveFile& operator=(const CMmioWaveFile&) = delete;
 
+    // The most data the file can hold: the RIFF size (32 bits) counts the 48 bytes of
+    // form type and chunk headers before the data too.
+    static constexpr uint64_t kMaxDataBytes = uint64_t(UINT32_MAX) - 48;
+
     // Creates the file with the chunks up to the data chunk's header; false (and
-    // no file left open) on any failure.
-    bool Open(const std::string& path, const SoundFormat& format);
-    // Appends bytes to the data chunk; `written` gets the number written.
+    // no file left open) on any failure. The data stops at `maxDataBytes` (at most
+    // kMaxDataBytes), rounded down to whole sample frames.
+    bool Open(const std::string& path, const SoundFormat& format, uint64_t maxDataBytes = kMaxDataBytes);
+    // Appends bytes to the data chunk; `written` gets the number written. At the
+    // size limit it writes what still fits, becomes full and returns false.
     bool Write(const void* bytes, uint32_t count, uint32_t* written = nullptr);
+    // The data reached the size limit: nothing more is written.
+    bool IsFull() const { return m_full; }
     // Ends the data and RIFF chunks, turns the "fact" value to 0, closes.
     bool Close();
     bool IsOpen() const { return m_writer.IsOpen(); }
@@ -34,4 +42,6 @@ private:
     uint64_t m_factValueOffset = 0;
     uint32_t m_unsized = 0;   // bytes written since the sizes were last made true
     uint32_t m_sizeEvery = 1; // a second of sound
+    uint64_t m_maxData = kMaxDataBytes;
+    bool m_full = false;
 };

@@ -159,6 +159,7 @@ uint32_t CPcmStream::Refill(uint8_t* buffer, uint32_t bytes)
 // a partial frame at the end of a file is not a frame, and reading it would skew the channels.
 int CPcmStream::FillWork(int offset, int bytes)
 {
+    m_processed = std::min(m_processed, offset);
     int total = offset;
     if (bytes > 0)
         total += int(Refill(m_workBuffer.get() + offset, uint32_t(bytes)));
@@ -179,6 +180,7 @@ int CPcmStream::FetchSample()
                 m_ended = 1;
                 return 0;
             }
+            ProcessUpTo(m_readOffset);
             m_prevFirst = SampleAt(m_readOffset);
             m_prevSecond = SampleAt(m_readOffset + m_secondOffset);
         }
@@ -205,6 +207,7 @@ int CPcmStream::FetchSample()
             m_ended = 1;
         return m_prevFirst;
     }
+    ProcessUpTo(m_readOffset);
     int cur = SampleAt(m_readOffset);
     m_fraction = m_phase / 65536.0;
     int result = m_prevFirst + int(m_fraction * (cur - m_prevFirst));
@@ -245,6 +248,24 @@ int CPcmStream::ReadStereo(int16_t* frames, int count, int gain, int pan)
     return written;
 }
 
+void CPcmStream::SetSourceProcessor(std::function<void(uint8_t*, uint32_t)> processor)
+{
+    m_processor = std::move(processor);
+}
+
+void CPcmStream::ProcessUpTo(int offset)
+{
+    if (!m_processor || m_frameBytes <= 0 || offset < m_processed)
+        return;
+    // A few frames at a time: each is processed with the chain as it is when
+    // the render reaches it, at a small cost per call.
+    constexpr int kFrames = 32;
+    const int end = std::min(m_valid, std::max(offset + m_frameBytes, m_processed + kFrames * m_frameBytes));
+    if (end > m_processed)
+        m_processor(m_workBuffer.get() + m_processed, uint32_t(end - m_processed));
+    m_processed = std::max(m_processed, end);
+}
+
 void CPcmStream::ResetResampler()
 {
     m_pending.RemoveAll();
@@ -252,6 +273,7 @@ void CPcmStream::ResetResampler()
     m_fraction = 0.0;
     m_readOffset = 0;
     m_valid = 0;
+    m_processed = 0;
     m_ended = 0;
     m_firstFill = 1;
 }
@@ -264,6 +286,7 @@ void CPcmStream::ShiftRefill()
     int keep = m_readOffset < m_valid ? m_valid - m_readOffset : 0;
     if (keep > 0)
         std::memmove(m_workBuffer.get(), m_workBuffer.get() + m_readOffset, size_t(keep));
+    m_processed = std::clamp(m_processed - m_readOffset, 0, keep);
     int total = FillWork(keep, m_workSize - keep);
     if (total < m_workSize && m_loop) {
         Seek(m_loopStart);
@@ -301,6 +324,7 @@ int CPcmStream::SetLatency(int ms)
         if (!m_pending.PushFront(m_workBuffer.get() + newSize, uint32_t(m_valid - newSize)))
             return 0;
         m_valid = newSize;
+        m_processed = std::min(m_processed, m_valid);
     }
     if (m_valid > 0)
         std::memcpy(fresh.get(), m_workBuffer.get(), size_t(m_valid));

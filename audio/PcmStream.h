@@ -4,6 +4,7 @@
 #include "audio/StreamLoadProgress.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -77,6 +78,10 @@ public:
     void ResetResampler();
     void ShiftRefill();
     int SetLatency(int ms);
+    // Offline: runs on the source's bytes right before the resampler first reads
+    // them, so a deck's chain works on the sound as it does live (before pitch,
+    // gain and pan), and a change of the chain takes effect where the render is.
+    void SetSourceProcessor(std::function<void(uint8_t*, uint32_t)> processor);
 
     const PcmWaveFormat* GetFormat() const { return m_format.get(); }
 
@@ -121,7 +126,12 @@ protected:
     std::string MakeSizeText() const;
 
 private:
+    // The processor's run over the work buffer up to the frame at `offset`.
+    void ProcessUpTo(int offset);
     int SampleAt(int offset) const;
     bool AllocateWork(int bytes, std::unique_ptr<uint8_t[]>& out) const;
     int FillWork(int offset, int bytes);
+
+    std::function<void(uint8_t*, uint32_t)> m_processor;
+    int m_processed = 0; // work buffer bytes the processor has run over
 };

@@ -320,6 +320,12 @@ void CProcessingChain::ClearEffectHistories() {
         if (effect) effect->Clear();
 }
 
+void CProcessingChain::SwitchEffect(CEffects* effect, int on) {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (on && !effect->m_enabled.load()) effect->Clear();
+    effect->m_enabled = on ? 1 : 0;
+}
+
 // ---- ten-band bank ----
 
 void CProcessingChain::EnableEqualizerBank(int on) {

@@ -96,6 +96,9 @@ public:
     void InitEffect(CEffects* effect) const;
     // Locked: the slot effects forget their sound history (delay lines, filter memories).
     void ClearEffectHistories();
+    // Locked: switches an effect of the chain; one switched on starts from silence, as the
+    // first time, not with what its delay lines kept from an earlier run.
+    void SwitchEffect(CEffects* effect, int on);
     static bool IsDxEffectType(const CEffects* effect);
 
     // Ten-band bank. Enable takes the lock; Create and Free expect the caller to hold it.

@@ -131,12 +131,23 @@ int CSoundCapture::OpenWaveFile(const std::string& path)
     if (!m_capture || !m_capture->hasBuffer() || m_recording.load())
         return 0;
     auto writer = std::make_unique<CMmioWaveFile>();
-    if (!writer->Open(path, m_capture->format()))
+    if (!writer->Open(path, m_capture->format(), m_fileLimit))
         return 0;
     m_writer = std::move(writer);
     m_fileName = path;
     m_recordedBytes.store(0);
+    m_fileFull.store(false);
     return 1;
+}
+
+std::string CSoundCapture::LongestFileText() const
+{
+    const uint32_t perSec = GetCaptureFormat(m_formatIndex).avgBytesPerSec;
+    const uint64_t s = perSec ? std::min(m_fileLimit, CMmioWaveFile::kMaxDataBytes) / perSec : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu:%02u:%02u", static_cast<unsigned long long>(s / 3600), unsigned(s / 60 % 60),
+                  unsigned(s % 60));
+    return text;
 }
 
 int CSoundCapture::Start()
@@ -166,6 +177,8 @@ int CSoundCapture::Stop()
     int result = 0;
     if (wasRecording) {
         result = CopyCapturedData(true);
+        if (result > 0)
+            result = 0; // a file at its size limit is complete
         if (m_writer) {
             if (!m_writer->Close() && result == 0)
                 result = kFail;
@@ -227,6 +240,8 @@ void CSoundCapture::CaptureThreadProc()
 
 int CSoundCapture::CopyCapturedData(bool all)
 {
+    if (m_fileFull.load(std::memory_order_relaxed))
+        return 1;
     if (!m_capture || !m_capture->hasBuffer() || m_blockSize == 0)
         return 0;
     const uint32_t position = m_capture->capturePosition();
@@ -245,8 +260,14 @@ int CSoundCapture::CopyCapturedData(bool all)
         if (!parts[i] || sizes[i] == 0)
             continue;
         MeasurePeaks(static_cast<const uint8_t*>(parts[i]), sizes[i]);
-        if (m_writer && !m_writer->Write(parts[i], sizes[i]))
-            return kFail;
+        uint32_t written = sizes[i];
+        if (m_writer && !m_writer->Write(parts[i], sizes[i], &written)) {
+            if (!m_writer->IsFull())
+                return kFail;
+            m_recordedBytes.fetch_add(written, std::memory_order_release);
+            m_fileFull.store(true, std::memory_order_release);
+            return 1;
+        }
         m_recordedBytes.fetch_add(sizes[i], std::memory_order_release);
         m_readOffset = (m_readOffset + sizes[i]) % m_bufferSize;
     }

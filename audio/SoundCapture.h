@@ -57,6 +57,14 @@ public:
     int Prepare();
     // Creates the output file with the capture buffer's format; 0 on failure.
     int OpenWaveFile(const std::string& path);
+    // The data bytes a file opened from now on holds at most (a wave file's own limit
+    // when larger); tests give a small one.
+    void SetFileLimit(uint64_t bytes) { m_fileLimit = bytes; }
+    // The file reached its size limit: the capture thread stopped writing, the file is
+    // complete up to there; the owner stops the recording and says so (any thread).
+    int HasReachedFileLimit() const { return m_fileFull.load(std::memory_order_acquire) ? 1 : 0; }
+    // The longest sound a file of the chosen format holds, as "h:mm:ss".
+    std::string LongestFileText() const;
     // Starts capturing; 0 on failure.
     int Start();
     // Stops capturing, lets the thread end, copies what is left and completes the file.
@@ -84,7 +92,8 @@ private:
 
     void CaptureThreadProc();
     // Copies captured data to the file; whole blocks only, or everything up to the
-    // capture position when `all` (the final copy). 0 or an error.
+    // capture position when `all` (the final copy). 0 or an error; 1 when the file
+    // reached its size limit (nothing more is copied).
     int CopyCapturedData(bool all);
     void MeasurePeaks(const uint8_t* data, uint32_t bytes);
     int StartBuffer();
@@ -110,4 +119,6 @@ private:
     uint32_t m_meterWindow = 0;
     std::atomic<uint32_t> m_meterCount{0};
     std::atomic<uint64_t> m_recordedBytes{0};
+    uint64_t m_fileLimit = UINT64_MAX;
+    std::atomic<bool> m_fileFull{false};
 };

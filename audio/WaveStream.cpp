@@ -53,6 +53,10 @@ int CWaveStream::OpenFile(const std::string& path)
         m_failed = 1;
         return 0;
     }
+    // A header written before the length was known says 0; one that says more than the
+    // file holds is clamped by the reader. Either way the sound runs to the file's end.
+    if (m_dataChunk.declaredSize == 0)
+        m_dataChunk.size = m_reader.FileSize() - m_dataChunk.dataOffset;
     m_size = m_dataChunk.size - m_dataChunk.size % m_frameSize;
     m_duration = BytesToMs(m_size, m_bytesPerSec);
     return 1;

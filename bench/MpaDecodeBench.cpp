@@ -109,7 +109,8 @@ int32_t ReadInput(MpaDecoder* decoder, void* buffer, int32_t count)
     return MpaOk;
 }
 
-// range(0): the file; range(1): 1 for the portable kernels.
+// range(0): the file; range(1): 0 the CPU's fastest kernels, 1 the portable ones, 2 the SSE2 ones
+// (what a CPU without AVX2 and FMA runs).
 void BM_MpaDecode10Minutes(benchmark::State& state)
 {
     const std::vector<uint8_t>& file = Load(int(state.range(0)));
@@ -117,7 +118,12 @@ void BM_MpaDecode10Minutes(benchmark::State& state)
         state.SkipWithError("lame or twolame could not make the benchmark file");
         return;
     }
-    MpaKernelsSelect(state.range(1) ? MpaKernelsPortable() : nullptr);
+    const MpaKernels* kernels = state.range(1) == 1 ? MpaKernelsPortable() : state.range(1) == 2 ? MpaKernelsSse2() : nullptr;
+    if (state.range(1) == 2 && !kernels) {
+        state.SkipWithError("this CPU has no SSE2 kernels");
+        return;
+    }
+    MpaKernelsSelect(kernels);
     Input input{&file, 0};
     MpaBitReader reader{};
     MpaBitReaderCreate(&reader, reinterpret_cast<MpaDecoder*>(&input), ReadInput);
@@ -167,4 +173,4 @@ void BM_MpaDecode10Minutes(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_MpaDecode10Minutes)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MpaDecode10Minutes)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->MinTime(2.0);

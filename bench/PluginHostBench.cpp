@@ -34,6 +34,8 @@ void BM_HostedStereoAmp(benchmark::State& state) {
     effect->SetParamValue(2, "Stereo Amplifier");
     effect->m_owner = &owner;
     effect->m_enabled = 1;
+    GetDxPluginList().Enumerate();  // a deck hosts only what a scan passed
+    GetDxPluginList().WaitForScan();
     if (effect->Init(kRate * 4, 16, 2) != 1) {
         state.SkipWithError("Stereo Amplifier not found (ladspa-sdk)");
         return;
@@ -83,11 +85,13 @@ void BM_BareStereoAmp(benchmark::State& state) {
 }
 BENCHMARK(BM_BareStereoAmp)->Unit(benchmark::kMillisecond);
 
-// Scanning the system's plug-in folders (each library in a scanner process).
+// Scanning the system's plug-in folders: each library listed, and each plug-in
+// hosted as a deck hosts it, in scanner processes.
 void BM_ScanSystemPlugins(benchmark::State& state) {
     CDxPluginList list;
     for (auto _ : state) {
-        list.Enumerate();
+        list.EnumerateAgain();  // every library tried, none taken from a kept verdict
+        list.WaitForScan();
         state.counters["plugins"] = static_cast<double>(list.GetEntries().size());
     }
 }
@@ -97,6 +101,7 @@ BENCHMARK(BM_ScanSystemPlugins)->Unit(benchmark::kMillisecond)->Iterations(2);
 void BM_LoadListFile(benchmark::State& state) {
     CDxPluginList scanned;
     scanned.Enumerate();
+    scanned.WaitForScan();
     const std::string path = (std::filesystem::temp_directory_path() / "tavello-bench-tldxlist.dat").string();
     if (!scanned.Save(path)) {
         state.SkipWithError("no plug-ins to save");

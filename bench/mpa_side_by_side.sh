@@ -3,7 +3,9 @@
 # decode a file to 16-bit PCM on standard output. The files (10 minutes each: layer III at
 # 128 and 320 kbit/s, layer II at 192 kbit/s) are made here with sox, lame and twolame and
 # kept for later runs. Each round runs the three decoders one after the other pinned to the
-# same core; the medians of user + system time over the rounds give the ratios.
+# same core; the medians of user + system time over the rounds give the ratios. A second table
+# sets the decoders as a CPU without AVX2 and FMA runs them: ours with its SSE2 kernels beside
+# mpg123's x86-64 (SSE) decoder.
 # Run by hand: bench/mpa_side_by_side.sh [build dir] [rounds] [core]
 set -euo pipefail
 
@@ -62,3 +64,22 @@ for name in l3_128.mp3 l3_320.mp3 l2_192.mp2; do
     'BEGIN { printf "%-12s %8.3fs %8.3fs %8.3fs %12.2f %12.2f\n", n, o, m, g, o / m, o / g }'
 done
 echo "(median of $rounds rounds on core $core; 600 s of audio per file)"
+
+# Without AVX2: our SSE2 and portable kernels beside mpg123's x86-64 decoder.
+if mpg123 --list-cpu 2>/dev/null | grep -qw x86-64; then
+  echo
+  printf '%-12s %9s %9s %11s %12s %14s\n' file sse2 portable mpg123-sse sse2/mpg123 portable/mpg123
+  for name in l3_128.mp3 l3_320.mp3 l2_192.mp2; do
+    f="$dir/$name"
+    : >"$dir/sse2.t"; : >"$dir/portable.t"; : >"$dir/mpg123sse.t"
+    for _ in $(seq "$rounds"); do
+      cpu_time "$ours" --sse2 "$f" >>"$dir/sse2.t"
+      cpu_time "$ours" --portable "$f" >>"$dir/portable.t"
+      cpu_time mpg123 --cpu x86-64 -q -s "$f" >>"$dir/mpg123sse.t"
+    done
+    s=$(median <"$dir/sse2.t"); p=$(median <"$dir/portable.t"); m=$(median <"$dir/mpg123sse.t")
+    awk -v n="$name" -v s="$s" -v p="$p" -v m="$m" \
+      'BEGIN { printf "%-12s %8.3fs %8.3fs %10.3fs %12.2f %14.2f\n", n, s, p, m, s / m, p / m }'
+  done
+fi
+echo "(load average $(cut -d' ' -f1-3 /proc/loadavg))"

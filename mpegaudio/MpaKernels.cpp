@@ -9,7 +9,9 @@ namespace {
 
 const MpaKernels* Fastest()
 {
-    static const MpaKernels* const fastest = MpaKernelsAvx2() ? MpaKernelsAvx2() : MpaKernelsPortable();
+    static const MpaKernels* const fastest = MpaKernelsAvx2()   ? MpaKernelsAvx2()
+                                             : MpaKernelsSse2() ? MpaKernelsSse2()
+                                                                : MpaKernelsPortable();
     return fastest;
 }
 
@@ -22,6 +24,18 @@ const MpaKernels* MpaKernelsPortable()
     static const MpaKernels kernels = {MpaDct32x8Portable, MpaWindowPortable, MpaLayer3AntialiasPortable,
                                        MpaLayer3HybridPortable, "portable"};
     return &kernels;
+}
+
+const MpaKernels* MpaKernelsSse2()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    // The portable alias reduction and hybrid stage of layer III already compile to SSE2 code here.
+    static const MpaKernels kernels = {MpaDct32x8Sse2, MpaWindowSse2, MpaLayer3AntialiasPortable,
+                                       MpaLayer3HybridPortable, "sse2"};
+    return &kernels;
+#else
+    return nullptr;
+#endif
 }
 
 const MpaKernels* MpaKernelsAvx2()

@@ -1,6 +1,7 @@
-// The decoder's hot inner routines, each in a portable form and in a form for CPUs with AVX2 and
-// FMA. Both forms do the same arithmetic in the same order, so they give bit-identical results
-// and the choice changes only the speed. The fastest table the CPU runs is picked on first use.
+// The decoder's hot inner routines, each in a portable form, in a form for SSE2 (which every
+// x86-64 CPU has) and in a form for CPUs with AVX2 and FMA. All forms do the same arithmetic in
+// the same order, so they give bit-identical results and the choice changes only the speed. The
+// fastest table the CPU runs is picked on first use.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,10 @@ struct MpaKernels {
     const char* name;
 };
 
-// Runs on any x86-64 CPU (and any other).
+// Runs on any CPU.
 const MpaKernels* MpaKernelsPortable();
+// The SSE2 forms, on any x86-64 CPU; null elsewhere.
+const MpaKernels* MpaKernelsSse2();
 // The AVX2 and FMA forms, or null when the CPU lacks them.
 const MpaKernels* MpaKernelsAvx2();
 // The table in use: the fastest the CPU runs unless MpaKernelsSelect chose another.

@@ -197,6 +197,72 @@ void MpaWindowPortable(const float* x, double* history, int32_t ring, int16_t* p
 
 #if defined(__x86_64__) && defined(__GNUC__)
 
+// SSE2 is part of every x86-64 CPU, so these need no target of their own.
+
+void MpaDct32x8Sse2(const float* slots, const float* gains, float* out)
+{
+    // Two halves of four slots in four-lane registers: half the live values of eight lanes, which
+    // sixteen registers hold with far fewer spills.
+    for (int half = 0; half < 2; ++half) {
+        const float* in = slots + half * 4 * 32;
+        alignas(16) float lanes[32 * 4];
+        for (int b = 0; b < 8; ++b) {
+            MpaLanes4 r[4];
+            for (int i = 0; i < 4; ++i)
+                r[i] = MpaLoad4(in + i * 32 + 4 * b);
+            MpaTranspose4x4(r);
+            for (int i = 0; i < 4; ++i)
+                MpaStore4(lanes + 4 * (4 * b + i), r[i]);
+        }
+        MpaLanes4 v[32];
+        for (int k = 0; k < 32; ++k)
+            v[k] = MpaLoad4(lanes + 4 * k);
+        if (gains)
+            for (int k = 0; k < 32; ++k)
+                v[k] *= gains[k];
+        MpaLanes4 x[32];
+        Dct<MpaLanes4, 32>(v, x);
+        float* to = out + half * 4 * 32;
+        for (int b = 0; b < 8; ++b) {
+            MpaLanes4 r[4] = {x[4 * b], x[4 * b + 1], x[4 * b + 2], x[4 * b + 3]};
+            MpaTranspose4x4(r);
+            for (int i = 0; i < 4; ++i)
+                MpaStore4(to + i * 32 + 4 * b, r[i]);
+        }
+    }
+}
+
+void MpaWindowSse2(const float* x, double* history, int32_t ring, int16_t* pcm)
+{
+    NewestV(x, history, ring);
+    const __m128d high = _mm_set1_pd(32767.0);
+    const __m128d low = _mm_set1_pd(-32768.0);
+    // Sixteen sums at a time, so that they stay in registers through the sixteen taps. Each
+    // product of a float window value and a float sample is exact in a double: a multiply and an
+    // add give what the fused form gives.
+    for (int j0 = 0; j0 < 32; j0 += 16) {
+        __m128d sum[8];
+        for (__m128d& s : sum)
+            s = _mm_setzero_pd();
+#pragma GCC unroll 16
+        for (int t = 0; t < 16; ++t) {
+            const double* v = history + ((ring + t) & 15) * 64 + (t & 1) * 32 + j0;
+            const double* w = kWindow.w[t] + j0;
+            for (int i = 0; i < 8; ++i)
+                sum[i] = _mm_add_pd(sum[i], _mm_mul_pd(_mm_load_pd(w + 2 * i), _mm_loadu_pd(v + 2 * i)));
+        }
+        // Clipped first, then rounded by the conversion (to nearest, ties to even).
+        for (int i = 0; i < 8; i += 4) {
+            __m128i q[4];
+            for (int k = 0; k < 4; ++k)
+                q[k] = _mm_cvtpd_epi32(_mm_max_pd(_mm_min_pd(sum[i + k], high), low));
+            const __m128i a = _mm_unpacklo_epi64(q[0], q[1]);
+            const __m128i b = _mm_unpacklo_epi64(q[2], q[3]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pcm + j0 + 2 * i), _mm_packs_epi32(a, b));
+        }
+    }
+}
+
 __attribute__((target("avx2,fma"))) void MpaDct32x8Avx2(const float* slots, const float* gains, float* out)
 {
     Dct32x8<true>(slots, gains, out);

@@ -36,6 +36,8 @@ void MpaApplyGains(float* samples, const float* gains);
 void MpaDct32x8Portable(const float* slots, const float* gains, float* out);
 void MpaWindowPortable(const float* x, double* history, int32_t ring, int16_t* pcm);
 #if defined(__x86_64__) && defined(__GNUC__)
+void MpaDct32x8Sse2(const float* slots, const float* gains, float* out);
+void MpaWindowSse2(const float* x, double* history, int32_t ring, int16_t* pcm);
 void MpaDct32x8Avx2(const float* slots, const float* gains, float* out);
 void MpaWindowAvx2(const float* x, double* history, int32_t ring, int16_t* pcm);
 #endif

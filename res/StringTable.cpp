@@ -88,6 +88,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_RECORD_DRIVER, "Cannot use sound driver for recording"},
     {IDS_RECORD_FILE, "problem with file for recording  or disk full"},
     {IDS_MEDIA_PLAYING_EXIT, "a media is playing, are you sure you want to exit ?"},
+    {IDS_RECORD_FULL, "The recording reached the largest size of a wave file (%s at this format) and stopped there; the file keeps everything up to that point:"},
     {IDS_ASK_TO_SAVE, "Save changes to %1?"},
     {IDS_NO_SOUND_CARD, "No Sound Card found"},
     {IDS_ERROR_MIXER_VIEW, "Error Mixer View"},

@@ -68,6 +68,7 @@ enum StringId : int {
     IDS_RECORD_DRIVER = 61274,
     IDS_RECORD_FILE = 61275,
     IDS_MEDIA_PLAYING_EXIT = 61276,
+    IDS_RECORD_FULL = 61277,          // "%s" the longest time a wave file holds at the format; the file's path follows
     IDS_ASK_TO_SAVE = 61477,          // framework-style save question, "%1" is the document
     IDS_NO_SOUND_CARD = 61478,
     IDS_ERROR_MIXER_VIEW = 61479,

@@ -1,8 +1,9 @@
 // Decodes an MPEG audio file through the decoder's public interface and writes interleaved
 // 16-bit little-endian PCM to standard output: the same job as `mpg123 -s` or
 // `ffmpeg -f s16le -`, so that the three can be timed side by side as programs.
-// Usage: tavello_mpadecode [--portable] FILE > out.raw
-// --portable decodes with the kernels any x86-64 runs instead of the CPU's fastest ones.
+// Usage: tavello_mpadecode [--portable | --sse2] FILE > out.raw
+// --portable and --sse2 decode with that kernel set instead of the CPU's fastest one (--sse2: as a
+// CPU without AVX2 and FMA does).
 #include "mpegaudio/MpaDecoder.h"
 #include "mpegaudio/MpaFileInput.h"
 #include "mpegaudio/MpaKernels.h"
@@ -15,13 +16,18 @@
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--portable") == 0) {
-        MpaKernelsSelect(MpaKernelsPortable());
+    if (argc == 3 && (std::strcmp(argv[1], "--portable") == 0 || std::strcmp(argv[1], "--sse2") == 0)) {
+        const MpaKernels* kernels = argv[1][2] == 'p' ? MpaKernelsPortable() : MpaKernelsSse2();
+        if (!kernels) {
+            std::fprintf(stderr, "%s: this CPU has no such kernels\n", argv[1]);
+            return 2;
+        }
+        MpaKernelsSelect(kernels);
         ++argv;
         --argc;
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s [--portable] FILE > pcm.raw\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--portable | --sse2] FILE > pcm.raw\n", argv[0]);
         return 2;
     }
     MpaDecoder* d = nullptr;

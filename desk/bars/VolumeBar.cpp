@@ -1,12 +1,14 @@
 #include "desk/bars/VolumeBar.h"
 
 #include "app/DeckoraApp.h"
+#include "app/ConsoleNote.h"
 #include "app/DeckoraDoc.h"
 #include "app/MessageBox.h"
 #include "audio/CaptureDevices.h"
 #include "audio/ListObjects.h"
 #include "audio/SoundCapture.h"
 #include "audio/SoundCard.h"
+#include "desk/MainFrame.h"
 #include "desk/SkinConfig.h"
 #include "desk/controls/BarButton.h"
 #include "desk/controls/LevelMeter.h"
@@ -548,6 +550,19 @@ void CVolumeBar::OnMeterTimer(int c)
     if (auto* meter = dynamic_cast<CLevelMeter*>(GetControl(c, VOL_RECORDLEVEL)))
         meter->ShowLevel(level, level, nullptr, 0);
     capture->ResetPeaks();
+    if (capture->HasReachedFileLimit()) {
+        // The capture thread stopped writing at the limit; the stop closes the file whole.
+        std::string text = LoadStringResource(IDS_RECORD_FULL);
+        const std::string::size_type at = text.find("%s");
+        if (at != std::string::npos)
+            text.replace(at, 2, capture->LongestFileText());
+        const std::string file = capture->GetFileName();
+        StopRecording(c);
+        text += " " + file;
+        WriteConsoleNote(text);
+        if (CMainFrame* frame = CMainFrame::Get())
+            frame->SetStatusMessage(text);
+    }
 }
 
 void CVolumeBar::timerEvent(QTimerEvent* event)

@@ -201,6 +201,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     bool event(QEvent* event) override;
+    // A right click on NAME or TIME opens their popup; elsewhere the table's menu.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     CStripHost* Host() const;

@@ -25,6 +25,7 @@
 #include "res/StringTable.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QMenu>
 
 namespace {
@@ -297,22 +298,36 @@ int CChannelStrip::OnContextMenu(QWidget* owner, int x, int y)
     }
     if (!entries)
         return 0;
-    QMenu menu(owner ? owner : this);
+    auto* menu = new QMenu(owner ? owner : this);
     for (int i = 0; i < count; ++i) {
-        QAction* action = menu.addAction(QString::fromLatin1(entries[i].text));
+        QAction* action = menu->addAction(QString::fromLatin1(entries[i].text));
         action->setData(entries[i].command);
         action->setCheckable(true);
         action->setChecked(entries[i].command == checked);
     }
     if (s_menuHook) {
-        const int chosen = s_menuHook(menu);
+        const int chosen = s_menuHook(*menu);
+        delete menu;
         if (chosen)
             OnDisplayCommand(chosen);
         return 1;
     }
-    if (QAction* chosen = menu.exec(at))
-        OnDisplayCommand(chosen->data().toInt());
+    // Shown without a nested loop, like the table's own menu: the choice comes
+    // back through the signal and the menu goes once it has closed.
+    connect(menu, &QMenu::triggered, this, [this](QAction* chosen) { OnDisplayCommand(chosen->data().toInt()); });
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->popup(at);
     return 1;
+}
+
+void CChannelStrip::contextMenuEvent(QContextMenuEvent* event)
+{
+    // From the keyboard the point is no click on NAME or TIME: the table's menu.
+    if (event->reason() == QContextMenuEvent::Mouse
+        && OnContextMenu(window(), event->globalPos().x(), event->globalPos().y()))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void CChannelStrip::OnDisplayCommand(int id)

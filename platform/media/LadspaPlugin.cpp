@@ -156,9 +156,13 @@ std::vector<std::shared_ptr<const LadspaPlugin>> LadspaPlugin::LoadAll(const std
     if (!handle) return all;
     LADSPA_Descriptor_Function fn = EntryPoint(handle, error);
     if (!fn) return all;
+    // A library may hand out one plug-in under several indexes: each id once, the first kept.
+    std::vector<unsigned long> ids;
     for (unsigned long i = 0; i < kMaxPorts; ++i) {
         const LADSPA_Descriptor* d = fn(i);
         if (!d) break;
+        if (std::find(ids.begin(), ids.end(), d->UniqueID) != ids.end()) continue;
+        ids.push_back(d->UniqueID);
         if (IsSound(d, nullptr)) all.push_back(std::make_shared<const LadspaPlugin>(library, d));
     }
     return all;

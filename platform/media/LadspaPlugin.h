@@ -43,7 +43,8 @@ public:
     // is not sound.
     static std::shared_ptr<const LadspaPlugin> Load(const std::string& library, unsigned long uniqueId,
                                                     std::string* error);
-    // Every plug-in of a library whose description is sound (others are skipped).
+    // Every plug-in of a library whose description is sound (others are skipped),
+    // each unique id once (the first description under it).
     static std::vector<std::shared_ptr<const LadspaPlugin>> LoadAll(const std::string& library, std::string* error);
 
     // Checks what a host relies on: names, port arrays, each port exactly one of

@@ -5,6 +5,7 @@
 #include "app/CardRecordingFixture.h"
 
 #include "audio/DeckEngineRig.h"
+#include "desk/MenuEntry.h"
 
 #include "app/DeckoraDoc.h"
 #include "app/Id3Tag.h"
@@ -13,6 +14,8 @@
 #include "support/MediaMaker.h"
 #include "support/MidiMaker.h"
 #include "views/DeckoraView.h"
+
+#include <QAbstractItemView>
 
 #include <cstdint>
 #include <cstdlib>
@@ -35,15 +38,22 @@ protected:
 
     CDeckoraView* MediaList() const { return m_app ? dynamic_cast<CDeckoraView*>(m_app->m_pMediaView) : nullptr; }
 
-    // Runs a command of the media list's menu on the media's row.
+    // Picks the command's entry of the Media menu with the media's row focused in the list.
     void RunListCommand(const CMedia* media, int command)
     {
         int row = 0;
         while (row < MediaList()->GetRowCount() && MediaList()->GetMediaAt(row) != media)
             ++row;
         ASSERT_LT(row, MediaList()->GetRowCount());
+        QApplication::setActiveWindow(Frame());
+        MediaList()->GetItemView()->setFocus();
         MediaList()->SetFocusedRow(row);
-        MediaList()->OnCommand(command);
+        QCoreApplication::processEvents();
+        Frame()->UpdateCommandStates(); // as the frame's timer does
+        QAction* entry = FindMenuEntry(MenuBarMenu(Frame(), "M&edia"), command);
+        ASSERT_NE(entry, nullptr) << command;
+        ASSERT_TRUE(entry->isEnabled()) << command;
+        entry->trigger();
     }
 };
 

@@ -155,7 +155,8 @@ TEST_F(EffectChain, AnEchoIsHeardAtItsPlaceOnTheCard)
 
 TEST_F(EffectChain, EffectsAreSetUpInTheFormatTheChainRuns)
 {
-    // A 22 kHz mono file: live in its own format, offline in the resampler's 44.1 kHz stereo.
+    // A 22 kHz mono file: live and offline alike in its own format, as the chain
+    // works on the decoded sound before the resampler.
     const std::string path = ImpulseFile("mono.wav", 22050, 100, 1000, 22050, 1);
     for (int offline : {0, 1}) {
         SCOPED_TRACE(offline);
@@ -165,12 +166,12 @@ TEST_F(EffectChain, EffectsAreSetUpInTheFormatTheChainRuns)
         m->AddEffect(echo);
         m->SetOffline(offline);
         ASSERT_EQ(m->Open(offline ? nullptr : &rig.card1, 0), 1);
-        EXPECT_EQ(echo->m_channels, offline ? 2 : 1);
-        EXPECT_EQ(echo->GetRingSamples(), offline ? 35280 : 8820);
+        EXPECT_EQ(echo->m_channels, 1);
+        EXPECT_EQ(echo->GetRingSamples(), 8820);
         m->Close();
     }
 
-    // A re-opening offline of a media open live sets its effects up again.
+    // A re-opening offline of a media open live sets its effects up again, in the same format.
     auto m = Music(path, 1000);
     auto* reverb = static_cast<CReverb*>(CreateEffect(CEffects::typeReverb));
     reverb->m_slot = 1;
@@ -179,9 +180,10 @@ TEST_F(EffectChain, EffectsAreSetUpInTheFormatTheChainRuns)
     EXPECT_EQ(reverb->m_channels, 1);
     EXPECT_EQ(reverb->GetComb(0, 0).m_length, 1237);
     m->SetOffline(1);
+    reverb->m_channels = 0;
     ASSERT_EQ(m->Open(nullptr, 0), 1);
-    EXPECT_EQ(reverb->m_channels, 2);
-    EXPECT_EQ(reverb->GetComb(0, 0).m_length, 2467);
+    EXPECT_EQ(reverb->m_channels, 1);
+    EXPECT_EQ(reverb->GetComb(0, 0).m_length, 1237);
     m->Close();
 }
 

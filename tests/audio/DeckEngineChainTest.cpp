@@ -286,21 +286,35 @@ TEST_F(DeckEngineChainTest, OfflineReadsEndAtTheRangeEndForEveryRateAndPitch)
     }
 }
 
-TEST_F(DeckEngineChainTest, OfflineChainWorksOnTheResampledStereo)
+TEST_F(DeckEngineChainTest, OfflineChainWorksOnTheDecodedSoundAsLive)
 {
-    // An 8-bit mono file comes out of the resampler as 16-bit stereo; the chain
-    // processes that, not the file's own format.
+    // An 8-bit mono file at 22050 Hz: the chain meets it in its own format, before
+    // the resampler widens it, offline as live, so the render sounds as the deck.
     const std::string path = rig.dir.file("eight.wav");
     pcmwav::Write(path, 22050, 1, 8, std::vector<int>(22050, 160));
-    CDeckEngine engine;
-    engine.SetGain(6);
-    engine.m_offline = 1;
-    ASSERT_EQ(engine.Open(path.c_str(), nullptr, &media), 1);
-    ASSERT_EQ(engine.m_stream->Start(0.0, 0, 0), 1);
-    engine.Play();
-    std::vector<int16_t> pcm(2 * 1000);
-    ASSERT_EQ(engine.ReadMixSamples(pcm.data(), 1000, 0, 0), 1000);
-    const int expected = int(std::trunc((160 - 128) * 128 * std::pow(10.0, 6.0 / 20.0)));
-    EXPECT_EQ(pcm[1000], expected);
-    EXPECT_EQ(pcm[1001], expected);
+    std::vector<int> heard;
+    for (int offline : {0, 1}) {
+        CDeckEngine engine;
+        engine.SetGain(6);
+        engine.m_offline = offline;
+        ASSERT_EQ(engine.Open(path.c_str(), offline ? nullptr : &rig.card1, &media), 1);
+        if (offline) {
+            ASSERT_EQ(engine.m_stream->Start(0.0, 0, 0), 1);
+            engine.Play();
+            std::vector<int16_t> pcm(2 * 1000);
+            ASSERT_EQ(engine.ReadMixSamples(pcm.data(), 1000, 0, 0), 1000);
+            heard.push_back(pcm[1000]);
+            heard.push_back(pcm[1001]);
+        } else {
+            engine.Play();
+            const Heard h = PlayRaw(engine, 4);
+            heard.push_back(h.left[2000]);
+            heard.push_back(h.right[2000]);
+        }
+    }
+    // Gained as a byte, then widened (the card by 256, the render's resampler by
+    // 128): not the widened sample gained.
+    const int gained = int(std::trunc((160 - 128) * std::pow(10.0, 6.0 / 20.0)));
+    ASSERT_NE(gained * 128, int(std::trunc((160 - 128) * 128 * std::pow(10.0, 6.0 / 20.0))));
+    EXPECT_EQ(heard, (std::vector<int>{gained * 256, gained * 256, gained * 128, gained * 128}));
 }

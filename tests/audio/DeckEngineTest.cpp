@@ -328,8 +328,19 @@ TEST_F(DeckEngineTest, LoopInsideTheFileTurnsAtItsEndPoint)
         OpenDeck(engine, path);
         engine.m_loop = 1;
         engine.Play();
-        EXPECT_EQ(rig.PlayFed(engine, 2205, 100), expected) << frameMs << " ms frame";
-        EXPECT_LT(engine.GetPosition(), 2000);
+        // After every step the position shown is where the sound is, also in the loop's
+        // last stretch while the frame already holds the turn.
+        std::vector<int> heard;
+        for (int step = 0; step < 100; ++step) {
+            const std::vector<int> part = rig.Play(2205);
+            heard.insert(heard.end(), part.begin(), part.end());
+            const int at = (heard.back() + 1 - FramesAt(2000)) % loop; // frames past the loop start
+            const int shown = engine.GetPosition(), audible = engine.GetAudiblePosition();
+            EXPECT_NEAR(shown, at * 1000.0 / kRate, 1.0) << frameMs << " ms frame, step " << step;
+            EXPECT_NEAR(audible, at * 1000.0 / kRate, 1.0) << frameMs << " ms frame, step " << step;
+            engine.GetFeederThread().Step();
+        }
+        EXPECT_EQ(heard, expected) << frameMs << " ms frame";
         engine.Stop();
         rig.Play(kRate * 2);
     }

@@ -51,6 +51,7 @@ protected:
     }
 
     LadspaFolder folder{"amp.so"};
+    bool scanned = (folder.ScanNow(), true);
     deckrig::Rig rig;
     Owner owner;
     int media = 0;

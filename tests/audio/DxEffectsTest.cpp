@@ -24,6 +24,8 @@ protected:
     LadspaFolder folder{"amp.so", "delay.so"};
     Owner owner;
 
+    DxEffectsTest() { folder.ScanNow(); }
+
     std::unique_ptr<CDxEffects> Effect(const std::string& name, int typeId = CEffects::typeDx1) {
         std::unique_ptr<CDxEffects> e(static_cast<CDxEffects*>(CreateEffect(typeId)));
         e->SetParamValue(2, name);
@@ -229,6 +231,8 @@ TEST_F(DxEffectsTest, ANameFromTheListFileWhoseLibraryIsGoneFailsInitCleanly) {
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
+    // Only the file's entries; the libraries are those this run's scan tried.
+    GetDxPluginList().RemoveAll();
     ASSERT_EQ(GetDxPluginList().Load(path), 1);
     ASSERT_NE(GetDxPluginList().FindClsid("Ghost"), nullptr);
 
@@ -239,7 +243,7 @@ TEST_F(DxEffectsTest, ANameFromTheListFileWhoseLibraryIsGoneFailsInitCleanly) {
     const std::vector<int16_t> in = pcm;
     e->Process(pcm.data(), unsigned(pcm.size()));
     EXPECT_EQ(pcm, in);
-    // Names are looked up in the loaded list only; a listed id finds its library by a scan.
+    // Names are looked up in the loaded list only; a listed id finds the library the scan passed it in.
     EXPECT_EQ(Effect("Mono Amplifier")->Init(kStereoBytes, 16, 2), 0);
     auto amp = Effect("Studio gain");
     ASSERT_EQ(amp->Init(kStereoBytes, 16, 2), 1);

@@ -4,6 +4,7 @@
 #include "support/LadspaFolder.h"
 #include "support/TempDir.h"
 #include "audio/DxPluginList.h"
+#include "audio/DxPluginVerdicts.h"
 
 #include <fstream>
 #include <iterator>
@@ -62,8 +63,9 @@ std::string ReadFile(const std::string& path) {
 TEST(DxPluginList, ScanListsEffectPluginsAndSurvivesLibrariesThatCrashOrHang) {
     LadspaFolder folder({"amp.so", "delay.so", "aborting.so", "hanging.so"});
     CDxPluginList& list = GetDxPluginList();
-    list.SetScanTimeout(2000);
+    list.SetScanTimeout(5000);
     ASSERT_EQ(list.Enumerate(), 1);
+    list.WaitForScan();
     EXPECT_TRUE(list.IsLoaded());
     // Ascending byte order: upper case before lower case.
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Mono Amplifier", "Simple Delay Line", "Stereo Amplifier"}));
@@ -134,6 +136,7 @@ TEST(DxPluginList, AFileThatCannotBeTrustedGivesAFreshScan) {
     for (const Case& c : cases) {
         CDxPluginList list;
         EXPECT_EQ(list.Load(c.path), 1) << c.what;
+        list.WaitForScan();
         EXPECT_EQ(Names(list), scanned) << c.what;
     }
 }
@@ -163,4 +166,45 @@ TEST(DxPluginList, RemoveAllEmptiesOnlyALoadedList) {
     list.RemoveAll();
     EXPECT_TRUE(list.GetEntries().empty());
     EXPECT_FALSE(list.IsLoaded());
+}
+
+// The kept verdicts, as a scan writes them, read back; damaged lines are passed over
+// and a library whose size or time changed has no verdict.
+TEST(DxPluginList, KeptVerdictsHoldOnlyForTheSameLibraryFile) {
+    TempDir dir;
+    const std::string path = dir.file("tldxscan.dat");
+    std::ofstream(path) << "TVLSCAN 1\n"
+                           "L\t100\t5\t/lib/a.so\n"
+                           "P\t7\tSeven\n"
+                           "P\tx\tBad id\n"
+                           "R\t8\tEight\tcrashed at 48000 Hz, mono\n"
+                           "L\tbig\t5\t/lib/bad.so\n"
+                           "P\t9\tOrphan of a damaged library line\n"
+                           "L\t200\t6\t/lib/b\tc.so\n"
+                           "garbage\n";
+    CDxPluginVerdicts verdicts;
+    verdicts.Load(path);
+    const CDxPluginVerdicts::Library* a = verdicts.Find("/lib/a.so", {100, 5});
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->listed.size(), 1u);
+    EXPECT_EQ(a->listed[0].uniqueId, 7u);
+    EXPECT_EQ(a->listed[0].name, "Seven");
+    EXPECT_EQ(a->listed[0].library, "/lib/a.so");
+    ASSERT_EQ(a->refused.size(), 1u);
+    EXPECT_EQ(a->refused[0].reason, "crashed at 48000 Hz, mono");
+    EXPECT_EQ(verdicts.Find("/lib/a.so", {100, 6}), nullptr) << "changed since";
+    EXPECT_EQ(verdicts.Find("/lib/a.so", {101, 5}), nullptr) << "changed since";
+    EXPECT_EQ(verdicts.Find("/lib/bad.so", {0, 5}), nullptr);
+    ASSERT_NE(verdicts.Find("/lib/b\tc.so", {200, 6}), nullptr) << "the path is the rest of its line";
+
+    // Written and read again: the same.
+    ASSERT_TRUE(verdicts.Save(dir.file("again.dat")));
+    CDxPluginVerdicts again;
+    again.Load(dir.file("again.dat"));
+    ASSERT_NE(again.Find("/lib/a.so", {100, 5}), nullptr);
+    EXPECT_EQ(again.Find("/lib/a.so", {100, 5})->refused.size(), 1u);
+
+    std::ofstream(path) << "TVLSCAN 2\nL\t100\t5\t/lib/a.so\n";
+    verdicts.Load(path);
+    EXPECT_TRUE(verdicts.Empty()) << "another layout is not read";
 }

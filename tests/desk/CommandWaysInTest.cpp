@@ -9,11 +9,19 @@
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
 #include "desk/DTableView.h"
+#include "desk/MenuEntry.h"
 #include "desk/strip/ChannelStrip.h"
 #include "views/ActionView.h"
 #include "views/DeckoraView.h"
 #include "views/library/MediaListDialogs.h"
+#include "views/dialogs/LocationRows.h"
+#include "views/dialogs/LocationsDlg.h"
+#include "views/sequencer/BeatCountDlg.h"
+#include "views/wave/ScratchControl.h"
+#include "views/wave/WaveEditor.h"
+#include "views/wave/WaveWnd.h"
 #include "app/MediaWnd.h"
+#include "desk/controls/BpmTapEdit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -22,24 +30,34 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-enum class Way { Menu, Context, Button, Key };
-enum class Focus { List, Sequencer, Mixer };
+// Popup: a right click through the window system on the named place (the
+// strip's NAME or TIME, the wave editor's display), then the entry picked.
+enum class Way { Menu, Context, Button, Key, Popup };
+// Editor: the wave editor of the loaded music, its window active.
+enum class Focus { List, Sequencer, Mixer, Editor };
 enum class Mix { Stopped, Playing };
+
+// Called before the way is taken: it may bring the desk into the state the
+// row starts from, and gives back the check of the command's effect.
+using Effect = std::function<std::function<bool()>()>;
 
 struct Row {
     Way way;
@@ -50,7 +68,37 @@ struct Row {
     QKeyCombination key = {};
     bool twice = false; // a switch: run again to leave the desk as it was
     int at = -1;        // the list's row, sequencer's row or strip it acts on; -1 the usual one
+    Effect effect = {}; // without one, the command's handler must have run
 };
+
+// The effect: from the state `from` brings (it must not hold there), the state holds.
+Effect Becomes(std::function<bool()> holds, std::function<void()> from = {})
+{
+    return [holds, from] {
+        if (from)
+            from();
+        const bool already = holds();
+        return std::function<bool()>([holds, already] { return !already && holds(); });
+    };
+}
+
+// The effect: the switch flipped.
+Effect Flips(std::function<bool()> state)
+{
+    return [state] {
+        const bool was = state();
+        return std::function<bool()>([state, was] { return state() != was; });
+    };
+}
+
+// No effect to see: from the state `from` brings, the command's handler must run.
+Effect From(std::function<void()> from)
+{
+    return [from] {
+        from();
+        return std::function<bool()>();
+    };
+}
 
 constexpr auto kCtrl = Qt::ControlModifier;
 constexpr auto kShift = Qt::ShiftModifier;
@@ -90,22 +138,6 @@ void WriteWav(const std::string& path)
     std::fclose(f);
 }
 
-QAction* FindById(QMenu* menu, int id)
-{
-    if (!menu)
-        return nullptr;
-    emit menu->aboutToShow();
-    for (QAction* a : menu->actions()) {
-        if (a->menu()) {
-            if (QAction* inner = FindById(a->menu(), id))
-                return inner;
-        } else if (!a->isSeparator() && a->data().toInt() == id) {
-            return a;
-        }
-    }
-    return nullptr;
-}
-
 std::string Describe(const Row& r)
 {
     static const char* const ways[] = {"menu", "context menu", "button", "key"};
@@ -129,8 +161,21 @@ protected:
     CDeckoraView* List() const { return dynamic_cast<CDeckoraView*>(m_app->m_pMediaView); }
     CActionView* Sequencer() const { return dynamic_cast<CActionView*>(m_app->m_pActionView); }
 
-    // Three WAVs in the base and in the sequence, the first loaded on channel 0.
-    void EnsureBase()
+    // The desk started with the base of EnsureBase, the commands traced.
+    void StartDesk()
+    {
+        ASSERT_EQ(Start(), 1);
+        Frame()->resize(1800, 1000);
+        SetCommandTraceForTesting([this](int command) { m_trace.push_back(command); });
+        EnsureBase();
+    }
+
+    CMedia* Loaded() const { return m_app->m_pDoc->m_mediaList[0]; }
+    CWaveEditor* Editor() const { return dynamic_cast<CWaveEditor*>(Loaded()->GetAttachedWindow()); }
+
+    // Three WAVs in the base and in the sequence, the first loaded on channel 0;
+    // its deck is left as it is for the wave editor's rows.
+    void EnsureBase(bool keepDeck = false)
     {
         CDeckoraDoc* doc = m_app->m_pDoc;
         bool changed = false;
@@ -153,7 +198,7 @@ protected:
         // Media 0 loaded on channel 0, neither playing nor paused; media 1 on channel 1, not loaded.
         for (int i = 0; i < 2; ++i) {
             CMedia* media = doc->m_mediaList[static_cast<std::size_t>(i)];
-            if (media->IsPlaying() || media->IsPaused())
+            if ((media->IsPlaying() || media->IsPaused()) && !(keepDeck && i == 0))
                 doc->UnloadMedia(media);
             if (doc->GetChannelMedia(i) != media) {
                 doc->SetChannelMedia(media, i);
@@ -193,18 +238,70 @@ protected:
             Sequencer()->GetItemView()->setFocus();
             Sequencer()->SetFocusedRow(at < 0 ? 1 : at, false);
             Sequencer()->SelectRow(at < 0 ? 1 : at, true);
+        } else if (focus == Focus::Editor) {
+            if (!Editor())
+                m_app->m_pDoc->OpenWaveEditor(Loaded());
+            CWaveEditor* editor = Editor();
+            ASSERT_NE(editor, nullptr);
+            editor->activateWindow();
+            QApplication::setActiveWindow(editor);
+            editor->setFocus();
+            QCoreApplication::processEvents(); // what the focus change posted
         } else {
             Table()->setFocus();
         }
         QCoreApplication::processEvents();
     }
 
-    QMenu* MenuBarMenu(const char* title) const
+    // The loaded music's deck: stopped, paused on its frame, playing.
+    bool Running() const { return Loaded()->IsPlaying() && !Loaded()->IsPaused(); }
+    bool Framed() const { return Editor() && Editor()->GetDisplay()->IsPausedOnFrame(); }
+    void StopDeck()
     {
-        for (QAction* a : Frame()->menuBar()->actions())
-            if (a->text() == QLatin1String(title))
-                return a->menu();
+        CDeckoraDoc* doc = m_app->m_pDoc;
+        if (Loaded()->IsPlaying() || Loaded()->IsPaused())
+            doc->StopMedia(Loaded(), doc->GetMixTime());
+        ASSERT_TRUE(PumpUntil([&] { return !Loaded()->IsPlaying() && !Loaded()->IsPaused(); }, 3000));
+    }
+    void FrameDeck()
+    {
+        if (!Framed())
+            Table()->GetStrip(0)->PlayFrame();
+        ASSERT_TRUE(PumpUntil([&] { return Framed(); }, 3000));
+    }
+    void PlayDeck()
+    {
+        CDeckoraDoc* doc = m_app->m_pDoc;
+        StopDeck();
+        doc->SeekMedia(Loaded(), 0, 0); // three seconds to go: it does not stop by itself meanwhile
+        doc->PlayMedia(Loaded(), doc->GetMixTime());
+        ASSERT_TRUE(PumpUntil([&] { return Running(); }, 3000));
+    }
+
+    // The place a Popup row right-clicks.
+    QWidget* PopupPlace(const std::string& where) const
+    {
+        if (where == "name" || where == "time")
+            return Table()->GetStrip(0)->GetControl(where == "name" ? CH_NAME : CH_TIME);
+        if (where == "editor" && Editor())
+            return Editor()->GetDisplay();
         return nullptr;
+    }
+
+    // Picks the command's entry of the popup that is open; an empty text when picked.
+    static std::string Pick(QMenu* popup, int command)
+    {
+        if (!popup)
+            return "no menu";
+        QAction* action = FindMenuEntry(popup, command);
+        std::string outcome = !action ? "no entry" : !action->isEnabled() ? "entry disabled" : "";
+        // A menu that goes once closed may be gone after a dialog the command ran.
+        const QPointer<QMenu> menu(popup);
+        if (outcome.empty())
+            action->trigger();
+        if (menu)
+            menu->close();
+        return outcome;
     }
 
     // The window's context menu as a right click opens it; the popup shown.
@@ -219,10 +316,14 @@ protected:
             target = Sequencer()->GetItemView()->viewport();
             at = Sequencer()->GetItemView()->visualRect(Sequencer()->GetItemView()->model()->index(1, 0)).center();
         } else {
-            // Beside the strip's name and time, whose own menus are 252 and 253.
+            // A right click on the strip's face through the window: off its name and
+            // time, whose own menus are 252 and 253, the table's menu opens.
             CChannelStrip* strip = Table()->GetStrip(index < 0 ? 0 : index);
-            target = Table()->widget();
-            at = strip->geometry().topLeft() + QPoint(strip->width() / 2, strip->height() - 4);
+            const QPoint face = FacePoint(strip);
+            if (face.x() < 0)
+                return nullptr;
+            QTest::mouseClick(Frame()->windowHandle(), Qt::RightButton, {}, strip->mapTo(Frame(), face));
+            return OpenPopup();
         }
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
         QCoreApplication::sendEvent(target, &event);
@@ -232,14 +333,15 @@ protected:
     // Runs the row; an empty text when the command ran.
     std::string Run(const Row& r)
     {
-        EnsureBase();
+        EnsureBase(r.focus == Focus::Editor);
         SetMix(r.mix);
         SetFocus(r.focus, r.at);
+        const std::function<bool()> effect = r.effect ? r.effect() : nullptr;
         Frame()->UpdateCommandStates(); // as the frame's timer does
         m_trace.clear();
         switch (r.way) {
         case Way::Menu: {
-            QAction* action = FindById(MenuBarMenu(r.where), r.command);
+            QAction* action = FindMenuEntry(MenuBarMenu(Frame(), r.where), r.command);
             if (!action)
                 return "no entry";
             if (!action->isEnabled())
@@ -247,21 +349,18 @@ protected:
             action->trigger();
             break;
         }
-        case Way::Context: {
-            QMenu* popup = OpenContextMenu(r.where, r.at);
-            if (!popup)
-                return "no menu";
-            QAction* action = FindById(popup, r.command);
-            if (!action) {
-                popup->close();
-                return "no entry";
-            }
-            if (!action->isEnabled()) {
-                popup->close();
-                return "entry disabled";
-            }
-            action->trigger();
-            popup->close();
+        case Way::Context:
+            if (std::string outcome = Pick(OpenContextMenu(r.where, r.at), r.command); !outcome.empty())
+                return outcome;
+            break;
+        case Way::Popup: {
+            QWidget* place = PopupPlace(r.where);
+            if (!place || !place->isVisible())
+                return "nothing to click";
+            QWidget* top = place->window();
+            QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, place->mapTo(top, place->rect().center()));
+            if (std::string outcome = Pick(OpenPopup(), r.command); !outcome.empty())
+                return outcome;
             break;
         }
         case Way::Button: {
@@ -286,6 +385,8 @@ protected:
         }
         }
         QCoreApplication::processEvents();
+        if (effect)
+            return PumpUntil(effect, 1000) ? "" : "no effect";
         for (int ran : m_trace)
             if (ran == r.command)
                 return {};
@@ -301,8 +402,9 @@ protected:
         });
         // What a command opens as a modal dialog is cancelled as soon as it shows.
         QTimer dismiss;
-        QObject::connect(&dismiss, &QTimer::timeout, [] {
+        QObject::connect(&dismiss, &QTimer::timeout, [this] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
+                m_dismissed.emplace_back(modal->metaObject()->className());
                 if (auto* dialog = qobject_cast<QDialog*>(modal))
                     dialog->reject();
                 else
@@ -320,8 +422,120 @@ protected:
         dismiss.stop();
     }
 
+    std::vector<Row> EditorRows();
+
     std::vector<int> m_trace;
+    std::vector<std::string> m_dismissed; // the classes of the dialogs cancelled
 };
+
+// The wave editor of the loaded music: popup menu 236 opened by a right click on
+// its display, accelerator table 242 and the letter keys, typed into its window.
+std::vector<Row> CommandWaysInTest::EditorRows()
+{
+    CScratchSettings& scratch = CWaveWnd::Settings();
+    auto display = [this] { return Editor()->GetDisplay(); };
+    auto menu = [](int id, Effect effect, bool twice = false) {
+        return Row{Way::Popup, "editor", id, Focus::Editor, Mix::Stopped, {}, twice, -1, std::move(effect)};
+    };
+    auto key = [](QKeyCombination k, int id, Effect effect, bool twice = false) {
+        return Row{Way::Key, "", id, Focus::Editor, Mix::Stopped, k, twice, -1, std::move(effect)};
+    };
+    auto tool = [display](int id, int other) {
+        return Becomes([display, id] { return display()->GetTool() == id; }, [display, other] { display()->SetTool(other); });
+    };
+    auto marks = [this] {
+        return Becomes([this] { return Loaded()->GetLocations().GetCount() > 0; },
+                       [this] { Loaded()->GetLocations().Clear(); });
+    };
+    auto framed = [this] { FrameDeck(); };
+    auto modifies = [this] {
+        return Becomes([this] { return m_app->m_pDoc->IsModified() != 0; }, [this] {
+            FrameDeck();
+            m_app->m_pDoc->SetModifiedFlag(0);
+        });
+    };
+    auto opens = [this](std::string dialog, bool frame) {
+        return Becomes([this, dialog] { return std::count(m_dismissed.begin(), m_dismissed.end(), dialog) > 0; },
+                       [this, frame] {
+                           if (frame)
+                               FrameDeck();
+                           m_dismissed.clear();
+                       });
+    };
+    auto plays = Becomes([this] { return Running(); }, [this] { StopDeck(); });
+    auto stops = Becomes([this] { return !Loaded()->IsPlaying(); }, [this] { PlayDeck(); });
+    auto frames = Becomes([this] { return Framed(); }, [this] { StopDeck(); });
+    auto allWave = Flips([this] { return Editor()->IsAllWave(); });
+    auto tick = Flips([display] { return display()->IsTickOn(); });
+
+    std::vector<Row> rows;
+    rows.push_back(menu(32109, allWave, true));
+    for (int i = 0; i < 4; ++i)
+        rows.push_back(menu(32070 + i, Becomes([&scratch, i] { return scratch.displayMode == i; },
+                                               [&scratch, i] { scratch.displayMode = (i + 1) % 4; })));
+    rows.push_back(menu(32089, tick, true));
+    rows.push_back(menu(CWaveWnd::kToolScratch, tool(CWaveWnd::kToolScratch, CWaveWnd::kToolLocation)));
+    rows.push_back(menu(CWaveWnd::kToolLocation, tool(CWaveWnd::kToolLocation, CWaveWnd::kToolScratch)));
+    rows.push_back(menu(CWaveWnd::kToolSelection, tool(CWaveWnd::kToolSelection, CWaveWnd::kToolLocation)));
+    rows.push_back(menu(32120, plays));
+    rows.push_back(menu(32121, stops));
+    rows.push_back(menu(32122, frames));
+    // The scratch modes, each group ending on its usual mode.
+    for (const auto& [first, order, mode] :
+         {std::tuple{32090, std::vector{0, 1, 2}, &CScratchSettings::volumeMode},
+          std::tuple{32110, std::vector{0, 2, 1}, &CScratchSettings::moveMode},
+          std::tuple{32100, std::vector{0, 1, 2}, &CScratchSettings::downMode}})
+        for (int i : order)
+            rows.push_back(menu(first + i, Becomes([&scratch, mode, i] { return scratch.*mode == i; },
+                                                   [&scratch, mode, i] { scratch.*mode = (i + 1) % 3; })));
+    rows.push_back(menu(32097, Flips([&scratch] { return scratch.stopSwitch != 0; }), true));
+    rows.push_back(menu(32220, marks()));
+    for (int id : {32080, 32086, 32082})
+        rows.push_back(menu(id, From(framed)));
+    rows.push_back(menu(32064, opens("QFileDialog", true)));
+    rows.push_back(menu(32085, modifies()));
+    rows.push_back(menu(8046, opens("CLocationsDlg", false)));
+
+    // The letter keys and the strip's keys the menu names.
+    rows.push_back(key(Qt::Key_A | Qt::NoModifier, 32109, allWave, true));
+    rows.push_back(key(Qt::Key_2 | Qt::NoModifier, 32073, Becomes([&scratch] { return scratch.displayMode == 3; },
+                                                                 [&scratch] { scratch.displayMode = 0; })));
+    rows.push_back(key(Qt::Key_T | Qt::NoModifier, 32089, tick, true));
+    rows.push_back(key(Qt::Key_S | Qt::NoModifier, 32200, tool(CWaveWnd::kToolScratch, CWaveWnd::kToolLocation)));
+    rows.push_back(key(Qt::Key_L | Qt::NoModifier, 32202, tool(CWaveWnd::kToolLocation, CWaveWnd::kToolScratch)));
+    rows.push_back(key(Qt::Key_I | Qt::NoModifier, 32201, tool(CWaveWnd::kToolSelection, CWaveWnd::kToolLocation)));
+    rows.push_back(key(Qt::Key_M | Qt::NoModifier, 32220, marks()));
+    rows.push_back(key(Qt::Key_N | Qt::NoModifier, 32080, From(framed)));
+    rows.push_back(key(Qt::Key_D | Qt::NoModifier, 32086, From(framed)));
+    rows.push_back(key(Qt::Key_P | Qt::NoModifier, 32082, From(framed)));
+    rows.push_back(key(Qt::Key_B | Qt::NoModifier, 32085, modifies()));
+    rows.push_back(key(Qt::Key_W | Qt::NoModifier, 32064, opens("QFileDialog", true)));
+    rows.push_back(key(Qt::Key_E | Qt::NoModifier, 8046, opens("CLocationsDlg", false)));
+    rows.push_back(key(Qt::Key_Return | Qt::NoModifier, 32120, plays));
+    rows.push_back(key(Qt::Key_Space | Qt::NoModifier, 32122, frames));
+    rows.push_back(key(Qt::Key_Backspace | Qt::NoModifier, 32121, stops));
+
+    // Accelerator table 242: Ctrl+F2 stores location 2 at the position, Shift+F2 goes there.
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    rows.push_back(key(kCtrl | Qt::Key_F2, 8501,
+                       Becomes([this] { return Loaded()->GetLocations().GetPosition(1) == Loaded()->GetPosition(); },
+                               [this, doc] {
+                                   StopDeck();
+                                   Loaded()->GetLocations().Clear();
+                                   doc->SeekMedia(Loaded(), 0, 1200);
+                                   PumpUntil([this] { return Loaded()->GetPosition() >= 1000; }, 3000);
+                               })));
+    rows.push_back(key(kShift | Qt::Key_F2, 8401,
+                       Becomes([this] { return std::abs(Loaded()->GetPosition() - 2000) < 200; },
+                               [this, doc] {
+                                   StopDeck();
+                                   Loaded()->GetLocations().SetLocation(1, 2000, {});
+                                   Loaded()->GetLocations().EnsureCount(2);
+                                   doc->SeekMedia(Loaded(), 0, 0);
+                                   PumpUntil([this] { return Loaded()->GetPosition() < 200; }, 3000);
+                               })));
+    return rows;
+}
 
 std::vector<Row> MenuRows(const char* title, std::initializer_list<int> ids, Focus focus = Focus::List,
                           Mix mix = Mix::Stopped, bool twice = false)
@@ -464,6 +678,15 @@ TEST_F(CommandWaysInTest, EveryMenuEntryButtonAndKeyRunsItsCommand)
                          Key(kPad | Qt::AltModifier | Qt::Key_1, 7560, Focus::Mixer)})
         rows.push_back(r);
 
+    // Menus 252 and 253: a right click on strip 1's name or time.
+    for (int id : {32281, 32282, 32280})
+        rows.push_back({Way::Popup, "name", id, Focus::Mixer, Mix::Stopped, {}, false, -1,
+                        Becomes([this, id] { return Table()->GetStrip(0)->GetNameMode() == id - 32280; })});
+    for (int id : {32291, 32290})
+        rows.push_back({Way::Popup, "time", id, Focus::Mixer, Mix::Stopped, {}, false, -1,
+                        Becomes([this, id] { return Table()->GetStrip(0)->GetTimeMode() == id - 32290; })});
+    Append(rows, EditorRows());
+
     // Last: the commands that replace the base and close the desk.
     Append(rows, MenuRows("&File", {57600}));
     RunTable(rows);
@@ -475,11 +698,8 @@ TEST_F(CommandWaysInTest, EveryMenuEntryButtonAndKeyRunsItsCommand)
 
 TEST_F(CommandWaysInTest, EveryEditOfAMediasStoredValuesAsksToSaveOnClose)
 {
-    ASSERT_EQ(Start(), 1);
-    Frame()->resize(1800, 1000);
-    EnsureBase();
+    ASSERT_NO_FATAL_FAILURE(StartDesk());
     List()->SetDialogs(std::make_unique<AnsweringDialogs>());
-    SetCommandTraceForTesting([this](int command) { m_trace.push_back(command); });
     CDeckoraDoc* doc = m_app->m_pDoc;
     CMedia* first = doc->m_mediaList[0];
     first->SetTagTempo(120.0f);
@@ -513,6 +733,11 @@ TEST_F(CommandWaysInTest, EveryEditOfAMediasStoredValuesAsksToSaveOnClose)
     editor->activateWindow();
     QTest::keyClick(editor, Qt::Key_F1, kCtrl);
     EXPECT_TRUE(doc->IsModified()) << "editor location";
+    // Its Bpm Save, paused on the frame, from its popup menu.
+    FrameDeck();
+    doc->SetModifiedFlag(0);
+    EXPECT_EQ(Run({Way::Popup, "editor", 32085, Focus::Editor}), "") << "editor bpm save";
+    EXPECT_TRUE(doc->IsModified()) << "editor bpm save";
 
     // Closing asks; No closes without saving.
     SetMix(Mix::Stopped);
@@ -525,10 +750,7 @@ TEST_F(CommandWaysInTest, EveryEditOfAMediasStoredValuesAsksToSaveOnClose)
 
 TEST_F(CommandWaysInTest, ToolBarUpAndDownLeaveAPlayingMixAsItIs)
 {
-    ASSERT_EQ(Start(), 1);
-    Frame()->resize(1800, 1000);
-    SetCommandTraceForTesting([this](int command) { m_trace.push_back(command); });
-    EnsureBase();
+    ASSERT_NO_FATAL_FAILURE(StartDesk());
     CDeckoraDoc* doc = m_app->m_pDoc;
     std::vector<std::pair<CMedia*, int>> before;
     for (int i = 0; i < doc->GetSequence().GetSize(); ++i)
@@ -552,5 +774,64 @@ TEST_F(CommandWaysInTest, ToolBarUpAndDownLeaveAPlayingMixAsItIs)
     // Stopped, the same button moves the focused event down.
     EXPECT_EQ(Run({Way::Button, "tool bar", 8023, Focus::Sequencer}), "");
     EXPECT_NE(doc->GetSequence().GetAt(1)->GetMedia(), before[1].first);
+    doc->SetModifiedFlag(0);
+}
+
+// Accelerator tables 132 (beat counting) and 242 (locations): keys typed into
+// the dialog the Media menu opened act there.
+TEST_F(CommandWaysInTest, KeysTypedIntoTheBeatCountingAndLocationsDialogsAct)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDesk());
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    double tempo = 0;
+    auto beats = [](QDialog* d) { return static_cast<CBeatCountDlg*>(d); };
+    auto rows = [](QDialog* d) -> CLocationRows& { return static_cast<CLocationsDlg*>(d)->Rows(); };
+    const struct {
+        const char* what;
+        int command;
+        std::vector<QKeyCombination> keys;
+        std::function<void(QDialog*)> before;
+        std::function<bool(QDialog*)> effect;
+    } cases[] = {
+        {"F1 takes the start", 8040, {Qt::Key_F1 | Qt::NoModifier}, {},
+         [&](QDialog* d) { return beats(d)->GetStep() == 1; }},
+        {"F2 takes the end", 8040, {Qt::Key_F1 | Qt::NoModifier, Qt::Key_F2 | Qt::NoModifier}, {},
+         [&](QDialog* d) { return beats(d)->GetStep() == 2; }},
+        {"Space taps", 8040, {Qt::Key_Space | Qt::NoModifier, Qt::Key_Space | Qt::NoModifier},
+         [&](QDialog* d) { tempo = beats(d)->TapEdit()->GetBpm(); },
+         [&](QDialog* d) { return beats(d)->TapEdit()->GetBpm() != tempo && beats(d)->TapEdit()->GetBpm() > 30; }},
+        {"Ctrl+F2 saves the position", 8046, {kCtrl | Qt::Key_F2},
+         [&](QDialog* d) { rows(d).SetRowTime(1, -1); },
+         [&](QDialog* d) { return rows(d).GetRowTime(1) == Loaded()->GetPosition(); }},
+        {"Shift+F1 goes there", 8046, {kShift | Qt::Key_F1},
+         [&](QDialog* d) { rows(d).SetRowTime(0, 1500); },
+         [&](QDialog*) { return std::abs(Loaded()->GetPosition() - 1500) < 200; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->SeekMedia(Loaded(), 0, 700);
+        ASSERT_TRUE(PumpUntil([&] { return Loaded()->GetPosition() >= 600; }, 3000));
+        bool seen = false, acted = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (seen || !dialog || !dialog->isVisible())
+                return;
+            seen = true;
+            poll.stop();
+            if (c.before)
+                c.before(dialog);
+            for (QKeyCombination key : c.keys) {
+                QTest::keyClick(dialog->windowHandle(), key.key(), key.keyboardModifiers());
+                Pump(300); // taps need time between them
+            }
+            acted = PumpUntil([&] { return c.effect(dialog); }, 3000);
+            dialog->reject();
+        });
+        poll.start(10);
+        EXPECT_EQ(Run({Way::Menu, "M&edia", c.command}), "");
+        EXPECT_TRUE(seen) << "no dialog";
+        EXPECT_TRUE(acted);
+    }
     doc->SetModifiedFlag(0);
 }

@@ -3,6 +3,7 @@
 // user: the desk goes on ticking, memory stays flat and the reason is shown.
 #include "CompanionPeer.h"
 #include "desk/StartupFixture.h"
+#include "desk/MenuEntry.h"
 
 #include "audio/DeckEngineRig.h"
 #include "app/Music.h"
@@ -129,11 +130,19 @@ protected:
         QCoreApplication::sendEvent(Strip(), &press);
         return t.elapsed();
     }
-    // Menu 174's Send Frame on strip 1.
+    // Send Frame picked from the menu a right click on strip 1 opens.
     void SendFrameFromMenu()
     {
-        Table()->SetContextStrip(0);
-        Table()->OnCommand(32270);
+        const QPoint at = FacePoint(Strip());
+        ASSERT_GE(at.x(), 0);
+        QTest::mouseClick(Frame()->windowHandle(), Qt::RightButton, {}, Strip()->mapTo(Frame(), at));
+        QMenu* menu = OpenPopup();
+        ASSERT_NE(menu, nullptr) << "no menu";
+        QAction* entry = FindMenuEntry(menu, 32270);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->isEnabled());
+        entry->trigger();
+        menu->close();
     }
     bool Idle() { return m_app->GetCompanionSender().Pending() == 0; }
 

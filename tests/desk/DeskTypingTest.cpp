@@ -1,7 +1,7 @@
 // Values typed in place on the real desk: a double click opens the edit over
-// the PITCH box; Return and the keypad's Enter take the value,
-// a click elsewhere takes it too, Escape throws it away. The pitch typed is
-// heard on the virtual card.
+// the PITCH box, the frame length (FRAMETEXT) or the mix-time counter; Return
+// and the keypad's Enter take the value, a click elsewhere takes it too,
+// Escape throws it away. The pitch typed is heard on the virtual card.
 #include "desk/StartupFixture.h"
 
 #include "app/Music.h"
@@ -14,6 +14,7 @@
 #include "support/MediaMaker.h"
 
 #include <QApplication>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -66,10 +67,9 @@ protected:
             case Ending::KeypadEnter: QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier); break;
             case Ending::Escape: QTest::keyClick(edit, Qt::Key_Escape); break;
             case Ending::ClickOutside: {
-                // A press on the frame, well away from the popup, through the window system.
-                QWindow* window = Frame()->windowHandle();
-                const QPoint away = dialog->geometry().bottomRight() + QPoint(40, 40) - Frame()->geometry().topLeft();
-                QTest::mouseClick(window, Qt::LeftButton, {}, away);
+                // A press on the frame's status bar, where it works nothing, through the window system.
+                auto* bar = Frame()->findChild<QStatusBar*>();
+                QTest::mouseClick(Frame()->windowHandle(), Qt::LeftButton, {}, bar->mapTo(Frame(), bar->rect().center()));
                 break;
             }
             }
@@ -83,40 +83,66 @@ protected:
 
 } // namespace
 
-TEST_F(DeskTypingTest, PitchTakesTypedValuesOnReturnEnterAndAClickOutsideNotOnEscape)
+TEST_F(DeskTypingTest, PitchFrameLengthAndCounterTakeTypedValuesOnReturnEnterAndAClickOutsideNotOnEscape)
 {
     ASSERT_EQ(Start(), 1);
     CMedia* media = LoadTone();
     ASSERT_NE(media, nullptr);
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    // A mix holding the tone (2.5 s), so that a time typed into the counter lies inside it.
+    doc->AddMediaToSequence(media, 0, nullptr, nullptr);
+    doc->SetMixLength(static_cast<std::uint32_t>(doc->m_sequence.GetTotalLength()));
+    media->SetTagTempo(120.0f); // a frame of 4 beats is 2 s
     CDTableView* table = Table();
     ASSERT_NE(table, nullptr);
     Frame()->move(0, 0);
     Pump(100);
-    const int slot = m_app->m_pDoc->FindChannelOfMedia(media);
-    CChannelStrip* strip = table->GetStrip(slot);
+    CChannelStrip* strip = table->GetStrip(doc->FindChannelOfMedia(media));
     ASSERT_NE(strip, nullptr);
     auto* pitch = dynamic_cast<CValueBox*>(strip->GetControl(CH_PITCH));
     ASSERT_NE(pitch, nullptr);
+    QWidget* frameText = strip->GetControl(CH_FRAMETEXT);
+    ASSERT_NE(frameText, nullptr);
+    QWidget* counter = table->GetMixerItem(SKIN_COUNTER);
+    ASSERT_NE(counter, nullptr);
 
-    for (Ending ending : {Ending::Return, Ending::KeypadEnter, Ending::Escape, Ending::ClickOutside}) {
-        SCOPED_TRACE(Name(ending));
-        const bool taken = ending != Ending::Escape;
-
-        // PITCH: from 0 to 8 %.
-        m_app->m_pDoc->SetMediaPitch(media, m_app->m_pDoc->GetMixTime(), 0.0, 1);
-        ASSERT_TRUE(PumpUntil([&] { return media->GetPitch() == 0.0; }, 5000));
-        WhenTheEditOpens(QStringLiteral("8"), ending);
-        QTest::mouseDClick(pitch->GetEdit(), Qt::LeftButton);
-        EXPECT_TRUE(m_typed);
-        EXPECT_FALSE(QApplication::activePopupWidget());
-        if (taken)
-            EXPECT_TRUE(PumpUntil([&] { return std::abs(media->GetPitch() - 8.0) < 1e-6; }, 5000)) << media->GetPitch();
-        else {
-            Pump(150);
-            EXPECT_EQ(media->GetPitch(), 0.0);
+    const struct {
+        const char* what;
+        QWidget* place; // double-clicked
+        QString typed;
+        std::function<void()> reset;
+        std::function<bool()> taken, before;
+    } places[] = {
+        {"PITCH 0 -> 8 %", pitch->GetEdit(), QStringLiteral("8"),
+         [&] {
+             doc->SetMediaPitch(media, doc->GetMixTime(), 0.0, 1);
+             PumpUntil([&] { return media->GetPitch() == 0.0; }, 5000);
+         },
+         [&] { return std::abs(media->GetPitch() - 8.0) < 1e-6; }, [&] { return media->GetPitch() == 0.0; }},
+        {"FRAMETEXT 500 ms -> 4 beats", frameText, QStringLiteral("4"), [&] { media->SetFrameLength(500); },
+         [&] { return media->GetFrameLength() == 2000; }, [&] { return media->GetFrameLength() == 500; }},
+        {"counter 0 -> 1.5 s", counter, QStringLiteral("00:01.5"), [&] { doc->SetMixPosition(0); },
+         [&] { return doc->m_frozenClock == 1500; }, [&] { return doc->m_frozenClock == 0; }},
+    };
+    for (const auto& place : places) {
+        for (Ending ending : {Ending::Return, Ending::KeypadEnter, Ending::Escape, Ending::ClickOutside}) {
+            SCOPED_TRACE(std::string(place.what) + ", " + Name(ending));
+            place.reset();
+            ASSERT_TRUE(place.before());
+            WhenTheEditOpens(place.typed, ending);
+            QTest::mouseDClick(place.place, Qt::LeftButton);
+            EXPECT_TRUE(PumpUntil([&] { return m_typed; }, 5000)) << "no edit opened";
+            Pump(50);
+            EXPECT_FALSE(QApplication::activePopupWidget());
+            if (ending != Ending::Escape) {
+                EXPECT_TRUE(PumpUntil(place.taken, 5000));
+            } else {
+                Pump(150);
+                EXPECT_TRUE(place.before());
+            }
         }
     }
-    m_app->m_pDoc->SetModifiedFlag(0);
+    doc->SetModifiedFlag(0);
 }
 
 TEST_F(DeskTypingTest, APitchTypedOnTheDeskIsHeardOnTheCard)

@@ -21,6 +21,7 @@
 #include "views/DeckoraView.h"
 
 #include "desk/ClickCentre.h"
+#include "desk/StripDrop.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,17 +95,7 @@ protected:
         combo->hidePopup();
     }
 
-    void DropOn(int i, const std::string& path)
-    {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-        const QPoint at = Table()->GetLayout().StripRect(i).center();
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Table()->GetCanvas(), &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QCoreApplication::sendEvent(Table()->GetCanvas(), &drop);
-    }
+    void DropOn(int i, const std::string& path) { ASSERT_TRUE(DropOnStrip(Table(), i, path)); }
 
     // Brings a song to strip 0 the given way; the media the strip should hold.
     CMedia* Load(Way way)

@@ -425,3 +425,63 @@ TEST_F(StartupTest, TheFrameStartsArmedRecordingsAndShowsTheMasterFade)
     bar->StopRecording(0);
     SoundSystem::setVirtualCaptureSource("");
 }
+
+// A recording that reaches the largest size its file can hold stops there by
+// itself: the file is a whole, valid WAV of exactly that size and the user reads
+// why in the status bar (and on stderr). The size limit is made small here.
+TEST_F(StartupTest, ARecordingAtTheWaveSizeLimitStopsWithAWholeFileAndSaysSo)
+{
+    TempDir media;
+    std::vector<int> samples;
+    for (int i = 0; i < 44100 * 3; ++i) {
+        samples.push_back(i % 20000 + 1);
+        samples.push_back(-(i % 20000) - 1);
+    }
+    pcmwav::Write(media.file("source.wav"), 44100, 2, 16, samples);
+    SoundSystem::setVirtualCaptureSource(media.file("source.wav"));
+    constexpr uint64_t kLimit = 44100 * 4 / 2 + 2; // half a second and half a frame
+    CVolumeBar::SetCaptureOpenerForTesting([](CSoundCapture& capture, int) {
+        capture.SetFileLimit(kLimit);
+        return capture.Create(DeviceId::fromName(SoundSystem::kVirtualCapture));
+    });
+    ASSERT_EQ(Start(), 1);
+    CVolumeBar* bar = Frame()->GetVolumeBar();
+    ASSERT_NE(bar, nullptr);
+    CVolumeBar::SetRecordDialogRunnerForTesting([&](CRecordSongDlg& dlg) {
+        dlg.OnInitDialog();
+        dlg.setDirectory(QString::fromStdString(media.path().string()));
+        dlg.selectFile("long.wav");
+        dlg.GetStartCheck()->setChecked(true);
+        dlg.accept();
+        return dlg.result() == QDialog::Accepted ? int(IDOK) : int(IDCANCEL);
+    });
+    ClickCentre(bar->GetControl(0, VOL_RECORD));
+    EXPECT_TRUE(PumpUntil([&] { return bar->IsSlotSet(0) == 1; }, 5000));
+    CVolumeBar::SetRecordDialogRunnerForTesting(nullptr);
+    CVolumeBar::SetCaptureOpenerForTesting(nullptr);
+
+    // It stops by itself: slot empty, button out, the reason in the status bar.
+    ASSERT_TRUE(PumpUntil([&] { return bar->IsSlotSet(0) == 0; }, 10000)) << "the recording stops at the limit";
+    EXPECT_EQ(bar->GetControl(0, VOL_RECORD)->GetValue(), 0);
+    const std::string status = Frame()->GetPaneText(0).toStdString();
+    EXPECT_NE(status.find("largest size of a wave file (0:00:00 at this format)"), std::string::npos) << status;
+    EXPECT_NE(status.find(media.file("long.wav")), std::string::npos) << status;
+    EXPECT_TRUE(m_messages.empty()) << "no error box: the recording is complete";
+    SoundSystem::setVirtualCaptureSource("");
+
+    // A whole WAV: the sizes are true, the data is the source's first frames up to the limit.
+    const std::vector<char> file = Bytes(media.file("long.wav"));
+    constexpr uint32_t kData = uint32_t(kLimit - kLimit % 4);
+    ASSERT_EQ(file.size(), 56u + kData);
+    const auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(file[at])) | uint32_t(uint8_t(file[at + 1])) << 8 |
+               uint32_t(uint8_t(file[at + 2])) << 16 | uint32_t(uint8_t(file[at + 3])) << 24;
+    };
+    EXPECT_EQ(u32(4), 48u + kData);
+    EXPECT_EQ(std::string(file.data() + 48, 4), "data");
+    EXPECT_EQ(u32(52), kData);
+    for (size_t i = 0; i < kData / 2; ++i) {
+        const int16_t v = int16_t(uint8_t(file[56 + 2 * i]) | uint8_t(file[57 + 2 * i]) << 8);
+        ASSERT_EQ(v, samples[i]) << "sample " << i;
+    }
+}

@@ -18,10 +18,12 @@ using namespace mpegtest;
 
 namespace {
 
-// Every kernel form this CPU runs: the portable one always, the AVX2 one where it can.
+// Every kernel form this CPU runs: the portable one always (first), SSE2 and AVX2 where it can.
 std::vector<const MpaKernels*> Forms()
 {
     std::vector<const MpaKernels*> forms = {MpaKernelsPortable()};
+    if (MpaKernelsSse2())
+        forms.push_back(MpaKernelsSse2());
     if (MpaKernelsAvx2())
         forms.push_back(MpaKernelsAvx2());
     return forms;
@@ -94,7 +96,8 @@ void ReferenceHybrid(MpaLayer3Channel* ch, int blockType, bool mixed, int maxSub
 
 TEST(MpaKernels, EveryFormDecodesEveryFixtureToTheSameSamples)
 {
-    if (!MpaKernelsAvx2())
+    const std::vector<const MpaKernels*> forms = Forms();
+    if (forms.size() < 2)
         GTEST_SKIP() << "this CPU runs only the portable form";
     for (const char* name : {"l3_m1_joint_44k.mp3", "l3_m1_mono_32k_vbr.mp3", "l3_m1_stereo_48k_vbr.mp3",
                              "l3_m2_joint_22k.mp3", "l3_m2_joint_24k.mp3", "l3_m25_joint_11k.mp3",
@@ -104,13 +107,16 @@ TEST(MpaKernels, EveryFormDecodesEveryFixtureToTheSameSamples)
         for (const auto& [routing, reduction] : {std::pair{0, 0}, std::pair{3, 0}, std::pair{0, 1}, std::pair{2, 2}}) {
             DecodeResult portable;
             {
-                UseForm use(MpaKernelsPortable());
+                UseForm use(forms.front());
                 portable = TestDecoder(file).DecodeAll(routing, reduction);
             }
-            UseForm use(MpaKernelsAvx2());
-            const DecodeResult fast = TestDecoder(file).DecodeAll(routing, reduction);
             ASSERT_FALSE(portable.pcm.empty()) << name;
-            EXPECT_EQ(fast.pcm, portable.pcm) << name << " routing " << routing << " reduction " << reduction;
+            for (size_t f = 1; f < forms.size(); ++f) {
+                UseForm use(forms[f]);
+                const DecodeResult fast = TestDecoder(file).DecodeAll(routing, reduction);
+                EXPECT_EQ(fast.pcm, portable.pcm)
+                    << name << " " << forms[f]->name << " routing " << routing << " reduction " << reduction;
+            }
         }
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A temporary LADSPA_PATH holding chosen plug-in libraries: Debian's example
 // plug-ins (ladspa-sdk) by name, and the broken libraries the tests build.
-// The global plug-in list starts afresh with each folder.
+// The global plug-in list starts afresh with each folder; ScanNow makes it
+// at once, as effects hosted straight after need it.
 #include "support/TempDir.h"
 #include "audio/DxPluginList.h"
 
@@ -32,6 +33,11 @@ public:
         else unsetenv("LADSPA_PATH");
     }
     const std::filesystem::path& path() const { return m_dir.path(); }
+    // The global list made from this folder now (the scan otherwise runs in the background).
+    void ScanNow() const {
+        GetDxPluginList().Enumerate();
+        GetDxPluginList().WaitForScan();
+    }
 
 private:
     TempDir m_dir;

@@ -78,6 +78,23 @@ inline std::string Reading(const std::string& path, const std::string& what, con
     return text.str();
 }
 
+// `seconds` of white noise at 44.1 kHz stereo, sox's output of `type` (wav or raw)
+// piped into `encoder` (its {out} the file). sox -R makes the same noise in every
+// process: two tests making the file at once agree.
+inline std::string Noise(const std::string& name, int seconds, const std::string& type, const std::string& encoder)
+{
+    const std::string command = "sox -R -n -r 44100 -c 2 -b 16 -t " + type + " - synth " + std::to_string(seconds) +
+                                " whitenoise gain -8 | " + encoder;
+    const std::string path = Folder() + "/" + Hash(command) + "-" + name;
+    return MakeOnce(path, command + " >/dev/null") ? path : std::string();
+}
+
+// The same noise encoded by lame with the options.
+inline std::string NoiseMp3(const std::string& name, int seconds, const std::string& lameOptions)
+{
+    return Noise(name, seconds, "wav", "lame --quiet " + lameOptions + " - {out}");
+}
+
 // What ffmpeg decodes from the file as 16-bit PCM; `channels` 0 keeps the file's own count.
 inline std::vector<int16_t> FfmpegPcm(const std::string& path, int channels = 0)
 {
@@ -175,6 +192,8 @@ private:
             {"tonefloat.wav", "sox {src} -e floating-point -b 32 -t wav {out}"},
             {"tone.mp3", "lame --quiet -b 192 {src} {out}"},
             {"mono22.aif", ff + "-i {src} -ac 1 -ar 22050 -c:a pcm_s16be -f aiff {out}"},
+            {"mono22.mp3", "lame --quiet -m m --resample 22.05 -b 64 {src} {out}"},
+            {"tone48.wav", "sox {src} -r 48000 -t wav {out}"},
             {"long.aif", "sox -n -r 8000 -c 1 -b 16 -t aiff {out} synth 20 sine 300 gain -6"},
             {"six.wav", ff + "-i {src} -af \"pan=5.1|FL=c0|FR=c1|FC=c0|LFE=c1|BL=c0|BR=c1\" -c:a pcm_s16le -f wav {out}"},
             {"clip.mpg", pictures + sound + "-c:v mpeg1video -q:v 2 -c:a mp2 -b:a 192k -shortest -f mpeg {out}"},

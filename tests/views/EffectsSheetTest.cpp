@@ -216,6 +216,7 @@ TEST_F(EffectsSheetTest, DeletingTheMediaClosesItsSheet)
 TEST_F(EffectsSheetTest, PluginPageListsAndSelectsPlugins)
 {
     LadspaFolder folder({"amp.so"});
+    folder.ScanNow();
     CEffectsSheet* sheet = Open(Dx1);
     auto* dx = static_cast<CDxEffectPage*>(sheet->GetPage(Dx1));
     ASSERT_TRUE(dx->IsInitialised());
@@ -242,6 +243,10 @@ TEST_F(EffectsSheetTest, PluginPageListsAndSelectsPlugins)
     EXPECT_EQ(opened, loaded ? 1 : 0);
 
     dx->OnInitList();
+    EXPECT_EQ(list->count(), 0) << "emptied while the plug-ins are tried again";
+    GetDxPluginList().WaitForScan();
+    QCoreApplication::processEvents();  // the scan's end reaches the page
+    ASSERT_NE(list->currentItem(), nullptr);
     EXPECT_EQ(list->currentItem()->text(), "Stereo Amplifier");
 }
 

@@ -66,6 +66,7 @@ TEST(PluginControlScale, MapsLinearLogarithmicWholeAndRateScaledRanges) {
 TEST(FilterPropertyDlg, ASliderChangesTheGainHeardWhileTheFeederRuns) {
     QtTestApp();
     LadspaFolder folder({"amp.so"});
+    folder.ScanNow();
     Owner owner;
     std::unique_ptr<CEffects> effect(CreateEffect(CEffects::typeDx1));
     effect->SetParamValue(2, "Stereo Amplifier");
@@ -112,6 +113,7 @@ TEST(FilterPropertyDlg, AnOnOffControlGetsACheckBox) {
     // Our own plug-in: the system's one with such a control writes past its port
     // table in another plug-in of its library, which an address-checked scan refuses.
     LadspaFolder folder({"tvltest_toggle.so"});
+    folder.ScanNow();
     Owner owner;
     std::unique_ptr<CEffects> effect(CreateEffect(CEffects::typeDx2));
     effect->SetParamValue(2, "Test Freeze");

@@ -83,7 +83,7 @@ DeskWalker::DeskWalker(const Options& options, WalkerBase& base)
         {Kind::DropFiles, 5, "drop-files"}, {Kind::RowDrag, 6, "row-drag"},      {Kind::Idle, 6, "idle"},
         {Kind::CloseWindow, 2, "close-window"}, {Kind::Restart, 1, "restart"},
     };
-    m_watchdog = std::make_unique<WalkerWatchdog>(options.stallMs, options.hangMs, options.maxRssMb);
+    m_watchdog = std::make_unique<WalkerWatchdog>(options.stallMs, options.hangMs, options.maxRssMb, options.gapMs);
     m_answerer = std::make_unique<WalkerAnswerer>(
         m_random, m_base, [this](const std::string& text) { Log(text); },
         [this](const std::string& kind, const std::string& text) { Finding(kind, text); });

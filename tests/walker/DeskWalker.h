@@ -29,6 +29,7 @@ public:
         int stallMs = 1000;
         int hangMs = 30000;
         long maxRssMb = 1024;
+        int gapMs = 0; // > 0: print every tick gap the interface thread works longer than this
     };
 
     DeskWalker(const Options& options, WalkerBase& base);

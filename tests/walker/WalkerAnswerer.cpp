@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -293,7 +294,12 @@ void WalkerAnswerer::AnswerFileDialog(QFileDialog& dialog, bool accept)
     const bool save = dialog.acceptMode() == QFileDialog::AcceptSave;
     const std::string path = ChooseFile(save, suffix);
     m_log(std::string("  file dialog (") + (save ? "save" : "open") + ") -> " + path);
-    dialog.selectFile(QString::fromStdString(path));
+    const QString chosen = QString::fromStdString(path);
+    dialog.selectFile(chosen);
+    // selectFile() leaves the name field alone while it has the focus (it has, once
+    // the dialog shows), and accept() reads the name from there.
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(QFileInfo(chosen).fileName());
     static_cast<QDialog&>(dialog).accept();
 }
 

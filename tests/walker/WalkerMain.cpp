@@ -1,5 +1,5 @@
 // The random DJ: tavello_walker [--seed N] [--seconds S] [--steps K] [--minimise]
-//   [--stall-ms MS] [--hang-ms MS] [--max-rss-mb MB] [--quiet]
+//   [--stall-ms MS] [--hang-ms MS] [--max-rss-mb MB] [--gap-ms MS] [--quiet]
 // Runs the walk in a child process and watches it from here: every line of its
 // output and of its error stream is collected, sanitizer reports and crashes
 // become findings, and a walk that never ends is stopped. With --minimise a
@@ -56,6 +56,8 @@ Arguments Parse(int argc, char** argv)
             a.walk.stallMs = std::atoi(value), ++i;
         else if (arg == "--hang-ms")
             a.walk.hangMs = std::atoi(value), ++i;
+        else if (arg == "--gap-ms")
+            a.walk.gapMs = std::atoi(value), ++i;
         else if (arg == "--max-rss-mb")
             a.walk.maxRssMb = std::atol(value), ++i;
         else {
@@ -91,6 +93,7 @@ struct Outcome {
     std::map<std::string, int> findings; // class -> count
     std::vector<std::string> firstFindings;
     std::map<std::string, int> stderrLines;
+    std::vector<std::string> tickGaps;
     std::string status;
     bool Clean() const { return findings.empty(); }
 };
@@ -104,12 +107,16 @@ void AddFinding(Outcome& o, const std::string& kind, const std::string& line)
 void Classify(Outcome& o, const std::string& line, bool fromStderr)
 {
     if (!fromStderr) {
-        if (line.rfind("FINDING ", 0) == 0) {
-            const size_t colon = line.find(':');
-            AddFinding(o, line.substr(8, colon == std::string::npos ? std::string::npos : colon - 8), line);
-        } else if (line.rfind("step ", 0) == 0) {
+        if (line.rfind("step ", 0) == 0)
             o.steps = std::atol(line.c_str() + 5) + 1;
+        // The watchdog's lines come from its own thread and may land in the middle of a step's line.
+        if (const size_t at = line.find("FINDING "); at != std::string::npos) {
+            const std::string finding = line.substr(at);
+            const size_t colon = finding.find(':');
+            AddFinding(o, finding.substr(8, colon == std::string::npos ? std::string::npos : colon - 8), finding);
         }
+        if (const size_t gap = line.find("tick gap of "); gap != std::string::npos)
+            o.tickGaps.push_back(line.substr(gap));
         return;
     }
     static const std::pair<const char*, const char*> reports[] = {
@@ -134,7 +141,7 @@ Outcome Walk(const char* self, const Arguments& a, long steps, bool echo)
     std::vector<std::string> args = {self, "--child", "--seed", std::to_string(a.walk.seed), "--seconds",
                                      std::to_string(a.walk.seconds), "--stall-ms", std::to_string(a.walk.stallMs),
                                      "--hang-ms", std::to_string(a.walk.hangMs), "--max-rss-mb",
-                                     std::to_string(a.walk.maxRssMb)};
+                                     std::to_string(a.walk.maxRssMb), "--gap-ms", std::to_string(a.walk.gapMs)};
     if (steps >= 0) {
         args.push_back("--steps");
         args.push_back(std::to_string(steps));
@@ -193,7 +200,7 @@ Outcome Walk(const char* self, const Arguments& a, long steps, bool echo)
                 const std::string line = pending[i].substr(0, eol);
                 pending[i].erase(0, eol + 1);
                 Classify(o, line, i == 1);
-                if (echo || line.rfind("FINDING", 0) == 0)
+                if (echo || line.find("FINDING ") != std::string::npos || line.find("tick gap of ") != std::string::npos)
                     std::printf("%s%s\n", i == 1 ? "stderr| " : "", line.c_str());
             }
         }
@@ -241,6 +248,8 @@ int main(int argc, char** argv)
     std::printf("---- seed %u: %ld steps, %s, findings: %s\n", a.walk.seed, o.steps, o.status.c_str(),
                 Classes(o).c_str());
     for (const std::string& line : o.firstFindings)
+        std::printf("  %s\n", line.c_str());
+    for (const std::string& line : o.tickGaps)
         std::printf("  %s\n", line.c_str());
     if (!o.stderrLines.empty()) {
         int total = 0;

@@ -1,5 +1,6 @@
 #include "walker/WalkerWatchdog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -7,8 +8,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
-WalkerWatchdog::WalkerWatchdog(int stallMs, int hangMs, long maxRssMb)
-    : m_stallMs(stallMs), m_hangMs(hangMs), m_maxRssKb(maxRssMb * 1024), m_uiThread(pthread_self())
+WalkerWatchdog::WalkerWatchdog(int stallMs, int hangMs, long maxRssMb, int gapMs)
+    : m_stallMs(stallMs), m_gapMs(gapMs), m_hangMs(hangMs), m_maxRssKb(maxRssMb * 1024), m_uiThread(pthread_self())
 {
     pthread_getcpuclockid(m_uiThread, &m_uiClock);
     m_uiSchedStat = "/proc/self/task/" + std::to_string(gettid()) + "/schedstat";
@@ -53,9 +54,29 @@ std::int64_t WalkerWatchdog::WaitMs() const
 
 void WalkerWatchdog::Beat()
 {
-    m_lastBeatWait.store(WaitMs());
-    m_lastBeatCpu.store(CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID));
-    m_lastBeat.store(NowMs());
+    const std::int64_t now = NowMs(), wait = WaitMs(), cpu = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
+    const std::int64_t last = m_lastBeat.load();
+    if (m_armed.load() && last > 0) {
+        // A stall is reported while it lasts (so a hang still names its step);
+        // here, when the tick runs again, it gets its whole length.
+        const long gap = static_cast<long>(now - last);
+        const long waited = static_cast<long>(wait - m_lastBeatWait.load());
+        const long threshold = m_gapMs > 0 ? std::min(m_gapMs, m_stallMs) : m_stallMs;
+        if (gap - waited > threshold) {
+            std::string step;
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                step = m_step;
+            }
+            std::printf("tick gap of %ld ms: the interface thread worked %ld ms and waited %ld ms for a processor "
+                        "(during %s)\n",
+                        gap, static_cast<long>((cpu - m_lastBeatCpu.load()) / 1000), waited, step.c_str());
+            std::fflush(stdout);
+        }
+    }
+    m_lastBeatWait.store(wait);
+    m_lastBeatCpu.store(cpu);
+    m_lastBeat.store(now);
 }
 
 void WalkerWatchdog::Arm(bool on)

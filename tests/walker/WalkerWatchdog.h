@@ -16,7 +16,9 @@
 // the interface thread at each tick; everything else may be called anywhere.
 class WalkerWatchdog {
 public:
-    WalkerWatchdog(int stallMs, int hangMs, long maxRssMb);
+    // gapMs > 0: every tick gap the interface thread spends longer than that
+    // working (not waiting for a processor) is printed with its figures.
+    WalkerWatchdog(int stallMs, int hangMs, long maxRssMb, int gapMs = 0);
     ~WalkerWatchdog();
     WalkerWatchdog(const WalkerWatchdog&) = delete;
     WalkerWatchdog& operator=(const WalkerWatchdog&) = delete;
@@ -38,6 +40,7 @@ private:
     void Report(const std::string& kind, const std::string& text);
 
     const int m_stallMs;
+    const int m_gapMs;
     const int m_hangMs;
     const long m_maxRssKb;
     const pthread_t m_uiThread;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Long walks of the random DJ under the sanitizers, by hand:
-#   tests/walker/walk.sh [-n seeds] [-m minutes] [-s first-seed] [-j parallel] [-t asan|tsan|plain]
+#   tests/walker/walk.sh [-n seeds] [-m minutes] [-s first-seed] [-j parallel] [-b build-jobs] [-t asan|tsan|plain]
 # Builds tavello_walker in build-asan (AddressSanitizer + UndefinedBehaviorSanitizer),
 # build-tsan (ThreadSanitizer) or build (plain), runs seeds first-seed.. for the
 # minutes each, keeps each walk's whole output in <build>/walks/seed-<n>.log and
@@ -8,11 +8,11 @@
 #   <build>/tests/tavello_walker --seed <n> --seconds <s> [--steps <k>]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-seeds=3 minutes=30 first=1 parallel=1 kind=asan
-while getopts "n:m:s:j:t:" opt; do
+seeds=3 minutes=30 first=1 parallel=1 jobs=2 kind=asan
+while getopts "n:m:s:j:b:t:" opt; do
   case $opt in
-    n) seeds=$OPTARG ;; m) minutes=$OPTARG ;; s) first=$OPTARG ;; j) parallel=$OPTARG ;; t) kind=$OPTARG ;;
-    *) echo "usage: $0 [-n seeds] [-m minutes] [-s first-seed] [-j parallel] [-t asan|tsan|plain]" >&2; exit 2 ;;
+    n) seeds=$OPTARG ;; m) minutes=$OPTARG ;; s) first=$OPTARG ;; j) parallel=$OPTARG ;; b) jobs=$OPTARG ;; t) kind=$OPTARG ;;
+    *) echo "usage: $0 [-n seeds] [-m minutes] [-s first-seed] [-j parallel] [-b build-jobs] [-t asan|tsan|plain]" >&2; exit 2 ;;
   esac
 done
 
@@ -28,7 +28,7 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
     ${flags:+"-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags" \
     "-DCMAKE_SHARED_LINKER_FLAGS=$flags" "-DCMAKE_MODULE_LINKER_FLAGS=$flags"} >/dev/null
 fi
-nice cmake --build "$dir" -j4 --target tavello_walker >/dev/null
+nice cmake --build "$dir" -j"$jobs" --target tavello_walker >/dev/null
 
 export QT_QPA_PLATFORM=offscreen TAVELLO_AUDIO=virtual TAVELLO_MIDI=virtual
 export ASAN_OPTIONS=detect_leaks=1:handle_abort=1:detect_stack_use_after_return=0
@@ -51,12 +51,16 @@ for ((seed = first; seed < first + seeds; ++seed)); do
 done
 wait
 
-printf "%-6s %-6s %-8s %-9s %-30s %s\n" kind seed minutes steps findings "log"
+printf "%-6s %-5s %-8s %-7s %-7s %-26s %-12s %-9s %s\n" kind seed minutes steps starts findings "longest gap" "peak RSS" log
 for ((seed = first; seed < first + seeds; ++seed)); do
   log="$dir/walks/seed-$seed.log"
   result=$(grep '^RESULT' "$log" | tail -1 || true)
+  done_line=$(grep '^walk done:' "$log" | tail -1 || true)
   steps=$(sed -n 's/.* steps=\([0-9]*\).*/\1/p' <<<"$result")
   classes=$(sed -n 's/.* classes=\([^ ]*\).*/\1/p' <<<"$result")
-  gap=$(grep -o 'longest tick gap [0-9]* ms' "$log" | tail -1 || true)
-  printf "%-6s %-6s %-8s %-9s %-30s %s %s\n" "$kind" "$seed" "$minutes" "${steps:-?}" "${classes:-no result}" "$log" "$gap"
+  starts=$(sed -n 's/.* \([0-9]*\) starts.*/\1/p' <<<"$done_line")
+  gap=$(sed -n 's/.*longest tick gap \([0-9]*\) ms.*/\1 ms/p' <<<"$done_line")
+  rss=$(sed -n 's/.*peak memory \([0-9]*\) MB.*/\1 MB/p' <<<"$done_line")
+  printf "%-6s %-5s %-8s %-7s %-7s %-26s %-12s %-9s %s\n" "$kind" "$seed" "$minutes" "${steps:-?}" "${starts:-?}" \
+    "${classes:-no result}" "${gap:-?}" "${rss:-?}" "$log"
 done

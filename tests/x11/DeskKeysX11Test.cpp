@@ -1,7 +1,8 @@
 // The desk's number pad and the keypad's +, - and * as X11 delivers them: real
 // key events made through XTEST on an Xvfb display reach the program through
 // the xcb platform, the way a keyboard's do. The main keyboard's 2 and + are
-// not the keypad's.
+// not the keypad's. The right button the same way: a right click on a location
+// stores a hot cue, with the menu event X11 sends after it.
 #include "desk/StartupFixture.h"
 
 #include "audio/DeckEngineRig.h"
@@ -10,6 +11,7 @@
 #include "app/Media.h"
 #include "desk/controls/PlusMinusButtons.h"
 #include "desk/controls/StepButton.h"
+#include "desk/controls/SkinButton.h"
 #include "desk/strip/ChannelStrip.h"
 
 #include "desk/ClickCentre.h"
@@ -17,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+
+#include <functional>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -63,6 +67,35 @@ private:
         XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, key), down ? True : False, CurrentTime);
     }
 
+    Display* m_display;
+};
+
+// A second connection to the display that moves the pointer and clicks through XTEST.
+class FakeMouse {
+public:
+    FakeMouse() : m_display(XOpenDisplay(nullptr)) {}
+    ~FakeMouse()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool IsOpen() const { return m_display != nullptr; }
+
+    // Button 1 left, 3 right, at a point of the screen; `wait` runs the program between the steps.
+    void Click(const QPoint& screen, unsigned button, const std::function<void(int ms)>& wait)
+    {
+        XTestFakeMotionEvent(m_display, -1, screen.x(), screen.y(), CurrentTime);
+        XFlush(m_display);
+        wait(50);
+        XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+        XFlush(m_display);
+        wait(100);
+        XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+        XFlush(m_display);
+        wait(100);
+    }
+
+private:
     Display* m_display;
 };
 
@@ -156,6 +189,52 @@ TEST_F(DeskKeysX11Test, TheNumberPadAndKeypadSignsActWithTheDeskFocusedAndTheMai
     }
     EXPECT_TRUE(PumpUntil([&] { return signs[0] == 1 && signs[1] == 1 && signs[2] == 1; }, 5000))
         << signs[0] << " " << signs[1] << " " << signs[2];
+
+    doc->SetModifiedFlag(0);
+    m_answers.push_back(IDYES); // stop what plays and close
+}
+
+TEST_F(DeskKeysX11Test, ARightClickOnALocationStoresAHotCueWithNoMenuAndTheNextLeftClickPlaysFromThere)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+    FakeMouse mouse;
+    if (!mouse.IsOpen())
+        GTEST_SKIP() << "no X server to click on";
+    ASSERT_EQ(Start(), 1);
+    m_app->m_settings.autoCue = 0;
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    AddSong("cue");
+    LoadWithTrackSpin(0);
+    CMedia* media = Table()->GetStripMedia(0);
+    ASSERT_NE(media, nullptr);
+    auto* location = dynamic_cast<CSkinButton*>(Table()->GetStrip(0)->GetControl(CH_LOCATION1 + 2));
+    ASSERT_NE(location, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return location->isVisible(); }, 5000));
+    const QPoint centre = location->mapToGlobal(location->rect().center());
+
+    ASSERT_EQ(doc->PlayMedia(media, doc->GetMixTime()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return media->GetPosition() >= 1000; }, 5000));
+    const int clickedAt = media->GetPosition();
+    mouse.Click(centre, 3, Pump);
+    const CLocationList& locations = media->GetLocations();
+    ASSERT_TRUE(PumpUntil([&] { return locations.GetCount() >= 3 && locations.GetPosition(2) >= 0; }, 5000))
+        << "the right click stored nothing";
+    const int cue = locations.GetPosition(2);
+    EXPECT_GE(cue, clickedAt);
+    EXPECT_LT(cue, clickedAt + 1000);
+    Pump(200);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu stayed open";
+    EXPECT_FALSE(location->IsPushedLook());
+    EXPECT_TRUE(location->IsLit());
+
+    // Played on, then the left click: it plays from the cue again.
+    ASSERT_TRUE(PumpUntil([&] { return media->GetPosition() >= cue + 2000; }, 10000));
+    mouse.Click(centre, 1, Pump);
+    EXPECT_TRUE(PumpUntil([&] { return media->GetPosition() < cue + 1000; }, 5000)) << media->GetPosition();
+    EXPECT_GE(media->GetPosition(), cue - 50);
+    EXPECT_TRUE(PumpUntil([&] { return media->IsPlaying() && media->GetPosition() > cue + 100; }, 5000))
+        << "it does not play on from the cue";
 
     doc->SetModifiedFlag(0);
     m_answers.push_back(IDYES); // stop what plays and close

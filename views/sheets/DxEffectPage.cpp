@@ -1,12 +1,14 @@
 #include "views/sheets/DxEffectPage.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStringList>
+
+#include <filesystem>
 
 #include "app/Music.h"
 #include "audio/DxEffects.h"
@@ -39,8 +41,12 @@ CDxEffectPage::CDxEffectPage(CEffectsSheet* sheet) : CEffectPage(sheet), m_showF
     m_grid->addWidget(m_current, 3, 0, 1, 2);
     m_grid->addWidget(m_select, 3, 2);
     m_grid->addWidget(m_initList, 4, 2);
+    m_scanStatus = new QLabel(this);
+    m_scanStatus->setObjectName("scanStatus");
+    m_scanStatus->setWordWrap(true);
+    m_grid->addWidget(m_scanStatus, 5, 0, 1, 3);
     m_grid->setRowStretch(2, 1);
-    m_rowsStart = 5;
+    m_rowsStart = 6;
     connect(m_select, &QPushButton::clicked, this, &CDxEffectPage::OnSelect);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnSelect(); });
     connect(m_initList, &QPushButton::clicked, this, &CDxEffectPage::OnInitList);
@@ -54,6 +60,7 @@ bool CDxEffectPage::OnInitDialog()
     m_grid->setRowStretch(m_rowsStart, 0);
     FillList();
     ShowCurrentPlugin();
+    FollowScan();
     return true;
 }
 
@@ -84,16 +91,52 @@ void CDxEffectPage::ShowCurrentPlugin()
 
 void CDxEffectPage::OnInitList()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The scan runs in the background; the page follows its progress and fills the list at its end.
     m_list->clear();
-    m_current->setText(tr("Listing the LADSPA plug-ins, please wait..."));
-    m_current->repaint();
     CDxPluginList& plugins = GetDxPluginList();
     plugins.RemoveAll();
-    plugins.Enumerate();
-    FillList();
-    ShowCurrentPlugin();
-    QApplication::restoreOverrideCursor();
+    if (!plugins.EnumerateAgain())
+        m_scanStatus->setText(tr("The plug-in scanner program cannot be run."));
+    FollowScan();
+}
+
+void CDxEffectPage::FollowScan()
+{
+    CDxPluginList& plugins = GetDxPluginList();
+    CDxPluginScan& scan = plugins.GetScan();
+    if (!m_following) {
+        m_following = true;
+        connect(&scan, &CDxPluginScan::Progress, this, [this](int done, int total) {
+            m_scanStatus->setText(tr("Trying the LADSPA plug-ins as a deck hosts them: %1 of %2 done...").arg(done).arg(total));
+        });
+        connect(&scan, &CDxPluginScan::Finished, this, [this] {
+            if (GetDxPluginList().IsScanning())
+                return; // the end of a scan that gave way to a newer one
+            FillList();
+            ShowCurrentPlugin();
+            ShowRefusals();
+        });
+    }
+    if (plugins.IsScanning())
+        m_scanStatus->setText(tr("Trying the LADSPA plug-ins as a deck hosts them, please wait..."));
+    else
+        ShowRefusals();
+}
+
+void CDxEffectPage::ShowRefusals()
+{
+    const std::vector<LadspaRefusal>& refused = GetDxPluginList().GetRefusals();
+    if (refused.empty()) {
+        m_scanStatus->clear();
+        return;
+    }
+    QStringList lines{tr("Left out:")};
+    for (const LadspaRefusal& r : refused) {
+        const QString what = r.uniqueId ? QString::fromStdString(r.name)
+                                        : QString::fromStdString(std::filesystem::path(r.library).filename().string());
+        lines << QString("%1: %2").arg(what, QString::fromStdString(r.reason));
+    }
+    m_scanStatus->setText(lines.join('\n'));
 }
 
 void CDxEffectPage::OnSelect()

@@ -25,7 +25,7 @@ public:
     void EnableControls(bool on) override;
     // The list selects the working effect's plug-in and the text names it.
     void ShowCurrentPlugin();
-    // "Init List": the installed plug-ins listed again.
+    // "Init List": the installed plug-ins tried and listed again, in the background.
     void OnInitList();
     // "Select" or a double click: the chosen plug-in runs, then its settings open.
     void OnSelect();
@@ -35,15 +35,22 @@ public:
 
     QListWidget* GetList() const { return m_list; }
     QLabel* GetCurrentLabel() const { return m_current; }
+    // The scan's progress, then what it left out and why.
+    QLabel* GetScanStatus() const { return m_scanStatus; }
+    QPushButton* GetInitListButton() const { return m_initList; }
     QPushButton* GetSelectButton() const { return m_select; }
     int GetChosenIndex() const { return m_chosen; }
 
 private:
     void FillList();
+    void FollowScan();
+    void ShowRefusals();
 
     QListWidget* m_list;
     QLabel* m_current;
     QPushButton* m_select;
     QPushButton* m_initList;
+    QLabel* m_scanStatus;
+    bool m_following = false;
     int m_chosen = -1;
 };

@@ -330,8 +330,9 @@ void CWaveEditor::contextMenuEvent(QContextMenuEvent* event)
     QMenu* menu = BuildMenu();
     const QPoint at =
         event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5)) : event->globalPos();
-    menu->exec(at);
-    delete menu;
+    // No nested loop: the choice runs through the menu's signal, the menu goes once closed.
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->popup(at);
 }
 
 void CWaveEditor::keyPressEvent(QKeyEvent* event)
@@ -345,8 +346,14 @@ void CWaveEditor::focusInEvent(QFocusEvent* event)
     QWidget::focusInEvent(event);
     if (!m_media)
         return;
-    if (CDTableView* table = Table())
-        table->SelectStrip(MediaSlot() + 1);
+    auto select = [this] {
+        if (CDTableView* table = Table(); table && m_media)
+            table->SelectStrip(MediaSlot() + 1);
+    };
+    select();
+    // Again once the focus change has been told: the desk drops its selection when
+    // the focus leaves it for this window, just after this handler.
+    QMetaObject::invokeMethod(this, select, Qt::QueuedConnection);
     m_display->ShowSelectionTempo();
 }
 

@@ -1,5 +1,6 @@
 #include "views/wave/WaveWnd.h"
 
+#include "app/CommandTrace.h"
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
 #include "app/MediaWnd.h"
@@ -518,6 +519,7 @@ void CWaveWnd::SetTool(int id)
 
 void CWaveWnd::RunFrameCommand(int id)
 {
+    TraceCommand(id); // the letter keys come here without the editor's command entry
     switch (id) {
     case ID_NORMALIZE:
         if (m_commands.Normalize())

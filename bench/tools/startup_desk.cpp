@@ -1,0 +1,63 @@
+// The desk's own start-up, as app/main.cpp runs it, timed to the first frame
+// of its main window (bench/startup_side_by_side.sh).
+// Usage: tavello_startup [BASE]            start (with BASE opened) and report
+//        tavello_startup --make-base N BASE   write a media base of N media
+#include "FirstShow.h"
+
+#include "app/DeckoraApp.h"
+#include "app/DeckoraDoc.h"
+#include "app/Media.h"
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+int MakeBase(int count, const char* path)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "tavello_startup";
+    char* argv[] = {name, nullptr};
+    QApplication qtApp(argc, argv);
+    CDeckoraDoc doc;
+    std::mt19937 random(11);
+    for (int i = 0; i < count; ++i) {
+        CMedia* m = CDeckoraDoc::CreateMedia(CMedia::kMusic);
+        m->SetTitle("Track " + std::to_string(random() % 5000));
+        m->SetPath("/music/album " + std::to_string(i / 12) + "/track " + std::to_string(i) + ".mp3");
+        m->SetStreamSize(static_cast<int>(4000000 + random() % 2000));
+        m->SetLength(180000);
+        m->SetEnd(180000);
+        doc.InsertMedia(doc.GetMediaCount(), m);
+    }
+    const int saved = doc.OnSaveDocument(path);
+    doc.DeleteContents();
+    return saved == 1 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--make-base") == 0)
+        return MakeBase(std::atoi(argv[2]), argv[3]);
+    QApplication qtApp(argc, argv);
+    qtApp.setApplicationName(QStringLiteral("Tavello PRO"));
+    qtApp.setOrganizationName(QStringLiteral("Kelvarn"));
+    qtApp.setQuitOnLastWindowClosed(true);
+    new FirstShowReporter(&qtApp);
+
+    std::vector<std::string> arguments;
+    for (const QString& arg : QApplication::arguments().mid(1))
+        arguments.push_back(arg.toStdString());
+    CDeckoraApp app;
+    if (!app.InitInstance(arguments)) {
+        std::fprintf(stderr, "start-up failed\n");
+        return 1;
+    }
+    QApplication::exec();
+    return 1;
+}
