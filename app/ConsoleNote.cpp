@@ -12,3 +12,25 @@ void WriteConsoleNote(const std::string& text)
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
+
+namespace {
+
+std::function<void(const std::string&)>& UserNoteSink()
+{
+    static std::function<void(const std::string&)> sink;
+    return sink;
+}
+
+} // namespace
+
+void WriteUserNote(const std::string& text)
+{
+    WriteConsoleNote(text);
+    if (UserNoteSink())
+        UserNoteSink()(text);
+}
+
+void SetUserNoteSink(std::function<void(const std::string&)> sink)
+{
+    UserNoteSink() = std::move(sink);
+}

@@ -63,6 +63,10 @@ CDeckoraApp::CDeckoraApp()
     ShellOpen::SetOpener(&OpenUrlInDesktop);
     m_pWaveEditorFactory = &CWaveEditorMaker::Instance();
     CChannelStrip::SetDialogs(&g_stripDialogs);
+    SetUserNoteSink([this](const std::string& text) {
+        if (CMainFrame* frame = Frame())
+            frame->SetStatusMessage(text);
+    });
 }
 
 CopyDataSender& CDeckoraApp::GetCompanionSender()
@@ -81,6 +85,7 @@ CDeckoraApp::~CDeckoraApp()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    SetUserNoteSink({});
     delete m_pMainFrame;
     delete m_pDoc;
     DeleteSoundCards();

@@ -9,6 +9,7 @@
 #include "app/Media.h"
 #include "app/MediaListWindow.h"
 #include "app/MediaPathResolver.h"
+#include "app/StationOpener.h"
 #include "app/MessageBox.h"
 #include "app/MixerTableWindow.h"
 #include "app/SequencerWindow.h"
@@ -44,6 +45,7 @@ CDeckoraDoc::~CDeckoraDoc()
 {
     if (m_pApp && m_pApp->m_pDoc == this)
         m_pApp->m_pDoc = nullptr;
+    m_stationOpener.reset(); // its openings end before the media they open go
     // A document destroyed without DeleteContents (a failed start or open) still
     // owns its actions and media; no view is told, they may be gone already.
     for (CAction* action : m_pendingList)
@@ -152,6 +154,9 @@ void CDeckoraDoc::ClearAll()
 
 void CDeckoraDoc::DeleteAllMedia()
 {
+    if (m_stationOpener)
+        m_stationOpener->CancelAll();
+    m_playWhenOpen.clear();
     std::vector<CMedia*> media;
     media.swap(m_mediaList);
     m_idIndex.Clear();

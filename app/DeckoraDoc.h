@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <exception>
 #include <list>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ struct CMediaFilter;
 class CMedia;
 class CMixClock;
 class CSoundCard;
+class CStationOpener;
 
 // The media-base document: the media list, the 16 channel slots, the mix
 // clock and mix fields, and the stored header values of a ".tvl" file. One
@@ -179,7 +182,12 @@ public:
     static int MatchesFilter(const CMedia* media, const CMediaFilter& filter);
     static int MatchesField(const CMedia* media, const std::string& text, int field, int exact);
     // Opens the media on its output and puts it into its slot; 1, or 0 when it cannot be opened.
+    // A station (IsOpeningInBackground) opens on another thread: 0 at once, and the
+    // slot is filled once it has opened.
     int LoadMediaIntoChannel(CMedia* media, int updateViews);
+    bool IsOpeningInBackground(const CMedia* media) const;
+    // Ends a station's opening in the background, and the Play that waits for it.
+    void CancelBackgroundOpen(const CMedia* media);
     // One line on the standard error stream naming a media that would not open.
     void ReportOpenFailure(const CMedia* media);
     void CloseMediaFile(CMedia* media);
@@ -543,6 +551,14 @@ private:
     void NoteLastPlay(CMedia* media, int wasPaused);
     int IsFadingOut(const CMedia* media) const;
     int SeekRecordedPosition(CMedia* media, int absolute);
+
+    // Stations opening in the background, and the Play (1 plain, 2 with a
+    // fade-in, 3 frame) each starts once it has opened.
+    CStationOpener& StationOpener();
+    int PlayWhenOpen(CMedia* media, int how);
+    void OnStationOpened(CMedia* media, bool opened, const std::string& why);
+    std::unique_ptr<CStationOpener> m_stationOpener;
+    std::map<const CMedia*, int> m_playWhenOpen;
 
     CMixClock* m_pMixClock = nullptr;
     // The pending walk of the running tick; erasing keeps it valid.

@@ -658,8 +658,9 @@ int CDeckoraDoc::PlayMedia(CMedia* media, std::uint32_t time)
 {
     if (!media)
         return 0;
+    // A station still opening plays once it has opened.
     if (media->GetKind() != CMedia::kVideo && !LoadMediaIntoChannel(media, 1))
-        return 0;
+        return PlayWhenOpen(media, 1);
     PostAction(NewPlayAction(media), time, kPostQueue | kPostRunNow,
                media->GetEndPos() - media->GetAbsolutePosition());
     return 1;
@@ -669,8 +670,9 @@ int CDeckoraDoc::PlayFrame(CMedia* media, std::uint32_t time)
 {
     if (!media)
         return 0;
+    // A station still opening plays once it has opened.
     if (media->GetKind() != CMedia::kVideo && !LoadMediaIntoChannel(media, 0))
-        return 0;
+        return PlayWhenOpen(media, 3);
     auto* action = new CAction(CAction::kFrame, media);
     action->SetParam(0, media->GetFrameLength());
     action->SetParam(1, media->GetAbsolutePosition());
@@ -682,8 +684,9 @@ int CDeckoraDoc::PlayMediaWithFadeIn(CMedia* media, std::uint32_t time)
 {
     if (!media)
         return 0;
+    // A station still opening plays once it has opened.
     if (media->GetKind() != CMedia::kVideo && !LoadMediaIntoChannel(media, 1))
-        return 0;
+        return PlayWhenOpen(media, 2);
     // A fade-in for this posting only when the media has none of its own.
     CFade& fade = media->GetFadeIn();
     CFade saved;
@@ -700,6 +703,10 @@ int CDeckoraDoc::PlayMediaWithFadeIn(CMedia* media, std::uint32_t time)
 
 int CDeckoraDoc::StopMedia(CMedia* media, std::uint32_t time)
 {
+    if (media && IsOpeningInBackground(media)) {
+        CancelBackgroundOpen(media);
+        return 1;
+    }
     if (!media || !(media->IsPlaying() || media->IsPaused()))
         return 0;
     PostAction(new CAction(CAction::kStop, media), time, kPostQueue | kPostRunNow, 0);
@@ -742,6 +749,10 @@ void CDeckoraDoc::CueMedia(CMedia* media, std::uint32_t time)
 
 void CDeckoraDoc::CloseMedia(CMedia* media, std::uint32_t time)
 {
+    if (media && IsOpeningInBackground(media)) {
+        CancelBackgroundOpen(media);
+        return;
+    }
     if (!media || !(media->GetOpenFlag() & 1))
         return;
     if (!m_clockRunning) {
@@ -847,6 +858,11 @@ void CDeckoraDoc::MoveMedia(CMedia* media, std::uint32_t time, int delta)
 {
     if (!media)
         return;
+    // A live stream has no end to hold the jump to: it refuses the move itself, saying why.
+    if (media->IsLive()) {
+        media->MovePosition(delta);
+        return;
+    }
     const int position = media->GetAbsolutePosition();
     if (position < 0)
         return;

@@ -317,8 +317,11 @@ int CDeckoraDoc::RunPlayAction(CAction* action, CMedia* media)
         if (fromSequence && !m_renderMode && m_pApp && m_pApp->m_pTableView)
             m_pApp->m_pTableView->ShowStripMedia(media, GetMediaChannel(media));
         media->MovePlayPosition(static_cast<int>(latency));
-        if (!LoadMediaIntoChannel(media, 1))
+        if (!LoadMediaIntoChannel(media, 1)) {
+            // A station still opening plays once it has opened.
+            PlayWhenOpen(media, 1);
             return 3;
+        }
     }
 
     ShowRowState(media, kStatePlaying);

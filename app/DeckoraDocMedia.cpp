@@ -20,11 +20,14 @@
 #include "app/MixerTableWindow.h"
 #include "app/Music.h"
 #include "app/SequencerWindow.h"
+#include "app/StationOpener.h"
 #include "app/TempoDetection.h"
 #include "app/Video.h"
 #include "app/VideoOutput.h"
 #include "audio/FileKinds.h"
 #include "audio/SoundCard.h"
+#include "platform/media/PreopenedMedia.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/SystemClock.h"
 
 #include <algorithm>
@@ -197,6 +200,7 @@ void CDeckoraDoc::RemoveMediaAt(int index)
         // Its pending actions go first: none may run on a media about to be freed.
         // The walk-safe removal keeps a tick that is running over the list valid.
         RemovePendingActionsOf(media);
+        CancelBackgroundOpen(media);
         for (auto it = m_heldRecords.begin(); it != m_heldRecords.end();) {
             if ((*it)->GetMedia() == media) {
                 delete *it;
@@ -302,6 +306,10 @@ int CDeckoraDoc::ProbeMediaFile(const std::string& path, int* length, int* size,
         }
         probe->CloseFile();
     }
+    // A station is not opened to be added: that would wait on the network. It is
+    // a music (or, by a stream name, an audio) media of unknown length until it plays.
+    if (kind < 0 && url && (IsAudioFile(path) || IsStreamFile(path)))
+        kind = IsAudioFile(path) ? CMedia::kMusic : CMedia::kAudio;
     if (kind < 0 && IsAudioFile(path)) {
         auto music = std::make_unique<CMusic>();
         if (music->OpenInfo(path) == 1) {
@@ -430,6 +438,65 @@ void CDeckoraDoc::ReportOpenFailure(const CMedia* media)
     WriteConsoleNote("\"" + path + "\" could not be " + (missing ? "found" : "opened") + ": skipped");
 }
 
+CStationOpener& CDeckoraDoc::StationOpener()
+{
+    if (!m_stationOpener)
+        m_stationOpener = std::make_unique<CStationOpener>(
+            [this](CMedia* media, bool opened, const std::string& why) { OnStationOpened(media, opened, why); });
+    return *m_stationOpener;
+}
+
+bool CDeckoraDoc::IsOpeningInBackground(const CMedia* media) const
+{
+    return m_stationOpener && m_stationOpener->IsOpening(media);
+}
+
+void CDeckoraDoc::CancelBackgroundOpen(const CMedia* media)
+{
+    m_playWhenOpen.erase(media);
+    if (m_stationOpener)
+        m_stationOpener->Cancel(media);
+}
+
+int CDeckoraDoc::PlayWhenOpen(CMedia* media, int how)
+{
+    if (!IsOpeningInBackground(media))
+        return 0;
+    m_playWhenOpen[media] = how;
+    return 1;
+}
+
+void CDeckoraDoc::OnStationOpened(CMedia* media, bool opened, const std::string& why)
+{
+    int how = 0;
+    if (const auto it = m_playWhenOpen.find(media); it != m_playWhenOpen.end()) {
+        how = it->second;
+        m_playWhenOpen.erase(it);
+    }
+    // A media removed meanwhile had its opening cancelled; this guards the rest.
+    if (FindMediaIndex(media) < 0)
+        return;
+    if (!opened) {
+        media->SetOpenFlag(2);
+        WriteUserNote("\"" + media->GetPath() + "\" could not be opened (" + why + ")"
+                      + (how ? ": its Play is skipped" : ""));
+        return;
+    }
+    if (!LoadMediaIntoChannel(media, 1)) {
+        PreopenedMedia::drop(MediaPathResolver::Resolve(media->GetPath()));
+        if (how)
+            WriteUserNote("\"" + media->GetPath() + "\" could not be played: its Play is skipped");
+        return;
+    }
+    const auto now = static_cast<std::uint32_t>(GetMixTime());
+    if (how == 1)
+        PlayMedia(media, now);
+    else if (how == 2)
+        PlayMediaWithFadeIn(media, now);
+    else if (how == 3)
+        PlayFrame(media, now);
+}
+
 int CDeckoraDoc::LoadMediaIntoChannel(CMedia* media, int updateViews)
 {
     if (!media)
@@ -468,6 +535,23 @@ int CDeckoraDoc::LoadMediaIntoChannel(CMedia* media, int updateViews)
             StopRunningMidi();
         output = cardFor(media);
     } else {
+        return 0;
+    }
+
+    const std::string resolved = MediaPathResolver::Resolve(media->GetPath());
+    if (CStationOpener::OpensSlowly(resolved) && (kind == CMedia::kMusic || kind == CMedia::kAudio) && !m_renderMode
+        && !PreopenedMedia::holds(resolved)) {
+        // Opened on another thread; the slot is filled once it has opened.
+        StationOpener().Start(media, resolved);
+        return 0;
+    }
+    std::string notRegular;
+    std::error_code ec;
+    if (!IsUrl(resolved) && std::filesystem::exists(resolved, ec) && !RegularFile::Check(resolved, &notRegular)) {
+        // A pipe or a device would hold the desk in its opening.
+        if (media->GetOpenFlag() != 2)
+            WriteUserNote("\"" + media->GetPath() + "\" was not opened: " + notRegular);
+        media->SetOpenFlag(2);
         return 0;
     }
 
@@ -517,6 +601,7 @@ void CDeckoraDoc::UnloadMedia(CMedia* media)
 {
     if (!media)
         return;
+    CancelBackgroundOpen(media);
     CloseMediaFile(media);
     if (m_renderMode || !m_pApp)
         return;

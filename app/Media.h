@@ -64,6 +64,8 @@ public:
     virtual int IsPlayingPaused();
     virtual void SetPaused(int on);
     virtual int IsIdle();
+    // An open live stream (no length): it cannot be positioned.
+    virtual bool IsLive() const { return false; }
     virtual int IsPausedState();
     virtual int IsPlayingState();
     virtual void SetLoop(int on);
@@ -271,6 +273,8 @@ public:
     uint32_t GetState() const { return m_state; }
     void SetState(uint32_t s) { m_state = s; }
     int GetOpenFlag() const { return m_openFlag; }
+    // 2 marks a media that would not open (its reason told once).
+    void SetOpenFlag(int flag) { m_openFlag = flag; }
     int GetPlayCount() const { return m_playCount; }
     void SetPlayCount(int n) { m_playCount = n; }
     int GetEffectCount() const { return m_effectCount; }

@@ -44,8 +44,10 @@ public:
     int Play() override;
     void Stop() override;
     void Pause() override;
+    // A live stream is not positioned: a move there is refused with a line saying so.
     int Seek(int ms) override;
     void MovePosition(int deltaMs) override;
+    bool IsLive() const override;
     void Nudge(int deltaMs) override;
     void SetLoop(int on) override;
     void SetJogMode(int on) override;
@@ -198,6 +200,9 @@ public:
     int GetPeakBlockSize() const;
 
 protected:
+    // True, with the reason told, when the open deck is live and ms (0: none) would move it.
+    bool RefusesPositioning(int ms);
+
     void SerializeEffects(Archive& ar);
     // The frame length the frame-length text asks for, or the DxBuffer default.
     int FrameLengthFromText() const;

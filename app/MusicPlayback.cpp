@@ -2,6 +2,7 @@
 // the engine's units and the position and buffer queries.
 #include "app/Music.h"
 
+#include "app/ConsoleNote.h"
 #include "app/FileNames.h"
 #include "app/MediaFunctions.h"
 #include "app/MediaPathResolver.h"
@@ -231,8 +232,24 @@ void CMusic::Pause()
     CMedia::Pause();
 }
 
+bool CMusic::IsLive() const
+{
+    return m_engine && m_engine->IsLive();
+}
+
+bool CMusic::RefusesPositioning(int ms)
+{
+    // Back to the start of a stopped live deck is no move: it plays on from now.
+    if (!m_engine || !m_engine->IsLive() || (ms == 0 && !m_engine->m_playing && !m_engine->m_paused))
+        return false;
+    WriteUserNote("\"" + m_title + "\" is a live stream: it cannot be positioned");
+    return true;
+}
+
 int CMusic::Seek(int ms)
 {
+    if (RefusesPositioning(ms))
+        return 0;
     SetPlayPosition(ms);
     if (m_engine)
         m_engine->Seek(ms);
@@ -251,6 +268,8 @@ void CMusic::MovePosition(int deltaMs)
         m_position = static_cast<int>(p);
         return;
     }
+    if (RefusesPositioning(deltaMs))
+        return;
     m_engine->MovePosition(deltaMs);
     Notify(GetFrameStartTime(), kNotifyPosition);
 }
@@ -265,6 +284,8 @@ void CMusic::Nudge(int deltaMs)
 
 void CMusic::SetLoop(int on)
 {
+    if (on && RefusesPositioning(-1))
+        return;
     CMedia::SetLoop(on);
     if (m_engine)
         m_engine->m_loop = (m_flags & 1u) ? 1 : 0;
@@ -732,7 +753,7 @@ void CMusic::ApplyPoints()
     if (!m_engine)
         return;
     CDeckEngine& e = *m_engine;
-    e.m_rangeEnd = m_endPoint;
+    e.m_rangeEnd = m_endPoint == 0 && e.IsLive() ? int(CDeckEngine::kLiveRangeMs) : m_endPoint;
     if (e.m_playing || e.m_paused) {
         // A start moved earlier gives a negative b: the streamed count grows.
         const int64_t b = e.MsToBytes(double(m_startPoint) - double(e.m_rangeStart));

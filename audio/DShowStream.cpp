@@ -4,6 +4,9 @@
 #include "audio/DShowPlayer.h"
 #include "audio/MpegFrameHeader.h"
 #include "platform/media/MediaFile.h"
+#include "platform/media/PreopenedMedia.h"
+#include "platform/media/StationSource.h"
+#include "platform/media/StreamPlaylist.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,18 +22,27 @@ CDShowStream::~CDShowStream()
     Close();
 }
 
-int CDShowStream::OpenStream(const std::string& path)
+int CDShowStream::OpenStream(const std::string& path, bool forReading)
 {
     Close();
     m_position = 0;
     m_endReached = 0;
-    m_file.reset(new (std::nothrow) MediaFile);
-    if (!m_file || !m_file->open(path, true, false)) {
-        m_file.reset();
-        return 0;
+    // A station opened ahead on another thread is taken as it is: opening it
+    // here would wait on the network.
+    std::unique_ptr<MediaFile> file = forReading ? PreopenedMedia::take(path) : nullptr;
+    if (!file) {
+        file.reset(new (std::nothrow) MediaFile);
+        if (!file || !file->open(path, true, false))
+            return 0;
     }
+    // A station without a length is live: read ahead, so no read waits on it.
+    m_live = file->lengthMs() <= 0 && isHttpAddress(path);
+    if (m_live && forReading)
+        m_file.reset(new (std::nothrow) StationSource(std::move(file)));
+    else
+        m_file = std::move(file);
     m_format.reset(new (std::nothrow) PcmWaveFormat);
-    if (!m_format) {
+    if (!m_file || !m_format) {
         m_file.reset();
         return 0;
     }
@@ -44,7 +56,7 @@ int CDShowStream::Open(const std::string& path)
 {
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!OpenStream(path))
+    if (!OpenStream(path, false))
         return 0;
     m_size = ec ? 0 : uint64_t(size);
     m_readable = 0;
@@ -53,7 +65,7 @@ int CDShowStream::Open(const std::string& path)
 
 int CDShowStream::OpenFile(const std::string& path)
 {
-    if (!OpenStream(path))
+    if (!OpenStream(path, true))
         return 0;
     m_readable = 1;
     return 1;
@@ -113,7 +125,12 @@ int CDShowStream::Read(uint8_t* buffer, uint32_t bytes)
 
 int CDShowStream::Seek(int ms)
 {
-    if (!m_file || ms > m_duration || m_failed)
+    if (!m_file || m_failed)
+        return 0;
+    // A live stream plays on from where it is, whatever the deck counts.
+    if (m_live)
+        return 1;
+    if (ms > m_duration)
         return 0;
     m_endReached = 0;
     return m_file->seekFrame(int64_t(std::max(0, ms)) * m_sampleRate / 1000) ? 1 : 0;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-class MediaFile;
+class PcmSource;
 
 // Any sound file the media layer decodes (FFmpeg, whatever its container), read
 // as 16-bit PCM, mono or stereo, at the file's own rate: the deck's stream for
@@ -40,6 +40,8 @@ public:
     // is-MPEG flag (1 when a header was found).
     int ReadMpegInfo(const std::string& path);
     int GetDuration() const;
+    // A station without a length: it cannot be positioned.
+    bool IsLive() const override { return m_live; }
 
     int m_headerBitRate = 0;
     int m_version = 0;
@@ -51,10 +53,11 @@ public:
     uint64_t m_dataSize = 0;
 
 private:
-    int OpenStream(const std::string& path);
+    int OpenStream(const std::string& path, bool forReading);
     void ReadFormat();
 
-    std::unique_ptr<MediaFile> m_file;
+    std::unique_ptr<PcmSource> m_file;
+    bool m_live = false;
     std::string m_path;
     int m_readable = 0;
 };

@@ -110,10 +110,18 @@ bool CDeckEngine::MakeStream(const char* path, bool infoOnly)
     return true;
 }
 
+bool CDeckEngine::IsLive() const
+{
+    return m_stream && m_stream->IsLive();
+}
+
 void CDeckEngine::TakeStreamFormat()
 {
     m_streamLength = m_stream->m_duration;
-    if (m_rangeEnd == 0 || m_rangeEnd > m_streamLength)
+    // A live source's range is open-ended: positions count on from its start.
+    if (m_stream->IsLive())
+        m_rangeEnd = kLiveRangeMs;
+    else if (m_rangeEnd == 0 || m_rangeEnd > m_streamLength)
         m_rangeEnd = m_streamLength;
     const PcmWaveFormat* f = m_stream->GetFormat();
     m_sampleRate = f ? int(f->samplesPerSec) : 0;

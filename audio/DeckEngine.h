@@ -41,6 +41,8 @@ public:
     static constexpr int kMaxFrameMs = 19200;
     static constexpr int kMinIntervalMs = 10;
     static constexpr int kRangeEndToleranceMs = 30;
+    // The range end of a live source: far beyond any set, with room for the tolerance.
+    static constexpr int kLiveRangeMs = 1 << 30;
     static constexpr int kOpticalFrameMs = 2000;
     static constexpr int kOpticalIntervalMs = 400;
 
@@ -288,6 +290,8 @@ public:
     int GetEndMs() const { return m_rangeEnd; }
     int IsLooping() const { return m_loop; }
     int IsStreamEnded() const { return m_rangeToEnd; }
+    // A live source is open: it cannot be positioned.
+    bool IsLive() const;
     int IsRefillPending() const { return m_refillPending; }
     int IsReversed() const { return m_reversed; }
     void SetWrapped() { m_wrapped.exchange(1); }

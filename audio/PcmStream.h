@@ -60,6 +60,8 @@ public:
     virtual std::string GetSizeText();
     virtual std::string GetFormatText(int style);
     virtual void GetInfo(PcmStreamInfo& info);
+    // A live source: no length, no positioning; it plays until its source ends.
+    virtual bool IsLive() const { return false; }
     virtual void SetEqBass(int value);
     virtual void SetEqMid(int value);
     virtual void SetEqTreble(int value);

@@ -519,7 +519,7 @@ void CChannelStrip::ShowTrackEntry(int index)
     m_media = media;
     ShowDuration();
     const int position = (media->GetOpenFlag() & 1) ? media->GetAbsolutePosition() : media->GetStartPos();
-    ShowText(CH_TIME, PositionText(m_timeMode == 1 ? media->GetEndPos() - position : position));
+    ShowText(CH_TIME, PositionText(m_timeMode == 1 && !media->IsLive() ? media->GetEndPos() - position : position));
     if (auto* list = dynamic_cast<CSkinComboBox*>(GetControl(CH_MEDIA)))
         list->SetSingleMedia(media);
     ShowName();

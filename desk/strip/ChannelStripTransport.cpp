@@ -301,7 +301,8 @@ QString CChannelStrip::PositionText(int ms) const
 
 void CChannelStrip::ShowPosition(int positionMs)
 {
-    if (m_media && m_timeMode == 1)
+    // A live stream has no end to count down to: it shows the time it has played.
+    if (m_media && m_timeMode == 1 && !m_media->IsLive())
         ShowText(CH_TIME, PositionText(m_media->GetEndPos() - positionMs));
     else
         ShowText(CH_TIME, PositionText(positionMs));

@@ -2,6 +2,7 @@
 
 #include "platform/media/QuietMediaLibraries.h"
 #include "platform/media/StreamPlaylist.h"
+#include "platform/win/RegularFile.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -73,6 +74,9 @@ bool MediaInput::open(const std::string& path)
     if (path.empty())
         return false;
     const bool network = isHttpAddress(path);
+    // A pipe or a device named as media would hold its reader (and its opener) for good.
+    if (!network && !RegularFile::Check(path, nullptr))
+        return false;
     const std::string address = resolve(path, network);
     if (address.empty())
         return false;

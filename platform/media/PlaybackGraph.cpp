@@ -1,6 +1,7 @@
 #include "platform/media/PlaybackGraph.h"
 
 #include "platform/media/MediaFile.h"
+#include "platform/media/PreopenedMedia.h"
 #include "platform/media/MidiSynth.h"
 #include "platform/sound/SoundBuffer.h"
 #include "platform/sound/SoundOutput.h"
@@ -87,9 +88,15 @@ bool PlaybackGraph::openSource(const std::string& path, bool withSound, bool wit
         m_sound = m_midi.get();
         return true;
     }
-    m_file = std::make_unique<MediaFile>();
-    if (!m_file->open(path, withSound && m_output, withPictures))
-        return false;
+    // A station opened ahead on another thread is taken as it is: opening it
+    // here would wait on the network.
+    if (withSound && m_output && !withPictures)
+        m_file = PreopenedMedia::take(path);
+    if (!m_file) {
+        m_file = std::make_unique<MediaFile>();
+        if (!m_file->open(path, withSound && m_output, withPictures))
+            return false;
+    }
     if (m_file->hasSound())
         m_sound = m_file.get();
     return true;

@@ -148,9 +148,13 @@ TEST_F(MediaListTest, FilesThatAreNotTakenAddNothing)
     int length = -1, size = -1, rate = -1, time = -1;
     EXPECT_EQ(doc->ProbeMediaFile(small, &length, &size, &rate, &time), -1);
     EXPECT_EQ(size, 99);
-    // A URL is never refused for its size; its time is now.
-    EXPECT_EQ(doc->ProbeMediaFile("http://radio.example/live.wav", &length, &size, &rate, &time), -1);
+    // A URL is never refused for its size, nor opened (that would wait on the
+    // network): a sound name is music, a stream name audio, of unknown length; its time is now.
+    EXPECT_EQ(doc->ProbeMediaFile("http://radio.example/live.wav", &length, &size, &rate, &time), CMedia::kMusic);
+    EXPECT_EQ(length, 0);
     EXPECT_GT(time, 1600000000);
+    EXPECT_EQ(doc->ProbeMediaFile("http://radio.example/live.pls", &length, &size, &rate, &time), CMedia::kAudio);
+    EXPECT_EQ(doc->ProbeMediaFile("http://radio.example/live", &length, &size, &rate, &time), -1);
 }
 
 TEST_F(MediaListTest, AFilterKeepsOnlyMatchingMedia)

@@ -129,10 +129,12 @@ TEST_F(Playlist, ImportTakesEveryPlayableLineInOrderAndNeverStopsEarly)
         "caf\xE9.wav"); // Windows-1252, no final line feed
     Write(root / "lists" / "notes.txt", std::string(200, 'x'));
 
-    EXPECT_EQ(app.ImportPlaylist(playlist), 6);
-    const std::vector<std::string> expected{a, b, c, d, e, cafe};
+    // The station is taken as it stands: it is not opened to be added.
+    const std::string station = "http://127.0.0.1:1/stream.mp3";
+    EXPECT_EQ(app.ImportPlaylist(playlist), 7);
+    const std::vector<std::string> expected{a, b, station, c, d, e, cafe};
     ASSERT_EQ(Paths(), expected);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         CMedia* m = doc->m_mediaList[size_t(i)];
         EXPECT_EQ(m->GetChannel(), i % 4) << i;
         EXPECT_EQ(m->GetListIndex(), i) << i;
@@ -140,7 +142,7 @@ TEST_F(Playlist, ImportTakesEveryPlayableLineInOrderAndNeverStopsEarly)
     // The later media of a slot hold it; each was announced once; the total shown once.
     EXPECT_EQ(doc->GetChannelMedia(0), doc->m_mediaList[4]);
     EXPECT_EQ(doc->GetChannelMedia(1), doc->m_mediaList[5]);
-    EXPECT_EQ(doc->GetChannelMedia(2), doc->m_mediaList[2]);
+    EXPECT_EQ(doc->GetChannelMedia(2), doc->m_mediaList[6]);
     EXPECT_EQ(doc->GetChannelMedia(3), doc->m_mediaList[3]);
     EXPECT_EQ(list.added, doc->m_mediaList);
     EXPECT_EQ(frame.totals, 1);
@@ -149,7 +151,7 @@ TEST_F(Playlist, ImportTakesEveryPlayableLineInOrderAndNeverStopsEarly)
     // Written back out, the player gets the files it listed, one per line.
     const std::string out = (root / "out.m3u").string();
     ASSERT_EQ(app.ExportPlaylist(out), 1);
-    EXPECT_EQ(ReadText(out), a + "\n" + b + "\n" + c + "\n" + d + "\n" + e + "\n" + cafe + "\n");
+    EXPECT_EQ(ReadText(out), a + "\n" + b + "\n" + station + "\n" + c + "\n" + d + "\n" + e + "\n" + cafe + "\n");
 }
 
 TEST_F(Playlist, AnOpenDeckKeepsItsSlotAndAnIdleOneGivesWay)

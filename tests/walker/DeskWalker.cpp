@@ -150,6 +150,8 @@ bool DeskWalker::StartProgram()
 {
     ++m_starts;
     m_watchdog->Arm(false);
+    QElapsedTimer took;
+    took.start();
     const bool first = !std::filesystem::exists(m_base.BasePath());
     std::vector<std::string> args;
     if (!first)
@@ -181,6 +183,8 @@ bool DeskWalker::StartProgram()
         frame->activateWindow();
     }
     Pump(100);
+    if (took.elapsed() > 5000)
+        Log("  slow start: the program took " + std::to_string(took.elapsed()) + " ms to start");
     HookTick();
     m_watchdog->Arm(true);
     return Frame() != nullptr;

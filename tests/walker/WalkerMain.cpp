@@ -94,6 +94,10 @@ struct Outcome {
     std::vector<std::string> firstFindings;
     std::map<std::string, int> stderrLines;
     std::vector<std::string> tickGaps;
+    // A sanitizer report whose owner is not known yet (its first frame decides).
+    std::string pendingKind, pendingLine;
+    // Reports from inside third-party plug-in libraries, by their first line.
+    std::map<std::string, int> pluginReports;
     std::string status;
     bool Clean() const { return findings.empty(); }
 };
@@ -124,9 +128,33 @@ void Classify(Outcome& o, const std::string& line, bool fromStderr)
         {"WARNING: ThreadSanitizer", "tsan"},   {"runtime error:", "ubsan"},
         {"ERROR: UndefinedBehaviorSanitizer", "ubsan"},
     };
+    // A report is the program's unless the first frame outside the sanitizer's own
+    // runtime lies in a LADSPA plug-in: those faults happen in the scanner's child
+    // process, which exists to contain them (the plug-in is refused), so they are
+    // listed apart rather than counted.
+    if (!o.pendingKind.empty()) {
+        const size_t hash = line.find(" #");
+        const bool frame = hash != std::string::npos && line.find(" in ") != std::string::npos;
+        const bool frameNoSymbol = hash != std::string::npos && line.find(" (/") != std::string::npos;
+        if ((frame || frameNoSymbol) && line.find("libsanitizer") == std::string::npos &&
+            line.find("/libasan") == std::string::npos && line.find("/libtsan") == std::string::npos &&
+            line.find("/libubsan") == std::string::npos) {
+            if (line.find("/ladspa/") != std::string::npos)
+                ++o.pluginReports[o.pendingLine.substr(0, 160)];
+            else
+                AddFinding(o, o.pendingKind, o.pendingLine);
+            o.pendingKind.clear();
+        } else if (line.find("SUMMARY:") != std::string::npos) {
+            AddFinding(o, o.pendingKind, o.pendingLine);
+            o.pendingKind.clear();
+        }
+    }
     for (const auto& [pattern, kind] : reports)
         if (line.find(pattern) != std::string::npos) {
-            AddFinding(o, kind, line);
+            if (!o.pendingKind.empty())
+                AddFinding(o, o.pendingKind, o.pendingLine);
+            o.pendingKind = kind;
+            o.pendingLine = line;
             return;
         }
     // The offscreen platform's notes on what it cannot do (raise, grab) say nothing about the program.
@@ -206,6 +234,8 @@ Outcome Walk(const char* self, const Arguments& a, long steps, bool echo)
         }
         std::fflush(stdout);
     }
+    if (!o.pendingKind.empty())
+        AddFinding(o, o.pendingKind, o.pendingLine);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFSIGNALED(status)) {
@@ -251,6 +281,8 @@ int main(int argc, char** argv)
         std::printf("  %s\n", line.c_str());
     for (const std::string& line : o.tickGaps)
         std::printf("  %s\n", line.c_str());
+    for (const auto& [line, count] : o.pluginReports)
+        std::printf("  plug-in fault in the scanner's child (not counted): %d x %s\n", count, line.c_str());
     if (!o.stderrLines.empty()) {
         int total = 0;
         for (const auto& [line, count] : o.stderrLines)

@@ -84,6 +84,10 @@ void WalkerWatchdog::Arm(bool on)
     m_lastBeatCpu.store(CpuMicroseconds(m_uiClock));
     m_lastBeatWait.store(WaitMs());
     m_lastBeat.store(on ? NowMs() : 0);
+    // A step that restarted the program counts from the end of the start, which
+    // is not the tick's (the walk notes a slow start itself).
+    if (on && m_stepStart.load() > 0)
+        m_stepStart.store(NowMs());
     m_armed.store(on);
 }
 
