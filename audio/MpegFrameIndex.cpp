@@ -161,12 +161,13 @@ void CMpegFrameIndex::Build()
         }
         const uint32_t spf = uint32_t(MpaSamplesPerFrame(&h));
         int32_t main = 0;
-        if (h.layerCode == 1) {
+        if (h.layerCode == 1)
             main = length - 4 - side - (h.protection == 0 ? 2 : 0);
-            m_reservoir = h.versionCode == MpaVersionMpeg1 ? 511 : 255;
-        }
         {
+            // Seeks read the reservoir under the lock while the index grows.
             std::lock_guard<std::mutex> guard(m_mutex);
+            if (h.layerCode == 1)
+                m_reservoir = h.versionCode == MpaVersionMpeg1 ? 511 : 255;
             if (m_samplesPerFrame == 0)
                 m_samplesPerFrame = spf;
             else if (spf != m_samplesPerFrame)

@@ -575,7 +575,7 @@ void CDTableView::EditCounter()
         const QRect local = m_counter ? m_counter->geometry() : m_counterRect;
         dialog.m_rect = QRect(GetCanvas()->mapToGlobal(local.topLeft()), local.size());
         if (m_counter && m_counter->HasSkinFont())
-            dialog.m_font = m_counter->GetSkinFont();
+            dialog.m_font = m_counter->font();
         accepted = dialog.exec() == QDialog::Accepted;
         text = dialog.m_text;
     }

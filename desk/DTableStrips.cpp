@@ -15,7 +15,7 @@ int CDTableView::CreateStrips()
     for (int i = 0; i < m_layout.GetStripCount(); ++i) {
         auto* strip = new CChannelStrip(doc, i);
         strip->SetColors(m_stripText, m_stripBack, 0);
-        if (!strip->Create(kSkinChildVisible, m_layout.StripRect(i), GetCanvas(), 1000 + i)) {
+        if (!strip->Create(kSkinChildVisible, m_layout.DescriptionStripRect(i), GetCanvas(), 1000 + i)) {
             delete strip;
             return 0;
         }

@@ -11,6 +11,7 @@
 #include "desk/SkinConfig.h"
 #include "desk/controls/DigitDisplay.h"
 #include "desk/controls/SkinPainting.h"
+#include "desk/controls/SkinScale.h"
 #include "desk/controls/SkinWnd.h"
 #include "desk/controls/TitleLabel.h"
 #include "desk/pictures/BuiltInPictures.h"
@@ -30,6 +31,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 int CDTableView::s_pausedMeters = 0;
 
@@ -134,6 +136,7 @@ CDTableView::CDTableView(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setWidgetResizable(false);
     m_canvas = new Canvas(this);
+    CSkinScale::Set(m_canvas, 1.0);
     setWidget(m_canvas);
     if (CDeckoraApp* app = CDeckoraApp::Get())
         app->m_pTableView = this;
@@ -232,9 +235,31 @@ void CDTableView::ApplySkinMetrics()
 void CDTableView::UpdateTableSize()
 {
     m_tableSize = m_layout.ComputeTableSize(m_hasTitle ? &m_titleRect : nullptr, m_hasCounter ? &m_counterRect : nullptr);
-    m_canvas->resize(m_tableSize.expandedTo(viewport()->size()));
+    m_canvas->resize(CSkinScale::Rect(QRect(QPoint(0, 0), m_tableSize), m_layout.GetScale()).size().expandedTo(viewport()->size()));
     horizontalScrollBar()->setSingleStep(std::max(1, m_layout.GetStripWidth() / 4));
     verticalScrollBar()->setSingleStep(std::max(1, m_layout.GetStripHeight() / 4));
+}
+
+double CDTableView::FitScale() const
+{
+    // Until the view has a size of its own (shown), the desk stays at the description's.
+    if (!testAttribute(Qt::WA_WState_Visible) || size().isEmpty())
+        return m_layout.GetScale();
+    return m_layout.FitScale(size(), verticalScrollBar()->sizeHint().width(), m_tableSize);
+}
+
+void CDTableView::ApplyScale(double factor)
+{
+    if (std::abs(factor - m_layout.GetScale()) < 1e-3) {
+        UpdateTableSize();
+        return;
+    }
+    m_layout.SetScale(factor);
+    CSkinScale::Set(m_canvas, factor);
+    UpdateTableSize();
+    for (CSkinWnd* window : m_canvas->findChildren<CSkinWnd*>())
+        window->Rescale();
+    m_canvas->update();
 }
 
 int CDTableView::CreateChildren()
@@ -332,6 +357,7 @@ int CDTableView::SetChannelCount(int count)
     DestroyStrips();
     m_layout.SetStripCount(count);
     UpdateTableSize();
+    ApplyScale(FitScale());
     const int made = CreateStrips();
     m_canvas->update();
     return made;
@@ -346,6 +372,7 @@ int CDTableView::RebuildFromSkin()
     LoadLayout(false);
     if (!CreateChildren())
         return 0;
+    ApplyScale(FitScale());
     ReloadStrips();
     m_canvas->update();
     return 1;
@@ -354,7 +381,13 @@ int CDTableView::RebuildFromSkin()
 void CDTableView::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
-    m_canvas->resize(m_tableSize.expandedTo(viewport()->size()));
+    ApplyScale(FitScale());
+}
+
+void CDTableView::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    ApplyScale(FitScale());
 }
 
 // ---- Painting ----------------------------------------------------------------------------
@@ -364,8 +397,15 @@ void CDTableView::PaintCanvas(QPainter& painter, const QRect& area)
     const QRect all = m_canvas->rect();
     painter.fillRect(area, SkinColour(m_mixerBack, QColor::fromRgb(DeskColour::kPanel)));
     if (const CSkinConfig* skin = Skin()) {
+        // The section's pictures stand in description units.
+        const double f = m_layout.GetScale();
+        painter.save();
+        painter.scale(f, f);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const SkinWindowTables& t = skin->GetTables(SKIN_KIND_MIXER);
-        PaintSkinBitmaps(painter, t.bitmaps.data(), t.bitmapCount, t.pictures, all);
+        PaintSkinBitmaps(painter, t.bitmaps.data(), t.bitmapCount, t.pictures,
+                         QRect(0, 0, static_cast<int>(all.width() / f + 0.5), static_cast<int>(all.height() / f + 0.5)));
+        painter.restore();
     }
     for (int i = 0; i < m_layout.GetStripCount(); ++i) {
         if (!HasStripWindow(i))
@@ -381,8 +421,8 @@ void CDTableView::PaintCanvas(QPainter& painter, const QRect& area)
         const CSkinBitmap* screw = skin ? skin->GetBitmapOff(BM_SCREW) : nullptr;
         if (screw) {
             const int r = all.width(), b = all.height();
-            const int cx = m_counter ? m_counterRect.x() : 0;
-            const int cw = m_counter ? m_counterRect.width() : 0;
+            const int cx = m_counter ? m_counter->x() : 0;
+            const int cw = m_counter ? m_counter->width() : 0;
             for (const QPoint& p : {QPoint(2, 2), QPoint(r - 22, 2), QPoint(cx - 20, 2), QPoint(cx + cw + 4, 2),
                                     QPoint(2, b - 22), QPoint(r - 22, b - 22)})
                 screw->Draw(painter, p.x(), p.y());

@@ -40,7 +40,11 @@ public:
     // After the interface description was reloaded: the layout, title, counter and strips anew.
     int RebuildFromSkin();
     const CTableLayout& GetLayout() const { return m_layout; }
+    // The table's size in description units; on the canvas it is that times GetScale().
     QSize GetTableSize() const { return m_tableSize; }
+    // The one factor the desk is drawn at: fitted to the view on every resize and
+    // channel count (CTableLayout::FitScale).
+    double GetScale() const { return m_layout.GetScale(); }
     // The strip of a channel; null outside 0..count-1 or before the strips exist.
     CChannelStrip* GetStrip(int i) const;
     // The mixer item window k (3 = DJ name, 4 = counter), or null.
@@ -159,6 +163,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
@@ -175,6 +180,10 @@ private:
     void DestroyStrips();
     void DestroyMixerItems();
     void UpdateTableSize();
+    // The factor that fits the table to the view now; and taking a factor: the
+    // layout, the canvas and every skinned window on it.
+    double FitScale() const;
+    void ApplyScale(double factor);
     CDeckoraDoc* Doc() const;
     CSkinConfig* Skin() const;
     // The slot's strip index, or -1 outside the strips.

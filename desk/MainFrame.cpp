@@ -144,14 +144,22 @@ void CMainFrame::PreCreateWindow()
 {
     const CWindowPlacement w = LoadWindowPlacement(m_pApp->GetProfile());
     m_windowStyle = w.style;
-    resize(1024, 720);
+    // The default placement: the screen's available area, not maximized.
+    const QRect area = DefaultPlacement();
+    if (area.isValid())
+        setGeometry(area);
+    else
+        resize(1024, 720);
+    m_fitToScreen = area.isValid();
     if (m_windowStyle & (WS_MAXIMIZE | WS_MINIMIZE))
         return;
     const QSize screen = ScreenSize();
     constexpr int unset = CWindowPlacement::kUnset;
     if (w.resX == screen.width() && w.resY == screen.height() && w.x != unset && w.y != unset && w.cx != unset
-        && w.cy != unset && w.cx > 100 && w.cy > 100)
+        && w.cy != unset && w.cx > 100 && w.cy > 100) {
         setGeometry(w.x, w.y, w.cx, w.cy);
+        m_fitToScreen = false;
+    }
 }
 
 int CMainFrame::Create()
@@ -259,18 +267,6 @@ int CMainFrame::OnCreate()
     return 0;
 }
 
-void CMainFrame::FloatBar(QWidget* bar, int topOffset)
-{
-    auto* dock = qobject_cast<QDockWidget*>(bar);
-    if (!dock)
-        return;
-    dock->setFloating(true);
-    const QRect client = geometry();
-    const QSize size = dock->sizeHint().expandedTo(QSize(300, 96));
-    dock->resize(size);
-    dock->move(client.left() + (client.width() - size.width()) / 2, client.bottom() - size.height() + topOffset);
-}
-
 void CMainFrame::OnCreateClient()
 {
     m_pViews = std::make_unique<CFrameViews>(this);
@@ -314,19 +310,30 @@ void CMainFrame::ShowInitialLayout()
 {
     BuildCommandBars();
     const bool maximized = m_windowStyle & WS_MAXIMIZE;
+    // The floating bars are mapped after the frame: mapped before it, they would
+    // name an owner the window manager does not know yet and go under the
+    // frame at its first click.
+    std::vector<QWidget*> bars;
+    for (QWidget* bar : {static_cast<QWidget*>(m_pCrossFaderBar), static_cast<QWidget*>(m_pVolumeBar),
+                         static_cast<QWidget*>(m_pEqualizerBar)})
+        if (bar && !bar->isHidden()) {
+            bar->hide();
+            bars.push_back(bar);
+        }
     if (maximized)
         showMaximized();
     else
         show();
-    if (maximized) {
+    for (QWidget* bar : bars)
+        bar->show();
+    if (maximized)
         m_pViews->PlaceMaximized(m_pApp->GetProfileInt(kSettings, "Actionview", 0) != 0);
-        if (m_pCrossFaderBar) {
-            const QRect client = geometry();
-            m_pCrossFaderBar->move(client.left() + (client.width() - m_pCrossFaderBar->width()) / 2,
-                                   client.top() + client.height() * 4 / 5);
-        }
-    }
     repaint();
+    // The bars go where the shown (or maximized) frame stands: the window manager
+    // answers after this returns, and each later change of the frame places them anew.
+    m_barsPlaced = true;
+    m_barsPending = true;
+    QTimer::singleShot(0, this, [this] { PlaceFloatingBars(true); });
 }
 
 void CMainFrame::ShowCrossFaderBar(bool show)
@@ -455,8 +462,13 @@ void CMainFrame::OnBarCommand(int id)
         break;
     default: break;
     }
-    if (bar)
+    if (bar && bar->isHidden() && (bar == m_pCrossFaderBar || bar == m_pVolumeBar || bar == m_pEqualizerBar)) {
+        // A floating bar shown from the menu comes on top, where it covers no strip and no other bar.
+        bar->show();
+        PlaceBar(bar, {m_pCrossFaderBar, m_pVolumeBar, m_pEqualizerBar});
+    } else if (bar) {
         bar->setVisible(bar->isHidden());
+    }
     UpdateCommandStates();
 }
 
@@ -692,6 +704,21 @@ bool CMainFrame::event(QEvent* e)
         auto* message = static_cast<CEndOfPlayEvent*>(e);
         OnMediaEvent(message->WParam(), static_cast<CMedia*>(message->LParam()));
         return true;
+    }
+    switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+    case QEvent::Show:
+        SchedulePlaceBars();
+        break;
+    case QEvent::WindowActivate:
+        // A click on the frame raises it: the bars come back on top.
+        if (m_barsPlaced)
+            RaiseFloatingBars();
+        break;
+    default:
+        break;
     }
     return CKeyFrameWnd::event(e);
 }

@@ -301,7 +301,25 @@ private:
     int OnCreate();
     void OnCreateClient();
     void SetPaneText(int pane, const QString& text);
+    // Floats a bar; it is placed once the frame is shown.
     void FloatBar(QWidget* bar, int topOffset);
+    // The screen rectangles of the strips the desk shows (what a bar must not cover).
+    std::vector<QRect> VisibleStripAreas() const;
+    // Where a bar wants to be: the cross-fader centred near the client's bottom
+    // (at four fifths of its height when maximized), volume and equaliser below it.
+    QPoint WantedBarSpot(const QWidget* bar, const QSize& size) const;
+    // Moves a floating bar to its spot, off the strips and the other bars, and raises it.
+    void PlaceBar(QWidget* bar, const std::vector<const QWidget*>& others);
+    // Places the visible floating bars (all, or those still where the frame put them).
+    void PlaceFloatingBars(bool all);
+    // A floating bar stays above the frame: owned by its window, and raised.
+    void KeepBarAbove(QWidget* bar);
+    void RaiseFloatingBars();
+    void SchedulePlaceBars();
+    // A first start's window, grown to the available area, keeps its frame on the screen.
+    void FitToAvailableArea();
+    // The first start's rectangle: the screen's available area.
+    static QRect DefaultPlacement();
     void AddFrameCommands();
     void OnSplitterMoved();
 
@@ -336,6 +354,12 @@ private:
     bool m_closed = false;
     // The media sheet's page last shown, for the next sheet.
     int m_lastSheetPage = 0;
+    // Where the frame last put each floating bar; bars placed after the first show.
+    std::map<const QWidget*, QPoint> m_barSpots;
+    bool m_barsPlaced = false;
+    bool m_barsPending = false;
+    bool m_fitToScreen = false;
+    int m_fitTries = 0;
 
     static int s_tickCounter;
 };

@@ -1,6 +1,7 @@
 #include "desk/controls/DigitDisplay.h"
 
 #include "desk/controls/SkinPainting.h"
+#include "desk/controls/SkinScale.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -32,7 +33,7 @@ constexpr double kSlant = 0.12; // of the height, to the right at the top
 } // namespace
 
 CDigitDisplay::CDigitDisplay(const QFont* font, int cellWidth, const QString& pattern, QChar fullWidth, int messageFlag)
-    : m_cellWidth(cellWidth), m_pattern(pattern), m_fullWidth(fullWidth), m_messageFlag(messageFlag), m_text(pattern)
+    : m_cellWidth(cellWidth), m_baseCellWidth(cellWidth), m_pattern(pattern), m_fullWidth(fullWidth), m_messageFlag(messageFlag), m_text(pattern)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::TabFocus);
@@ -44,10 +45,20 @@ int CDigitDisplay::Create(std::uint32_t style, const QRect& rect, QWidget* paren
 {
     if (!CreateWindow(style, rect, parent, id))
         return 0;
-    m_layout.Layout(m_pattern, m_cellWidth, rect.width());
+    m_cellWidth = std::max(1, CSkinScale::Length(m_baseCellWidth, SkinScale()));
+    m_layout.Layout(m_pattern, m_cellWidth, width());
     m_shown = m_layout.CellsOf(m_text);
     MakeSegments();
     return 1;
+}
+
+void CDigitDisplay::OnRescale()
+{
+    m_cellWidth = std::max(1, CSkinScale::Length(m_baseCellWidth, SkinScale()));
+    m_layout.Layout(m_pattern, m_cellWidth, width());
+    m_shown = m_layout.CellsOf(m_text);
+    MakeSegments();
+    update();
 }
 
 void CDigitDisplay::resizeEvent(QResizeEvent*)

@@ -42,6 +42,7 @@ protected:
     // Enter does what a double click does.
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void OnRescale() override;
 
 private:
     // The segments and the pictures of the figures, made once per size, font and colours.
@@ -51,6 +52,7 @@ private:
     void DrawFigure(QPainter& painter, const QRect& cell, QChar c, const QColor& lit, const QColor& unlit) const;
 
     int m_cellWidth;
+    int m_baseCellWidth; // in description units
     QString m_pattern;
     QChar m_fullWidth;
     int m_messageFlag;

@@ -76,14 +76,15 @@ void CEffectSlots::paintEvent(QPaintEvent*)
         return;
     const auto* music = dynamic_cast<const CMusic*>(m_music);
     QPainter painter(this);
+    // Its places are the description's: painted in its units.
+    const QRect r = BeginDescriptionPaint(painter);
     const QColor grey(128, 128, 128);
     const QColor white(255, 255, 255);
-    painter.setFont(font());
     painter.setPen(QPen(grey, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(0, 4, width() - 1, height() - 5));
-    const QRect caption(0, 0, width(), painter.fontMetrics().height());
-    painter.fillRect(caption.adjusted(width() / 2 - 12, 0, -(width() / 2 - 12), 0), SkinColour(m_textBack, Qt::black));
+    painter.drawRect(QRect(0, 4, r.width() - 1, r.height() - 5));
+    const QRect caption(0, 0, r.width(), painter.fontMetrics().height());
+    painter.fillRect(caption.adjusted(r.width() / 2 - 12, 0, -(r.width() / 2 - 12), 0), SkinColour(m_textBack, Qt::black));
     painter.setPen(music && music->GetEffectChainLength() > 0 ? white : grey);
     painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("SFX"));
     static const int xs[3] = {4, 17, 30};

@@ -1,6 +1,7 @@
 #include "desk/controls/IntValueBox.h"
 
 #include "desk/controls/SkinPainting.h"
+#include "desk/controls/SkinScale.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,31 +24,20 @@ int CIntValueBox::Create(std::uint32_t style, const QRect& rect, QWidget* parent
 {
     if (!CreateWindow(style, rect, parent, id))
         return 0;
-    int top = 0;
     const QColor text = SkinColour(m_textColor, Qt::white), back = SkinColour(m_backColor, Qt::black);
     if (!m_caption.isEmpty()) {
         m_label = new QLabel(m_caption, this);
         m_label->setObjectName(QStringLiteral("1"));
         m_label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        m_label->setGeometry(0, 0, rect.width(), rect.height());
-        if (m_hasCaptionFont)
-            m_label->setFont(m_captionFont);
         QPalette lp = m_label->palette();
         lp.setColor(QPalette::WindowText, text);
         m_label->setPalette(lp);
         m_label->show();
-        top = rect.height() / 2 - 4;
     }
-    const int spinWidth = std::min(16, rect.width() / 3);
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("2"));
-    m_edit->setGeometry(0, top, rect.width() - spinWidth, rect.height() - top);
     m_edit->setReadOnly(!m_editable);
     m_edit->setAlignment(Qt::AlignCenter);
-    if (m_hasFont)
-        m_edit->setFont(m_font);
-    else if (m_hasEditFont)
-        m_edit->setFont(m_editFont);
     QPalette ep = m_edit->palette();
     ep.setColor(QPalette::Text, text);
     ep.setColor(QPalette::Base, back);
@@ -55,7 +45,7 @@ int CIntValueBox::Create(std::uint32_t style, const QRect& rect, QWidget* parent
     m_edit->show();
     m_spin = new CValueSpin(this);
     m_spin->setObjectName(QStringLiteral("3"));
-    m_spin->setGeometry(rect.width() - spinWidth, top, spinWidth, rect.height() - top);
+    LayoutParts();
     m_spin->show();
     connect(m_spin, &CValueSpin::stepped, this, &CIntValueBox::Step);
     connect(m_edit, &QLineEdit::textChanged, this, &CIntValueBox::OnTextChanged);
@@ -99,6 +89,32 @@ void CIntValueBox::OnTextChanged()
         return;
     m_lastReported = m_value;
     Notify(SKN_VALUEBOX, m_value);
+}
+
+void CIntValueBox::LayoutParts()
+{
+    if (!m_edit || !m_spin)
+        return;
+    const double f = SkinScale();
+    int top = 0;
+    if (m_label) {
+        m_label->setGeometry(0, 0, width(), height());
+        if (m_hasCaptionFont)
+            m_label->setFont(CSkinScale::Font(m_captionFont, f));
+        top = height() / 2 - CSkinScale::Length(4, f);
+    }
+    const int spinWidth = std::min(CSkinScale::Length(16, f), width() / 3);
+    m_edit->setGeometry(0, top, width() - spinWidth, height() - top);
+    if (m_hasFont)
+        m_edit->setFont(font());
+    else if (m_hasEditFont)
+        m_edit->setFont(CSkinScale::Font(m_editFont, f));
+    m_spin->setGeometry(width() - spinWidth, top, spinWidth, height() - top);
+}
+
+void CIntValueBox::OnRescale()
+{
+    LayoutParts();
 }
 
 void CIntValueBox::keyPressEvent(QKeyEvent* event)

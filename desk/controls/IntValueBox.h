@@ -26,10 +26,13 @@ public:
     CValueSpin* GetSpin() const { return m_spin; }
 
 protected:
+    void OnRescale() override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    // Caption, edit and arrows over the window's size, in its (scaled) fonts.
+    void LayoutParts();
     void Step(int units);
     void OnTextChanged();
 

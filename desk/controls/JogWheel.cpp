@@ -46,15 +46,20 @@ int CJogWheel::Create(std::uint32_t style, const QRect& rect, QWidget* parent, i
 {
     if (!CreateWindow(style, rect, parent, id))
         return 0;
-    const int w = rect.width(), h = rect.height();
+    m_angle = m_dotAngle = kRest;
+    OnRescale();
+    return 1;
+}
+
+void CJogWheel::OnRescale()
+{
+    const int w = width(), h = height();
     m_centre = QPoint(w / 2, h / 2);
     m_outer = QRect(0, 0, w, h);
     m_inner = m_outer.adjusted(m_inset, m_inset, -m_inset, -m_inset);
     m_dotSize = h / 10 > 0 ? 2 * (h / 10) : 10;
     m_pathRadius = (w - 6) / 2.0 - 2 - m_dotSize / 2.0;
-    m_angle = m_dotAngle = kRest;
     RefreshFace();
-    return 1;
 }
 
 bool CJogWheel::AtRest() const

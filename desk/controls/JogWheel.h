@@ -34,6 +34,7 @@ public:
     QColor m_dotFocusColour{98, 98, 98};
 
 protected:
+    void OnRescale() override;
     void paintEvent(QPaintEvent* event) override;
     void PaintFace(QPainter& painter) const override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -35,12 +35,18 @@ int CLabelKnob::Create(std::uint32_t style, const QRect& rect, QWidget* parent, 
 {
     if (!CreateWindow(style, rect, parent, id))
         return 0;
-    const int w = rect.width(), h = rect.height();
+    OnRescale();
+    return 1;
+}
+
+void CLabelKnob::OnRescale()
+{
+    const int w = width(), h = height();
     m_centre = QPoint(w / 2, h / 2);
     m_outer = QRect(QPoint(10, 10), QPoint(w - 10, h - 10));
     m_inner = m_outer.adjusted(3, 3, -3, -3);
     m_radius = (w - 20) / 2.0;
-    return 1;
+    update();
 }
 
 void CLabelKnob::SetValue(int n)

@@ -27,6 +27,7 @@ public:
         m_tickPen{200, 200, 200}, m_indicatorColour{255, 255, 0};
 
 protected:
+    void OnRescale() override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -62,12 +62,20 @@ int CLevelMeter::Create(std::uint32_t style, const QRect& rect, QWidget* parent,
         return 0;
     // Option bits of exactly 1 make the bars grow upwards.
     m_horizontal = m_options != 1;
-    m_width = std::max(1, rect.width());
-    m_height = std::max(1, rect.height());
+    m_width = std::max(1, width());
+    m_height = std::max(1, height());
     m_scopeCapacity = std::min(m_width / 2 + 1, 100);
     m_fullScale = m_bits == 16 ? 32768 : 127;
     SetMode(m_mode, 0);
     return 1;
+}
+
+void CLevelMeter::OnRescale()
+{
+    m_width = std::max(1, width());
+    m_height = std::max(1, height());
+    SetMode(m_mode, 0);
+    update();
 }
 
 void CLevelMeter::SetMode(int mode, int initialLevel)

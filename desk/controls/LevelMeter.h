@@ -59,6 +59,7 @@ public:
     QRect FrameCellRect(int i) const;
 
 protected:
+    void OnRescale() override;
     void OnLButtonDown(const QPoint& point) override;
     void OnLButtonUp(const QPoint& point) override;
     void paintEvent(QPaintEvent* event) override;

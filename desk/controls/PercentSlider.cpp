@@ -17,9 +17,15 @@ int CPercentSlider::Create(std::uint32_t style, const QRect& rect, QWidget* pare
     m_options = 0;
     if (!CreateWindow(style, rect, parent, id))
         return 0;
-    m_geometry.LayoutPercent(rect.width(), rect.height(), m_thumbDivisor);
-    m_geometry.thumb = m_geometry.ThumbRect(m_value);
+    OnRescale();
     return 1;
+}
+
+void CPercentSlider::OnRescale()
+{
+    m_geometry.LayoutPercent(width(), height(), m_thumbDivisor);
+    m_geometry.thumb = m_geometry.ThumbRect(m_value);
+    update();
 }
 
 void CPercentSlider::SetValue(int value)

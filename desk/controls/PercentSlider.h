@@ -14,6 +14,7 @@ public:
     void SetValue(int value) override;
 
 protected:
+    void OnRescale() override;
     void DrawControl(QPainter& painter, const QRect& repaint, const QRect& trackArea) override;
     void DrawThumb(QPainter& painter, bool focused) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -93,10 +93,12 @@ void CSkinButton::SetStateColour(const QColor& colour)
 
 QColor CSkinButton::StateColour() const
 {
-    if (m_stateColour.isValid())
-        return m_stateColour;
+    // A skin that names its own lit colour keeps it; the owner's state colour
+    // lights the others.
     if (m_otherColor != -1 && m_otherColor != 0)
         return SkinColour(m_otherColor);
+    if (m_stateColour.isValid())
+        return m_stateColour;
     return QColor::fromRgb(DeskColour::kFocus);
 }
 
@@ -204,7 +206,14 @@ void CSkinButton::paintEvent(QPaintEvent*)
 {
     // The owner's panel shows round the rounded face and through transparent pictures.
     QPainter painter(this);
-    DrawButton(painter, rect());
+    if (m_pictureMode && SkinScale() != 1.0) {
+        // Pictures are made in description units: drawn scaled with the desk.
+        painter.save();
+        DrawButton(painter, BeginDescriptionPaint(painter));
+        painter.restore();
+    } else {
+        DrawButton(painter, rect());
+    }
     PaintFocusRing(painter, rect());
 }
 

@@ -27,7 +27,8 @@ public:
     void SetValue(int value) override;
     int GetValue() const override { return m_pressed; }
     void Reset() override { SetValue(0); }
-    // The colour the button lights in; invalid gives the other colour, else the accent.
+    // The colour the button lights in where the skin gives it no other colour
+    // (that one wins); with neither, the accent.
     void SetStateColour(const QColor& colour);
     QColor StateColour() const;
     int IsPushedLook() const { return m_pushedLook; }

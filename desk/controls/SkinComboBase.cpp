@@ -37,9 +37,7 @@ int CSkinComboBase::Create(std::uint32_t style, const QRect& rect, QWidget* pare
 {
     if (!CreateWindow(style, rect, parent, id))
         return 0;
-    m_combo->setGeometry(0, 0, rect.width(), rect.height());
-    if (m_hasFont)
-        m_combo->setFont(m_font);
+    OnRescale();
     return 1;
 }
 
@@ -47,7 +45,14 @@ void CSkinComboBase::SetFont(const QFont* font)
 {
     CSkinWnd::SetFont(font);
     if (font)
-        m_combo->setFont(*font);
+        m_combo->setFont(this->font());
+}
+
+void CSkinComboBase::OnRescale()
+{
+    m_combo->setGeometry(rect());
+    if (m_hasFont)
+        m_combo->setFont(font());
 }
 
 void CSkinComboBase::resizeEvent(QResizeEvent*)

@@ -22,6 +22,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void OnRescale() override;
 
 private:
     QComboBox* m_combo;

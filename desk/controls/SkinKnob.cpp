@@ -2,6 +2,7 @@
 
 #include "desk/controls/KnobGeometry.h"
 #include "desk/controls/SkinPainting.h"
+#include "desk/controls/SkinScale.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -57,16 +58,22 @@ int CSkinKnob::Create(std::uint32_t style, const QRect& rect, QWidget* parent, i
 {
     if (!CreateWindow(style, rect, parent, id))
         return 0;
-    const int w = rect.width(), h = rect.height();
-    m_labelBand = style & 0x20 ? 16 : 0;
+    m_labelBandBase = style & 0x20 ? 16 : 0;
     m_endMarks = !(style & 0x10);
+    m_angle = CKnobGeometry::AngleFromValue(m_value, m_minimum, m_maximum);
+    OnRescale();
+    return 1;
+}
+
+void CSkinKnob::OnRescale()
+{
+    const int w = width(), h = height();
+    m_labelBand = CSkinScale::Length(m_labelBandBase, SkinScale());
     const int k = h - m_labelBand;
     m_centre = QPoint(w / 2, k / 2);
     m_outer = QRect(QPoint(m_margin, m_margin), QPoint(w - m_margin, k - m_margin));
     m_inner = m_outer.adjusted(m_inset, m_inset, -m_inset, -m_inset);
-    m_angle = CKnobGeometry::AngleFromValue(m_value, m_minimum, m_maximum);
     RefreshFace();
-    return 1;
 }
 
 void CSkinKnob::SetValue(int value)

@@ -48,6 +48,7 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void OnRescale() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -63,6 +64,7 @@ protected:
     QPoint m_centre;
     QRect m_outer, m_inner;
     int m_labelBand = 0;
+    int m_labelBandBase = 0; // in description units
     bool m_endMarks = true;
     QColor m_outerFill{225, 225, 225}, m_innerFill{255, 0, 0}, m_innerPen{0, 0, 0};
     QPixmap m_face; // made once per size and colours, never while painting

@@ -2,6 +2,7 @@
 
 #include "desk/controls/ControlClock.h"
 #include "desk/controls/SkinPainting.h"
+#include "desk/controls/SkinScale.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -51,10 +52,17 @@ int CSkinSlider::Create(std::uint32_t style, const QRect& rect, QWidget* parent,
 {
     if (!CreateWindow(style, rect, parent, id))
         return 0;
-    m_geometry.Layout(rect.width(), rect.height(), m_options, m_bitmapWidth, m_bitmapHeight);
+    OnRescale();
+    return 1;
+}
+
+void CSkinSlider::OnRescale()
+{
+    const double f = SkinScale();
+    m_geometry.Layout(width(), height(), m_options, CSkinScale::Length(m_bitmapWidth, f), CSkinScale::Length(m_bitmapHeight, f));
     m_geometry.SetRange(m_geometry.minimum, m_geometry.maximum);
     m_geometry.thumb = m_geometry.ThumbRect(m_value);
-    return 1;
+    update();
 }
 
 void CSkinSlider::SetRange(int minimum, int maximum)
@@ -317,8 +325,16 @@ void CSkinSlider::DrawThumb(QPainter& painter, bool focused)
     const QRect r = ThumbQRect();
     if (!(m_options & CSliderGeometry::Vector)) {
         const std::optional<CSkinBitmap>& picture = focused ? m_thumbFocus : m_thumbOff;
-        if (picture)
-            picture->DrawSized(painter, r.left(), r.top(), m_bitmapWidth, m_bitmapHeight);
+        if (picture) {
+            // The picture in description units, scaled with the desk.
+            const double f = SkinScale();
+            painter.save();
+            painter.translate(r.topLeft());
+            painter.scale(f, f);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            picture->DrawSized(painter, 0, 0, m_bitmapWidth, m_bitmapHeight);
+            painter.restore();
+        }
         return;
     }
     QColor fill = SkinColour(m_otherColor, Qt::black);

@@ -39,6 +39,7 @@ public:
     void MoveThumb(int value, bool force);
 
 protected:
+    void OnRescale() override;
     virtual void DrawControl(QPainter& painter, const QRect& repaint, const QRect& trackArea);
     virtual void DrawThumb(QPainter& painter, bool focused);
     void DrawTicks(QPainter& painter, const QRect& trackArea) const;

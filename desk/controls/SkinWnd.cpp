@@ -2,6 +2,7 @@
 
 #include "desk/KeyFrameWnd.h"
 #include "desk/SkinTables.h"
+#include "desk/controls/SkinScale.h"
 #include "platform/win/WindowMessage.h"
 
 #include "desk/pictures/BuiltInPictures.h"
@@ -62,7 +63,35 @@ void CSkinWnd::SetFont(const QFont* font)
     m_hasFont = font != nullptr;
     m_font = font ? *font : QFont();
     if (font)
-        setFont(*font);
+        setFont(CSkinScale::Font(*font, SkinScale()));
+}
+
+double CSkinWnd::SkinScale() const
+{
+    return CSkinScale::Of(this);
+}
+
+QRect CSkinWnd::BeginDescriptionPaint(QPainter& painter) const
+{
+    const double f = SkinScale();
+    painter.setFont(m_hasFont ? m_font : font());
+    if (f == 1.0)
+        return rect();
+    painter.scale(f, f);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_hasSkinRect)
+        return {QPoint(0, 0), m_skinRect.size()};
+    return {0, 0, static_cast<int>(width() / f + 0.5), static_cast<int>(height() / f + 0.5)};
+}
+
+void CSkinWnd::Rescale()
+{
+    const double f = SkinScale();
+    if (m_hasSkinRect)
+        setGeometry(CSkinScale::Rect(m_skinRect, f));
+    if (m_hasFont)
+        setFont(CSkinScale::Font(m_font, f));
+    OnRescale();
 }
 
 void CSkinWnd::SetOptions(int bits)
@@ -93,7 +122,12 @@ int CSkinWnd::CreateWindow(std::uint32_t style, const QRect& rect, QWidget* pare
     if (!parent)
         return 0;
     setParent(parent);
-    setGeometry(rect);
+    m_skinRect = rect;
+    m_hasSkinRect = true;
+    const double f = SkinScale();
+    setGeometry(CSkinScale::Rect(rect, f));
+    if (m_hasFont && f != 1.0)
+        setFont(CSkinScale::Font(m_font, f));
     m_id = id;
     setVisible((style & kSkinVisibleBit) != 0);
     return 1;

@@ -48,6 +48,13 @@ public:
     // 12: a wheel turn (120 a notch) at a screen point; 1 when used.
     virtual int OnWheel(unsigned keyFlags, int delta, const QPoint& screenPoint);
 
+    // The desk's scale (CSkinScale): the factor the window stands at, and a
+    // fresh take of it (geometry, font and what the control lays out from its size).
+    double SkinScale() const;
+    void Rescale();
+    // The rectangle the description gives, in the owner's description units.
+    const QRect& GetSkinRect() const { return m_skinRect; }
+
     int GetId() const { return m_id; }
     int GetBackColor() const { return m_backColor; }
     int GetTextColor() const { return m_textColor; }
@@ -64,7 +71,11 @@ public:
     static unsigned KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
 protected:
-    // The window work shared by the overrides of Create.
+    // After a new scale: what the control lays out from its size (its geometry
+    // and font are set already).
+    virtual void OnRescale() {}
+    // The window work shared by the overrides of Create: the window stands at
+    // the rectangle (description units) times the scale.
     int CreateWindow(std::uint32_t style, const QRect& rect, QWidget* parent, int id);
     // The owner: the parent window when it implements the report interface.
     CSkinOwner* Owner() const;
@@ -89,6 +100,9 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool IsHovered() const { return m_hover; }
+    // Painting in description units: the painter scaled by the desk's factor and
+    // given the unscaled font (the painter scales it); the window's rectangle in those units.
+    QRect BeginDescriptionPaint(QPainter& painter) const;
     // The keyboard focus: a 1 px ring 2 px inside the rectangle while the control has it.
     void PaintFocusRing(QPainter& painter, const QRect& rect) const;
 
@@ -102,6 +116,8 @@ protected:
     int m_id = 0;
 
 private:
+    QRect m_skinRect;
+    bool m_hasSkinRect = false;
     bool m_hover = false;
     int m_wheelRest = 0;
 };

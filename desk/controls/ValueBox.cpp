@@ -2,6 +2,7 @@
 
 #include "desk/InPlaceEditDlg.h"
 #include "desk/controls/SkinPainting.h"
+#include "desk/controls/SkinScale.h"
 
 #include <QKeyEvent>
 
@@ -68,29 +69,42 @@ int CValueBox::Create(std::uint32_t style, const QRect& rect, QWidget* parent, i
     if (!CreateWindow(style, rect, parent, id))
         return 0;
     const bool spin = !(m_options & NoSpin);
-    const int spinWidth = spin ? std::min(kSpinWidth, rect.width() / 3) : 0;
-    const bool left = m_options & SpinLeft;
     m_edit = new CValueEdit(this);
     m_edit->setObjectName(QStringLiteral("2"));
-    m_edit->setGeometry(left ? spinWidth : 0, 0, rect.width() - spinWidth, rect.height());
     m_edit->setFrame(!(m_options & NoBorder));
     m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_edit->setReadOnly(!(m_options & Editable));
-    if (m_hasFont)
-        m_edit->setFont(m_font);
     m_edit->show();
     setFocusProxy(m_edit);
     if (spin) {
         m_spin = new CValueSpin(this);
         m_spin->setObjectName(QStringLiteral("3"));
-        m_spin->setGeometry(left ? 0 : rect.width() - spinWidth, 0, spinWidth, rect.height());
         connect(m_spin, &CValueSpin::stepped, this, &CValueBox::OnSpin);
         connect(m_spin, &CValueSpin::scrollEnded, this, &CValueBox::OnSpinEnd);
         m_spin->show();
     }
+    LayoutParts();
     SetColors(m_textColor, m_backColor, m_otherColor);
     SetValue(0.0);
     return 1;
+}
+
+void CValueBox::LayoutParts()
+{
+    if (!m_edit)
+        return;
+    const int spinWidth = m_spin ? std::min(CSkinScale::Length(kSpinWidth, SkinScale()), width() / 3) : 0;
+    const bool left = m_options & SpinLeft;
+    m_edit->setGeometry(left ? spinWidth : 0, 0, width() - spinWidth, height());
+    if (m_hasFont)
+        m_edit->setFont(font());
+    if (m_spin)
+        m_spin->setGeometry(left ? 0 : width() - spinWidth, 0, spinWidth, height());
+}
+
+void CValueBox::OnRescale()
+{
+    LayoutParts();
 }
 
 void CValueBox::SetColors(int ct, int cb, int co)
@@ -192,7 +206,7 @@ void CValueBox::EditDoubleClick()
         dialog.m_text = m_edit->text();
         dialog.m_rect = QRect(mapToGlobal(QPoint(0, 0)), size());
         if (m_hasFont)
-            dialog.m_font = m_font;
+            dialog.m_font = font();
         if (dialog.exec() == QDialog::Accepted)
             typed = dialog.m_text;
     }

@@ -61,7 +61,12 @@ public:
     // Tests: answers the in-place edit (the text typed, or none for Cancel).
     static void SetInPlaceEditHookForTesting(std::function<std::optional<QString>(const QString&)> hook);
 
+protected:
+    void OnRescale() override;
+
 private:
+    // Edit and arrows over the window's size, in its (scaled) font.
+    void LayoutParts();
     void OnSpin(int units);
     void OnSpinEnd();
     void Changed(double value, int code);

@@ -803,9 +803,11 @@ void CChannelStrip::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), SkinColour(m_backColor, QColor(30, 30, 30)));
     if (!m_app)
         return;
+    // The section's pictures, frames and captions stand in description units.
+    const QRect area = BeginDescriptionPaint(painter);
     const CSkinConfig& skin = m_app->GetSkin();
     const SkinWindowTables& tables = skin.GetTables(SKIN_KIND_CHANNEL);
-    PaintSkinBitmaps(painter, tables.bitmaps.data(), tables.bitmapCount, tables.pictures, rect());
+    PaintSkinBitmaps(painter, tables.bitmaps.data(), tables.bitmapCount, tables.pictures, area);
     PaintSkinBorders(painter, tables.borders.data(), tables.borderCount, 0, 0);
     PaintSkinTexts(painter, skin, tables.texts.data(), tables.textCount, 0xFFFFFF, 0, 0);
 }

@@ -240,7 +240,7 @@ void CChannelStrip::OnEditFrameLength(int id, int)
         dialog.m_text = start;
         dialog.m_rect = QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
         if (control->HasSkinFont())
-            dialog.m_font = control->GetSkinFont();
+            dialog.m_font = control->font();
         if (dialog.exec() == QDialog::Accepted)
             typed = dialog.m_text;
     }

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QToolButton>
 #include <QWindow>
 
@@ -169,4 +170,40 @@ TEST_F(StartupTest, TheTitleMarkFollowsAChangeAndASave)
     Frame()->FindCommand(57603)->trigger(); // File Save
     EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(PumpUntil([&] { return !shown().contains(QLatin1Char('*')); }, 5000)) << shown().toStdString();
+}
+
+TEST_F(StartupTest, ASkinThatNamesItsLitColourKeepsIt)
+{
+    // The user's skin: the built-in description with PLAY/PAUSE lit in its own cyan.
+    QFile builtIn(QStringLiteral(":/TLCONFIG/401"));
+    ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+    QString text = QString::fromLatin1(builtIn.readAll());
+    const QString plain = QStringLiteral("\"Play or pause\"");
+    ASSERT_TRUE(text.contains(plain));
+    text.replace(plain, QStringLiteral("RGB(20,200,210) ") + plain);
+    {
+        QFile skin(QString::fromStdString(m_program.file("tlconfig.ini")));
+        ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+        skin.write(text.toLatin1());
+    }
+    ASSERT_EQ(Start(), 1);
+    CDeckoraDoc* doc = m_app->m_pDoc;
+    const std::string path = mediamaker::Library::Get().Path("tone.wav");
+    CMedia* media = nullptr;
+    ASSERT_EQ(doc->AddMediaFile(path, -1, &media, nullptr), 1);
+    ASSERT_EQ(doc->LoadMediaIntoChannel(media, 1), 1);
+    CChannelStrip* strip = Table()->GetStrip(doc->FindChannelOfMedia(media));
+    ASSERT_NE(strip, nullptr);
+    auto* playPause = dynamic_cast<CSkinButton*>(strip->GetControl(CH_PLAYPAUSE));
+    auto* play = dynamic_cast<CSkinButton*>(strip->GetControl(CH_PLAY));
+    ASSERT_TRUE(playPause && play);
+    ClickCentre(playPause);
+    ASSERT_TRUE(PumpUntil([&] { return media->IsPlaying() && playPause->IsLit() && play->IsLit(); }, 5000));
+    // The skin's colour where it names one, the desk's green where it does not.
+    EXPECT_EQ(playPause->StateColour(), QColor(20, 200, 210));
+    EXPECT_EQ(play->StateColour(), QColor::fromRgb(DeskColour::kPlaying));
+    const QImage face = playPause->grab().toImage();
+    EXPECT_EQ(face.pixelColor(face.width() / 2, 4).rgb() & 0xFFFFFF, QColor(20, 200, 210).rgb() & 0xFFFFFF);
+    doc->StopMedia(media, doc->GetMixTime());
+    doc->SetModifiedFlag(0);
 }

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -76,6 +77,9 @@ int RunChild(int argc, char** argv, const Arguments& a)
     WalkerBase base;
     if (!base.Prepare())
         return 3;
+    // Names typed into dialogs may be relative: whatever they make lands in the scratch folder.
+    std::error_code ec;
+    std::filesystem::current_path(base.Root(), ec);
     QApplication qtApp(argc, argv);
     qtApp.setApplicationName(QStringLiteral("Tavello PRO"));
     qtApp.setOrganizationName(QStringLiteral("Kelvarn"));
