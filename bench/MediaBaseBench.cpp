@@ -11,6 +11,7 @@
 // document.
 #include "app/DeckoraDoc.h"
 #include "app/Media.h"
+#include "tools/BigBase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,22 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Media whose titles, sizes and times make ids that often meet (as many files
-// of one album do), so the free-id search runs too.
-void FillBase(CDeckoraDoc& doc, int count)
-{
-    std::mt19937 random(11);
-    for (int i = 0; i < count; ++i) {
-        CMedia* m = CDeckoraDoc::CreateMedia(CMedia::kMusic);
-        m->SetTitle("Track " + std::to_string(random() % 5000));
-        m->SetPath("/music/album " + std::to_string(i / 12) + "/track " + std::to_string(i) + ".mp3");
-        m->SetStreamSize(static_cast<int>(4000000 + random() % 2000));
-        m->SetLength(180000);
-        m->SetEnd(180000);
-        doc.InsertMedia(doc.GetMediaCount(), m);
-    }
-}
 
 // Keeps freed memory in the process for the benchmark's run (glibc's default trims it back to
 // the system once 128 kB are free at the top of the heap).
@@ -53,7 +38,7 @@ void BM_InsertMedia(benchmark::State& state)
     KeepFreedMemory keep;
     for (auto _ : state) {
         CDeckoraDoc doc;
-        FillBase(doc, static_cast<int>(state.range(0)));
+        FillBigBase(doc, static_cast<int>(state.range(0)));
         state.PauseTiming();
         doc.DeleteContents();
         state.ResumeTiming();
@@ -69,7 +54,7 @@ void BM_OpenBase(benchmark::State& state)
                                  .string();
     {
         CDeckoraDoc doc;
-        FillBase(doc, static_cast<int>(state.range(0)));
+        FillBigBase(doc, static_cast<int>(state.range(0)));
         if (doc.OnSaveDocument(path) != 1) {
             state.SkipWithError("could not write the base");
             return;

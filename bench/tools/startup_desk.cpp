@@ -2,6 +2,7 @@
 // of its main window (bench/startup_side_by_side.sh).
 // Usage: tavello_startup [BASE]            start (with BASE opened) and report
 //        tavello_startup --make-base N BASE   write a media base of N media
+#include "BigBase.h"
 #include "FirstShow.h"
 
 #include "app/DeckoraApp.h"
@@ -23,16 +24,7 @@ int MakeBase(int count, const char* path)
     char* argv[] = {name, nullptr};
     QApplication qtApp(argc, argv);
     CDeckoraDoc doc;
-    std::mt19937 random(11);
-    for (int i = 0; i < count; ++i) {
-        CMedia* m = CDeckoraDoc::CreateMedia(CMedia::kMusic);
-        m->SetTitle("Track " + std::to_string(random() % 5000));
-        m->SetPath("/music/album " + std::to_string(i / 12) + "/track " + std::to_string(i) + ".mp3");
-        m->SetStreamSize(static_cast<int>(4000000 + random() % 2000));
-        m->SetLength(180000);
-        m->SetEnd(180000);
-        doc.InsertMedia(doc.GetMediaCount(), m);
-    }
+    FillBigBase(doc, count);
     const int saved = doc.OnSaveDocument(path);
     doc.DeleteContents();
     return saved == 1 ? 0 : 1;

@@ -34,18 +34,23 @@ int FaceLightness(QWidget* w)
     return n ? int(sum / n) : 0;
 }
 
+// The test tone added to the base and loaded on a strip: that strip.
+CChannelStrip* ToneOnAStrip(CDeckoraDoc* doc, CDTableView* table, CMedia** media)
+{
+    const std::string path = mediamaker::Library::Get().Path("tone.wav");
+    if (path.empty() || doc->AddMediaFile(path, -1, media, nullptr) != 1 || doc->LoadMediaIntoChannel(*media, 1) != 1)
+        return nullptr;
+    return table->GetStrip(doc->FindChannelOfMedia(*media));
+}
+
 } // namespace
 
 TEST_F(StartupTest, PlayPauseLightsGreenPlayingAmberPausedAndDarkStopped)
 {
     ASSERT_EQ(Start(), 1);
     CDeckoraDoc* doc = m_app->m_pDoc;
-    const std::string path = mediamaker::Library::Get().Path("tone.wav");
-    ASSERT_FALSE(path.empty());
     CMedia* media = nullptr;
-    ASSERT_EQ(doc->AddMediaFile(path, -1, &media, nullptr), 1);
-    ASSERT_EQ(doc->LoadMediaIntoChannel(media, 1), 1);
-    CChannelStrip* strip = Table()->GetStrip(doc->FindChannelOfMedia(media));
+    CChannelStrip* strip = ToneOnAStrip(doc, Table(), &media);
     ASSERT_NE(strip, nullptr);
     auto* playPause = dynamic_cast<CSkinButton*>(strip->GetControl(CH_PLAYPAUSE));
     auto* cue = dynamic_cast<CSkinButton*>(strip->GetControl(CH_CUE));
@@ -113,11 +118,8 @@ TEST_F(StartupTest, ARightClickOnALocationStoresItWithoutAMenuAndMarksItAndALeft
 {
     ASSERT_EQ(Start(), 1);
     CDeckoraDoc* doc = m_app->m_pDoc;
-    const std::string path = mediamaker::Library::Get().Path("tone.wav");
     CMedia* media = nullptr;
-    ASSERT_EQ(doc->AddMediaFile(path, -1, &media, nullptr), 1);
-    ASSERT_EQ(doc->LoadMediaIntoChannel(media, 1), 1);
-    CChannelStrip* strip = Table()->GetStrip(doc->FindChannelOfMedia(media));
+    CChannelStrip* strip = ToneOnAStrip(doc, Table(), &media);
     ASSERT_NE(strip, nullptr);
     auto* location = dynamic_cast<CSkinButton*>(strip->GetControl(CH_LOCATION1 + 2));
     ASSERT_NE(location, nullptr);
@@ -188,11 +190,8 @@ TEST_F(StartupTest, ASkinThatNamesItsLitColourKeepsIt)
     }
     ASSERT_EQ(Start(), 1);
     CDeckoraDoc* doc = m_app->m_pDoc;
-    const std::string path = mediamaker::Library::Get().Path("tone.wav");
     CMedia* media = nullptr;
-    ASSERT_EQ(doc->AddMediaFile(path, -1, &media, nullptr), 1);
-    ASSERT_EQ(doc->LoadMediaIntoChannel(media, 1), 1);
-    CChannelStrip* strip = Table()->GetStrip(doc->FindChannelOfMedia(media));
+    CChannelStrip* strip = ToneOnAStrip(doc, Table(), &media);
     ASSERT_NE(strip, nullptr);
     auto* playPause = dynamic_cast<CSkinButton*>(strip->GetControl(CH_PLAYPAUSE));
     auto* play = dynamic_cast<CSkinButton*>(strip->GetControl(CH_PLAY));
