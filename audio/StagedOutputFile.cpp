@@ -1,5 +1,7 @@
 #include "audio/StagedOutputFile.h"
 
+#include "platform/win/AtomicFile.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,16 +22,7 @@ void RemoveLeftovers(const std::string& folder, const std::string& prefix)
         const std::string name = it->path().filename().string();
         if (name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        const std::string path = it->path().string();
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat held {}, named {};
-        // Still the file of that name once locked: a writer may have renamed it meanwhile.
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
-            ::unlink(path.c_str());
-        ::close(fd);
+        AtomicFile::RemoveIfUnheld(it->path().string());
     }
 }
 

@@ -82,16 +82,7 @@ void RemoveLeftovers(const fs::path& target)
         const std::string name = it->path().filename().string();
         if (name.size() != prefix.size() + kSuffixLength || name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        const std::string path = it->path().string();
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat held {}, named {};
-        // Still the file of that name once locked: a saver may have renamed it meanwhile.
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
-            ::unlink(path.c_str());
-        ::close(fd);
+        AtomicFile::RemoveIfUnheld(it->path().string());
     }
 }
 
@@ -225,6 +216,19 @@ bool Replace(const fs::path& file, std::string_view content, fs::perms newFileMo
     if (error)
         *error = cause;
     return false;
+}
+
+void RemoveIfUnheld(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat held {}, named {};
+    // Still the file of that name once locked: a writer may have renamed it meanwhile.
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        ::unlink(path.c_str());
+    ::close(fd);
 }
 
 std::string CauseText(int error)

@@ -32,4 +32,8 @@ std::optional<std::string> ReadAll(const std::filesystem::path& file);
 // The cause of a failed save in a few words, for messages and stderr.
 std::string CauseText(int error);
 
+// Removes the regular file at path unless a living writer holds it locked
+// (flock): how a crashed writer's temporary file is told from a running one's.
+void RemoveIfUnheld(const std::string& path);
+
 }
